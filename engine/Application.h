@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer };
+enum class ScreenOrientation { LandscapeLeft, Portrait };
+
+// The application's services: quit, the outside-link opener, identity, platform and screen.
+class Application {
+public:
+    explicit Application(Log& log) : log_(log) {}
+
+    // The game is published for phones; the desktop build answers as Android so the store
+    // links and ad set-up take the path the players' devices take.
+    std::string identifier = "com.nightfallstudio.horror";
+    RuntimePlatform platform = RuntimePlatform::Android;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+    // The store's own link scheme, opened beside http and https.
+    std::string storeScheme = "market";
+
+    void Quit();
+    bool quitRequested() const { return quitRequested_; }
+
+    // Opens an outside link. Never through a shell: only http, https and the store's scheme
+    // are accepted, anything else is refused with a log line. The accepted links are recorded
+    // here for the front end (and tests); headless, the log line is all that happens.
+    bool OpenURL(std::string_view url);
+    const std::vector<std::string>& openedUrls() const { return opened_; }
+
+private:
+    Log& log_;
+    bool quitRequested_ = false;
+    std::vector<std::string> opened_;
+};
+
+}  // namespace engine

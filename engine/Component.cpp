@@ -1,0 +1,51 @@
+#include "engine/Component.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return owner_->transform; }
+
+std::uint64_t Component::engineSerial() const { return engine_->serial(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && awake_ && !destroyed_ && owner_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (!awake_ || destroyed_ || !owner_->activeInHierarchy()) return;
+    if (value)
+        OnEnable();
+    else
+        OnDisable();
+}
+
+void Component::StartCoroutine(Routine routine) {
+    if (destroyed_ || !owner_->activeInHierarchy()) {
+        engine_->log().Warning("Routine not started: \"" + owner_->name + "\" is inactive or destroyed");
+        return;
+    }
+    scheduled_ = true;
+    engine_->scheduler().Start(handle_, std::move(routine));
+}
+
+void Component::StopAllCoroutines() {
+    if (scheduled_) engine_->scheduler().StopRoutines(handle_);
+}
+
+void Component::Invoke(std::function<void()> call, double seconds) {
+    if (destroyed_) return;
+    scheduled_ = true;
+    engine_->scheduler().Call(handle_, std::move(call), seconds);
+}
+
+void Component::CancelInvoke() {
+    if (scheduled_) engine_->scheduler().CancelCalls(handle_);
+}
+
+bool Component::IsInvoking() const { return scheduled_ && engine_->scheduler().HasPendingCalls(handle_); }
+
+}  // namespace engine

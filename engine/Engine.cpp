@@ -1,0 +1,528 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/UI.h"
+
+namespace engine {
+
+namespace {
+// Live engines, so a weak reference made by one engine reads empty once that engine is gone,
+// even if a new engine is built at the same address. Touched from the main loop only.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
+thread_local Engine* g_current = nullptr;
+std::atomic<std::uint64_t> g_nextSerial{1};
+
+Engine* EngineBySerial(std::uint64_t serial) {
+    for (Engine* e : LiveEngines())
+        if (e->serial() == serial) return e;
+    return nullptr;
+}
+
+std::uint32_t NextGeneration(std::uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
+
+bool Runs(const Component* c) {
+    return c != nullptr && !c->isDestroyedForEngine() && c->isStartedForEngine() && c->enabled() &&
+           c->gameObject().activeInHierarchy();
+}
+}  // namespace
+
+GameObject* detail::ResolveObject(std::uint64_t serial, Handle handle) {
+    Engine* e = EngineBySerial(serial);
+    return e ? e->ResolveObject(handle) : nullptr;
+}
+
+Component* detail::ResolveComponent(std::uint64_t serial, Handle handle) {
+    Engine* e = EngineBySerial(serial);
+    return e ? e->ResolveComponent(handle) : nullptr;
+}
+
+ObjectRef::ObjectRef(const GameObject* object) {
+    if (object == nullptr) return;
+    serial_ = object->engine().serial();
+    handle_ = object->handle();
+}
+
+Engine::Engine(EngineSettings settings)
+    : settings_(settings),
+      serial_(g_nextSerial++),
+      random_(settings.seed),
+      store_(log_),
+      app_(log_),
+      scheduler_(time_) {
+    LiveEngines().push_back(this);
+    previousCurrent_ = g_current;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // Routines first, while everything their frames refer to still exists.
+    scheduler_.Clear();
+    std::vector<ObjectRef> roots;
+    for (GameObject* o : objects_)
+        if (!o->destroyed_ && o->parent_ == nullptr) roots.push_back(o->ref());
+    for (auto& r : roots)
+        if (GameObject* o = r.Get()) DestroyTree(*o);
+    scheduler_.Clear();
+    components_.clear();
+    objects_.clear();
+    graveyard_.clear();
+    objectSlots_.clear();
+    auto& live = LiveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (g_current == this) g_current = previousCurrent_;
+    // The previous engine may be gone by now; fall back to any live one.
+    if (g_current != nullptr && std::find(live.begin(), live.end(), g_current) == live.end())
+        g_current = live.empty() ? nullptr : live.back();
+}
+
+Engine* Engine::Current() {
+    if (g_current != nullptr) return g_current;
+    auto& live = LiveEngines();
+    return live.empty() ? nullptr : live.back();
+}
+
+// ---- Scenes ----
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    scenes_.emplace_back(std::move(name), std::move(builder));
+}
+
+int Engine::SceneIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].first == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string Engine::SceneNameAt(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) return {};
+    return scenes_[static_cast<std::size_t>(buildIndex)].first;
+}
+
+void Engine::LoadScene(std::string_view name) {
+    int index = SceneIndex(name);
+    if (index < 0) {
+        log_.Error("Scene \"" + std::string(name) + "\" is not in the build order; nothing loaded");
+        return;
+    }
+    LoadScene(index);
+}
+
+void Engine::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        log_.Error("No scene at build position " + std::to_string(buildIndex) + "; nothing loaded");
+        return;
+    }
+    loads_.push_back({buildIndex, nullptr, 0});
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
+    auto op = std::make_shared<AsyncOperation>();
+    int index = SceneIndex(name);
+    if (index < 0) {
+        log_.Error("Scene \"" + std::string(name) + "\" is not in the build order; nothing loaded");
+        return op;
+    }
+    loads_.push_back({index, op, std::max(1, settings_.backgroundLoadFrames)});
+    return op;
+}
+
+void Engine::LoadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        log_.Error("No scene at build position " + std::to_string(buildIndex) + "; nothing loaded");
+        return;
+    }
+    Engine* previous = g_current;
+    g_current = this;
+    BuildScene(buildIndex);
+    if (!inFrame_) {
+        CompactComponents();
+        graveyard_.clear();
+    }
+    g_current = previous ? previous : this;
+}
+
+int Engine::AddSceneLoadedHandler(SceneLoadedHandler handler) {
+    int id = nextHandlerId_++;
+    sceneLoaded_.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void Engine::RemoveSceneLoadedHandler(int id) {
+    sceneLoaded_.erase(std::remove_if(sceneLoaded_.begin(), sceneLoaded_.end(),
+                                      [id](const auto& h) { return h.first == id; }),
+                       sceneLoaded_.end());
+}
+
+void Engine::BuildScene(int buildIndex) {
+    // Everything that does not survive goes with the old scene.
+    std::vector<ObjectRef> leaving;
+    for (GameObject* o : objects_)
+        if (!o->destroyed_ && o->parent_ == nullptr && !o->survives_) leaving.push_back(o->ref());
+    for (auto& r : leaving)
+        if (GameObject* o = r.Get()) DestroyTree(*o);
+
+    active_ = SceneInfo{SceneNameAt(buildIndex), buildIndex, nextSceneHandle_++};
+    const std::size_t first = objects_.size();
+    building_ = true;
+    scenes_[static_cast<std::size_t>(buildIndex)].second(*this);
+    building_ = false;
+
+    // The whole scene exists and its settings are filled: now it wakes, in creation order.
+    std::vector<ObjectRef> built;
+    for (std::size_t i = first; i < objects_.size(); ++i) built.push_back(objects_[i]->ref());
+    for (auto& r : built) {
+        GameObject* o = r.Get();
+        if (o == nullptr || !o->activeInHierarchy_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            if (r.Get() == nullptr) break;  // a component destroyed its own object
+            Component& c = *o->components_[i];
+            if (!c.destroyed_ && !c.awake_) WakeComponent(c);
+        }
+    }
+    ++sceneLoadCount_;
+    log_.Info("Scene loaded: \"" + active_.name + "\" (build position " + std::to_string(buildIndex) + ")");
+    std::vector<int> ids;
+    for (const auto& h : sceneLoaded_) ids.push_back(h.first);
+    for (int id : ids) {
+        auto it = std::find_if(sceneLoaded_.begin(), sceneLoaded_.end(), [id](const auto& h) { return h.first == id; });
+        if (it == sceneLoaded_.end()) continue;  // removed by an earlier handler
+        SceneLoadedHandler handler = it->second;
+        handler(active_, LoadSceneMode::Single);
+    }
+}
+
+void Engine::ProcessLoads() {
+    for (auto& l : loads_) {
+        if (!l.op) continue;
+        if (l.framesLeft > 0) --l.framesLeft;
+        int total = std::max(1, settings_.backgroundLoadFrames);
+        l.op->progress = 0.9f * static_cast<float>(total - l.framesLeft) / static_cast<float>(total);
+    }
+    // In order; a background load that is not ready yet holds back the ones behind it.
+    while (!loads_.empty()) {
+        LoadRequest l = loads_.front();
+        if (l.op && (l.framesLeft > 0 || !l.op->allowSceneActivation)) break;
+        loads_.erase(loads_.begin());
+        BuildScene(l.buildIndex);
+        if (l.op) {
+            l.op->progress = 1;
+            l.op->isDone = true;
+        }
+    }
+}
+
+// ---- Objects ----
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
+    std::uint32_t index;
+    if (!freeObjectSlots_.empty()) {
+        index = freeObjectSlots_.back();
+        freeObjectSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(objectSlots_.size());
+        objectSlots_.emplace_back();
+    }
+    ObjectSlot& slot = objectSlots_[index];
+    slot.object = std::make_unique<GameObject>(*this, Handle{index, slot.generation}, std::move(name));
+    GameObject& o = *slot.object;
+    o.sceneHandle_ = active_.handle;
+    objects_.push_back(&o);
+    if (parent != nullptr) o.SetParent(parent, false);
+    return o;
+}
+
+void Engine::RegisterComponent(Component& c, GameObject&) {
+    std::uint32_t index;
+    if (!freeComponentSlots_.empty()) {
+        index = freeComponentSlots_.back();
+        freeComponentSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(componentSlots_.size());
+        componentSlots_.emplace_back();
+    }
+    componentSlots_[index].component = &c;
+    c.handle_ = Handle{index, componentSlots_[index].generation};
+    components_.push_back(&c);
+}
+
+void Engine::WakeComponent(Component& c) {
+    if (c.awake_ || c.destroyed_) return;
+    c.awake_ = true;
+    c.Awake();
+    if (c.destroyed_) return;
+    if (!c.startQueued_) {
+        c.startQueued_ = true;
+        pendingStart_.push_back(c.handle_);
+    }
+    if (c.enabled_ && c.owner_->activeInHierarchy_) c.OnEnable();
+}
+
+void Engine::PropagateActive(GameObject& o, bool parentActive) {
+    bool now = parentActive && o.activeSelf_;
+    if (now == o.activeInHierarchy_ || o.destroyed_) return;
+    o.activeInHierarchy_ = now;
+    ObjectRef self = o.ref();
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.destroyed_) continue;
+        if (now) {
+            if (!c.awake_) {
+                if (!building_) WakeComponent(c);
+            } else if (c.enabled_) {
+                c.OnEnable();
+            }
+        } else if (c.awake_) {
+            if (c.enabled_) c.OnDisable();
+            // Deactivation ends the object's timed routines; delayed calls stay.
+            if (c.scheduled_) scheduler_.StopRoutines(c.handle_);
+        }
+        if (!self) return;
+    }
+    std::vector<GameObject*> children = o.children_;
+    for (GameObject* child : children) PropagateActive(*child, now);
+}
+
+void Engine::Destroy(GameObject* object, double delay) {
+    if (object == nullptr || object->destroyed_) return;
+    if (delay > 0) {
+        ObjectRef ref = object->ref();
+        scheduler_.Call(Handle{}, [this, ref] { Destroy(ref.Get()); }, delay);
+        return;
+    }
+    if (object->markedForDestroy_) return;
+    object->markedForDestroy_ = true;
+    destroyQueue_.push_back(object->ref());
+}
+
+void Engine::DestroyImmediate(GameObject* object) {
+    if (object == nullptr || object->destroyed_) return;
+    DestroyTree(*object);
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (object == nullptr || object->destroyed_) return;
+    object->root()->survives_ = true;
+}
+
+void Engine::DestroyTree(GameObject& top) {
+    std::vector<GameObject*> order;  // children before their parent
+    auto collect = [&order](auto&& self, GameObject& o) -> void {
+        for (GameObject* c : o.children_) self(self, *c);
+        order.push_back(&o);
+    };
+    collect(collect, top);
+
+    for (GameObject* o : order) o->destroyed_ = true;
+    for (GameObject* o : order) {
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            if (c->awake_ && c->enabled_ && o->activeInHierarchy_) c->OnDisable();
+            if (c->scheduled_) {
+                scheduler_.StopRoutines(c->handle_);
+                scheduler_.CancelCalls(c->handle_);
+            }
+        }
+    }
+    for (GameObject* o : order) {
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            if (c->awake_) c->OnDestroy();
+            // Routines started from OnDestroy die here too.
+            if (c->scheduled_) {
+                scheduler_.StopRoutines(c->handle_);
+                scheduler_.CancelCalls(c->handle_);
+            }
+        }
+    }
+    if (top.parent_ != nullptr) {
+        auto& siblings = top.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &top), siblings.end());
+        top.parent_ = nullptr;
+    }
+    for (GameObject* o : order) ReleaseObject(*o);
+}
+
+void Engine::ReleaseObject(GameObject& o) {
+    for (auto& c : o.components_) {
+        ComponentSlot& cs = componentSlots_[c->handle_.index];
+        if (cs.component == c.get()) {
+            cs.component = nullptr;
+            cs.generation = NextGeneration(cs.generation);
+            freeComponentSlots_.push_back(c->handle_.index);
+        }
+    }
+    componentsDirty_ = true;
+    ObjectSlot& slot = objectSlots_[o.handle_.index];
+    if (slot.object.get() == &o) {
+        // Kept in memory until the frame is over: a caller up the stack may still be inside
+        // one of its components.
+        graveyard_.push_back(std::move(slot.object));
+        slot.generation = NextGeneration(slot.generation);
+        freeObjectSlots_.push_back(o.handle_.index);
+    }
+}
+
+void Engine::SweepDestroyed() {
+    // OnDestroy handlers may destroy more; keep going until nothing is due.
+    while (!destroyQueue_.empty()) {
+        std::vector<ObjectRef> due;
+        due.swap(destroyQueue_);
+        for (auto& r : due)
+            if (GameObject* o = r.Get()) DestroyTree(*o);
+    }
+}
+
+void Engine::CompactComponents() {
+    if (!componentsDirty_) return;
+    components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                     [](const Component* c) { return c->destroyed_; }),
+                      components_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const GameObject* o) { return o->destroyed_; }),
+                   objects_.end());
+    componentsDirty_ = false;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (GameObject* o : objects_)
+        if (!o->destroyed_ && o->activeInHierarchy_ && o->name == name) return o;
+    return nullptr;
+}
+
+GameObject* Engine::FindIncludingInactive(std::string_view name) const {
+    for (GameObject* o : objects_)
+        if (!o->destroyed_ && o->name == name) return o;
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (GameObject* o : objects_)
+        if (!o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o;
+    return nullptr;
+}
+
+std::size_t Engine::ObjectCount() const {
+    std::size_t n = 0;
+    for (const GameObject* o : objects_)
+        if (!o->destroyed_) ++n;
+    return n;
+}
+
+GameObject* Engine::ResolveObject(Handle h) const {
+    if (h.index >= objectSlots_.size()) return nullptr;
+    const ObjectSlot& s = objectSlots_[h.index];
+    return s.generation == h.generation ? s.object.get() : nullptr;
+}
+
+Component* Engine::ResolveComponent(Handle h) const {
+    if (h.index >= componentSlots_.size()) return nullptr;
+    const ComponentSlot& s = componentSlots_[h.index];
+    return s.generation == h.generation ? s.component : nullptr;
+}
+
+// ---- Contacts ----
+
+void Engine::QueueContact(ObjectRef receiver, Contact contact, bool trigger) {
+    contacts_.push_back({receiver, std::move(contact), trigger});
+}
+
+void Engine::DeliverContacts() {
+    if (contacts_.empty()) return;
+    std::vector<PendingContact> due;
+    due.swap(contacts_);
+    for (const auto& pc : due) {
+        GameObject* o = pc.receiver.Get();
+        if (o == nullptr || o->destroyed_ || !o->activeInHierarchy_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            if (!pc.receiver) break;
+            Component* c = o->components_[i].get();
+            if (c->destroyed_ || !c->awake_ || !c->enabled_ || !o->activeInHierarchy_) continue;
+            if (pc.trigger)
+                c->OnTriggerEnter(pc.contact);
+            else
+                c->OnCollisionEnter(pc.contact);
+        }
+    }
+}
+
+// ---- The frame ----
+
+void Engine::RunStarts() {
+    const std::size_t count = pendingStart_.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Handle h = pendingStart_[i];
+        Component* c = ResolveComponent(h);
+        if (c == nullptr || c->destroyed_) continue;
+        if (!c->enabled_ || !c->owner_->activeInHierarchy_) {
+            pendingStart_[kept++] = h;  // starts once it is enabled and shown
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(kept),
+                        pendingStart_.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void Engine::Tick(double realSeconds) {
+    if (!(realSeconds >= 0)) realSeconds = 0;  // a negative or NaN step would run time backwards
+    Engine* previous = g_current;
+    g_current = this;
+    inFrame_ = true;
+
+    // 1. Clock.
+    time_.unscaledDeltaTime = static_cast<float>(realSeconds);
+    time_.deltaTime = static_cast<float>(realSeconds * time_.timeScale);
+    time_.unscaledTime += realSeconds;
+    time_.time += realSeconds * time_.timeScale;
+    ++time_.frameCount;
+    log_.SetClock(time_.unscaledTime, time_.frameCount);
+
+    // 2. Input.
+    for (const std::string& name : input_.BeginFrame()) {
+        GameObject* o = Find(name);
+        Button* b = o ? o->GetComponent<Button>() : nullptr;
+        if (b == nullptr) {
+            log_.Warning("Click: no active button named \"" + name + "\"");
+            continue;
+        }
+        log_.Info("Click: \"" + name + "\"");
+        b->Press();
+    }
+
+    // 3. Start.
+    RunStarts();
+    // 4. Contacts.
+    DeliverContacts();
+    // 5. Update.
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i)
+        if (Component* c = components_[i]; Runs(c)) c->Update();
+    // 6. Timed routines and delayed calls.
+    scheduler_.RunDue();
+    // 7. LateUpdate.
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i)
+        if (Component* c = components_[i]; Runs(c)) c->LateUpdate();
+    // 8. Immediate-mode GUI.
+    for (int pass = 0; pass < settings_.guiPassesPerFrame; ++pass) {
+        gui_.BeginPass(pass);
+        for (std::size_t i = 0, n = components_.size(); i < n; ++i)
+            if (Component* c = components_[i]; Runs(c)) c->OnGUI();
+    }
+    // 9. End of frame.
+    scheduler_.RunEndOfFrame();
+    SweepDestroyed();
+    ProcessLoads();
+    CompactComponents();
+    graveyard_.clear();
+
+    inFrame_ = false;
+    g_current = previous ? previous : this;
+}
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Gui.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/ProgressStore.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+struct EngineSettings {
+    std::uint64_t seed = 1;
+    // Immediate-mode GUI passes per frame (layout and repaint).
+    int guiPassesPerFrame = 2;
+    // Frames a background load takes to reach 0.9 before the scene is swapped in.
+    int backgroundLoadFrames = 30;
+};
+
+// One run of the game: the objects, the scenes, the frame loop and the services. No state
+// outlives it; a test makes its own.
+//
+// Engine::Tick runs one frame, in this order:
+//  1. clock (scaled step = real step x time scale)      6. timed routines and delayed calls
+//  2. input edges and clicks                            7. LateUpdate
+//  3. Start of components that have not started         8. OnGUI passes
+//  4. buffered trigger and collision contacts           9. end of frame: end-of-frame waits,
+//  5. Update                                               due destructions, queued scene loads
+class Engine {
+public:
+    explicit Engine(EngineSettings settings = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine running the current frame (or, outside a frame, the newest live one): static
+    // helpers the game calls without an engine argument reach it here.
+    static Engine* Current();
+    std::uint64_t serial() const { return serial_; }
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    ProgressStore& store() { return store_; }
+    Input& input() { return input_; }
+    Gui& gui() { return gui_; }
+    Application& app() { return app_; }
+    Scheduler& scheduler() { return scheduler_; }
+    const EngineSettings& settings() const { return settings_; }
+
+    // ---- Scenes ----
+    // Appends a scene to the build order.
+    void RegisterScene(std::string name, SceneBuilder builder);
+    int SceneCount() const { return static_cast<int>(scenes_.size()); }
+    int SceneIndex(std::string_view name) const;  // -1 when unknown
+    std::string SceneNameAt(int buildIndex) const;
+    // Replaces the current scene at the end of this frame. Loads queued in one frame happen in
+    // order. An unknown scene is an error of the build: logged, nothing loads.
+    void LoadScene(std::string_view name);
+    void LoadScene(int buildIndex);
+    // The same, in the background with a progress figure.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    // Builds a scene right now, outside the frame loop: how a run opens its first scene.
+    void LoadSceneNow(int buildIndex);
+    const SceneInfo& ActiveScene() const { return active_; }
+    // The scene-loaded notification; handlers run on the main loop after the new scene's objects
+    // have woken.
+    using SceneLoadedHandler = std::function<void(const SceneInfo&, LoadSceneMode)>;
+    int AddSceneLoadedHandler(SceneLoadedHandler handler);
+    void RemoveSceneLoadedHandler(int id);
+    int sceneLoadCount() const { return sceneLoadCount_; }
+
+    // ---- Objects ----
+    // A new active object in the current scene (under `parent` when given).
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Destroys at the end of this frame, or after `delay` seconds of scaled time. The object and
+    // its children get OnDisable, then OnDestroy (children first).
+    void Destroy(GameObject* object, double delay = 0);
+    // Destroys now: the object is gone for every reference before this call returns.
+    void DestroyImmediate(GameObject* object);
+    // Marks the object's root to survive scene changes.
+    void DontDestroyOnLoad(GameObject* object);
+    // The first active object with this name, in creation order.
+    GameObject* Find(std::string_view name) const;
+    // The same, hidden objects included.
+    GameObject* FindIncludingInactive(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* c : components_)
+            if (c && !c->destroyed_ && c->gameObject().activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    std::size_t ObjectCount() const;
+
+    // ---- Contacts ----
+    // Buffers a contact for delivery at step 4 of the next frame, to `receiver` if it is still
+    // alive and active then. The physics step feeds this.
+    void QueueContact(ObjectRef receiver, Contact contact, bool trigger);
+
+    // ---- The frame ----
+    void Tick(double realSeconds);
+    bool inFrame() const { return inFrame_; }
+
+    // Look-ups behind the weak references.
+    GameObject* ResolveObject(Handle h) const;
+    Component* ResolveComponent(Handle h) const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct ObjectSlot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 1;
+    };
+    struct ComponentSlot {
+        Component* component = nullptr;
+        std::uint32_t generation = 1;
+    };
+    struct LoadRequest {
+        int buildIndex = -1;
+        std::shared_ptr<AsyncOperation> op;
+        int framesLeft = 0;
+    };
+    struct PendingContact {
+        ObjectRef receiver;
+        Contact contact;
+        bool trigger = false;
+    };
+
+    // Component bookkeeping, called by GameObject.
+    void RegisterComponent(Component& c, GameObject& owner);
+    void WakeComponent(Component& c);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void OnActiveChanged(GameObject& object);
+    void PropagateActive(GameObject& object, bool parentActive);
+
+    void DestroyTree(GameObject& object);
+    void ReleaseObject(GameObject& object);
+    void SweepDestroyed();
+    void ProcessLoads();
+    void BuildScene(int buildIndex);
+    void DeliverContacts();
+    void RunStarts();
+    void CompactComponents();
+
+    EngineSettings settings_;
+    std::uint64_t serial_;
+    Engine* previousCurrent_ = nullptr;
+    Time time_;
+    Random random_;
+    Log log_;
+    ProgressStore store_;
+    Input input_;
+    Gui gui_;
+    Application app_;
+    Scheduler scheduler_;
+
+    std::vector<std::pair<std::string, SceneBuilder>> scenes_;
+    SceneInfo active_;
+    int nextSceneHandle_ = 1;
+    int sceneLoadCount_ = 0;
+    bool building_ = false;
+    std::vector<LoadRequest> loads_;
+    std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
+    int nextHandlerId_ = 1;
+
+    std::vector<ObjectSlot> objectSlots_;
+    std::vector<std::uint32_t> freeObjectSlots_;
+    std::vector<ComponentSlot> componentSlots_;
+    std::vector<std::uint32_t> freeComponentSlots_;
+    std::vector<GameObject*> objects_;      // creation order
+    std::vector<Component*> components_;    // creation order; null once destroyed
+    std::vector<Handle> pendingStart_;
+    std::vector<ObjectRef> destroyQueue_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<PendingContact> contacts_;
+    bool inFrame_ = false;
+    bool componentsDirty_ = false;
+};
+
+}  // namespace engine

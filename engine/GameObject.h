@@ -1,0 +1,135 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+
+// Position, rotation and scale of a scene object relative to its parent.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale{1, 1, 1};
+
+    Vec3 position() const;
+    Quat rotation() const;
+    void SetPosition(Vec3 world);
+    void SetRotation(Quat world);
+    Vec3 localEulerAngles() const { return localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 degrees) { localRotation = Quat::Euler(degrees); }
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+    // Point from this object's local space to the world and back.
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    GameObject& gameObject() const { return owner_; }
+    GameObject* parent() const;
+
+private:
+    GameObject& owner_;
+};
+
+// A scene object: name, tag, layer, active state, parent and children, a transform and
+// components. Made by Engine::CreateObject, owned by its scene (or by the run once it survives
+// scene changes), referred to from elsewhere through ObjectRef.
+class GameObject {
+public:
+    GameObject(Engine& engine, Handle handle, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    Transform transform{*this};
+
+    Engine& engine() const { return engine_; }
+    Handle handle() const { return handle_; }
+    ObjectRef ref() const { return ObjectRef(this); }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Shown and hidden. Activation wakes components that never ran (Awake, OnEnable) and
+    // queues their Start; deactivation calls OnDisable and ends their timed routines.
+    void SetActive(bool value);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    GameObject* parent() const;
+    GameObject* root();
+    const std::vector<GameObject*>& children() const { return children_; }
+    GameObject* FindChild(std::string_view childName) const;  // direct children only
+    // Reparents; with `worldPositionStays` the world pose is kept, else the local one.
+    void SetParent(GameObject* newParent, bool worldPositionStays = true);
+
+    // Adds a component. Outside a scene build, on an active object, it wakes at once (Awake,
+    // OnEnable) and starts before its first Update.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& c = *owned;
+        Attach(std::move(owned));
+        return c;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* child : children_)
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    bool survivesSceneChange() const;
+    int sceneHandle() const { return sceneHandle_; }
+
+private:
+    friend class Engine;
+    friend class Transform;
+    void Attach(std::unique_ptr<Component> component);
+    static bool IsGone(const Component& c);
+
+    Engine& engine_;
+    Handle handle_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool markedForDestroy_ = false;
+    bool destroyed_ = false;
+    bool survives_ = false;
+    int sceneHandle_ = 0;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class KeyCode {
+    None,
+    X,
+    R,
+    H,
+    Escape,
+    LeftControl,
+    LeftShift,
+    Space,
+    Return,
+    W,
+    A,
+    S,
+    D,
+    Count
+};
+
+// "X", "Escape", "LeftControl"... as written in input scripts; None when unknown.
+KeyCode KeyFromName(std::string_view name);
+const char* KeyName(KeyCode key);
+
+// The frame's input. Events queued between frames (by the runner, the front end or a test)
+// become readable at the input step of the next frame: a key pressed and released between two
+// frames still shows its down edge and its up edge in that frame.
+class Input {
+public:
+    // Reading, for the game.
+    bool GetKey(KeyCode key) const { return held_[Index(key)]; }
+    bool GetKeyDown(KeyCode key) const { return down_[Index(key)]; }
+    bool GetKeyUp(KeyCode key) const { return up_[Index(key)]; }
+    // Named buttons ("Jump" is Space).
+    bool GetButton(std::string_view name) const;
+    bool GetButtonDown(std::string_view name) const;
+    bool GetButtonUp(std::string_view name) const;
+    Vec2 mousePosition() const { return mouse_; }
+
+    // Feeding, for whoever drives the engine.
+    void QueueKeyDown(KeyCode key);
+    void QueueKeyUp(KeyCode key);
+    void QueueMouse(Vec2 position) { pendingMouse_ = position; hasPendingMouse_ = true; }
+    // A click on the button of the active object with this name, delivered at the input step.
+    void QueueClick(std::string objectName) { pendingClicks_.push_back(std::move(objectName)); }
+
+    // Step 2 of the frame: the queued events become this frame's edges. Returns the clicks to
+    // deliver, in order.
+    std::vector<std::string> BeginFrame();
+
+private:
+    static std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
+    static KeyCode ButtonKey(std::string_view name);
+    struct Event {
+        KeyCode key;
+        bool down;
+    };
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
+    std::array<bool, kKeys> held_{};
+    std::array<bool, kKeys> down_{};
+    std::array<bool, kKeys> up_{};
+    std::vector<Event> pending_;
+    std::vector<std::string> pendingClicks_;
+    Vec2 mouse_;
+    Vec2 pendingMouse_;
+    bool hasPendingMouse_ = false;
+};
+
+}  // namespace engine

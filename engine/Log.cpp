@@ -1,0 +1,69 @@
+#include "engine/Log.h"
+
+namespace engine {
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+    Listener listener;
+    LogEntry entry;
+    {
+        std::lock_guard lock(mutex_);
+        entry = LogEntry{level, std::string(text), gameTime_, frame_};
+        entries_.push_back(entry);
+        listener = listener_;
+    }
+    // Outside the lock so a listener may log or read the log itself.
+    if (listener) listener(entry);
+}
+
+std::vector<LogEntry> Log::Entries() const {
+    std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+bool Log::Contains(std::string_view part) const { return Count(part) > 0; }
+
+bool Log::Contains(LogLevel level, std::string_view part) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& e : entries_)
+        if (e.level == level && e.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+std::size_t Log::Count(std::string_view part) const {
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    for (const auto& e : entries_)
+        if (e.text.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+void Log::Clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
+void Log::SetListener(Listener listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+void Log::SetClock(double gameTime, long long frame) {
+    std::lock_guard lock(mutex_);
+    gameTime_ = gameTime;
+    frame_ = frame;
+}
+
+}  // namespace engine

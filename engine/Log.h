@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+const char* LogLevelName(LogLevel level);
+
+struct LogEntry {
+    LogLevel level = LogLevel::Info;
+    std::string text;
+    double gameTime = 0.0;  // unscaled seconds since the engine started
+    long long frame = 0;
+};
+
+// The engine log. Every line is kept so tests can read what happened; listeners (the trace
+// printer) see each line as it is written. Safe to write from a worker thread: the menu's
+// start-up check of the remote service completes off the main loop and logs from there.
+class Log {
+public:
+    using Listener = std::function<void(const LogEntry&)>;
+
+    void Info(std::string_view text);
+    void Warning(std::string_view text);
+    void Error(std::string_view text);
+    void Write(LogLevel level, std::string_view text);
+
+    // A copy, so a reader never races a writer.
+    std::vector<LogEntry> Entries() const;
+    // True when some line of the given level (any level when none is given) contains `part`.
+    bool Contains(std::string_view part) const;
+    bool Contains(LogLevel level, std::string_view part) const;
+    std::size_t Count(std::string_view part) const;
+    void Clear();
+
+    void SetListener(Listener listener);
+    // The stamp written on later lines; the engine sets it each frame.
+    void SetClock(double gameTime, long long frame);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LogEntry> entries_;
+    Listener listener_;
+    double gameTime_ = 0.0;
+    long long frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+// The persistent key-value store: text keys to int (32-bit), float (32-bit) or string values.
+// An absent key reads as the zero of the asked type (0, 0.0f, ""); reading a key with another
+// type than it holds reads that zero too. Writes are visible at once; Save() makes them durable.
+class ProgressStore {
+public:
+    using Value = std::variant<std::int32_t, float, std::string>;
+
+    // The file name inside the data folder.
+    static constexpr const char* kFileName = "progress.store";
+    // Files larger than this are refused as damaged rather than read into memory.
+    static constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;
+
+    explicit ProgressStore(Log& log);
+
+    // Loads the store of `folder` (created when missing). A damaged, truncated, foreign or
+    // oversized file is logged as an error and moved aside (same name + ".damaged-N"); the last
+    // good copy is then used when there is one, else the store starts empty. Never throws.
+    // Without Open the store lives in memory only and Save() writes nothing.
+    void Open(const std::filesystem::path& folder);
+
+    std::int32_t GetInt(std::string_view key) const;
+    float GetFloat(std::string_view key) const;
+    std::string GetString(std::string_view key) const;
+
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+
+    // Writes the whole store durably: temporary file, flush to disk, rename over the old file.
+    // A crash at any moment leaves the old or the new content whole. Returns false (and logs)
+    // when the file could not be written; the values in memory stay as they are.
+    bool Save();
+
+    // How many explicit saves have succeeded: tests check that a step flushed.
+    int SaveCount() const { return saveCount_; }
+    const std::map<std::string, Value, std::less<>>& Values() const { return values_; }
+    const std::filesystem::path& FilePath() const { return file_; }
+
+private:
+    // Stores a value unless the key (or a string value) is not valid UTF-8: such text could not
+    // be written to the file, so it is refused at the door with an error line.
+    void Put(std::string_view key, Value value);
+    // The file writes of Save(); returns what went wrong, or an empty text on success.
+    std::string WriteDurably(const std::string& text);
+    // Points the last good copy at the current main file; a failure only costs the backup.
+    void RefreshBackup();
+    // Logs a damaged file and moves it aside as <name>.damaged-N.
+    void SetAside(const std::filesystem::path& path, const std::string& reason);
+
+    Log& log_;
+    std::filesystem::path folder_;
+    std::filesystem::path file_;
+    std::map<std::string, Value, std::less<>> values_;
+    int saveCount_ = 0;
+    // True while the main file is known sound (we loaded it or wrote it): only then may it
+    // become the last good copy.
+    bool mainIsGood_ = false;
+};
+
+}  // namespace engine
