@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/UI.h"
+#include "tests/engine/EngineTestSupport.h"
+
+using namespace engine;
+using enginetest::Step;
+
+namespace {
+
+TEST(RandomTest, HalfOpenIntegerRangeAndSeededRepeatability) {
+    Random a(7), b(7);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        int v = a.Range(0, 3);
+        EXPECT_EQ(v, b.Range(0, 3));
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
+    EXPECT_EQ(a.Range(5, 5), 5) << "an empty range gives its start";
+    EXPECT_EQ(a.Range(5, 2), 5);
+    for (int i = 0; i < 1000; ++i) {
+        int v = a.Range(-2147483647 - 1, 2147483647);
+        EXPECT_LT(v, 2147483647);
+        float f = a.Range(45.0f, 70.0f);
+        EXPECT_GE(f, 45.0f);
+        EXPECT_LE(f, 70.0f);
+    }
+}
+
+TEST(InputTest, EdgesAppearForOneFrameEvenForATapBetweenFrames) {
+    Engine e;
+    e.input().QueueKeyDown(KeyCode::X);
+    e.input().QueueKeyUp(KeyCode::X);
+    e.input().QueueKeyDown(KeyCode::Space);
+    Step(e);
+    EXPECT_TRUE(e.input().GetKeyDown(KeyCode::X));
+    EXPECT_TRUE(e.input().GetKeyUp(KeyCode::X));
+    EXPECT_FALSE(e.input().GetKey(KeyCode::X));
+    EXPECT_TRUE(e.input().GetButtonDown("Jump"));
+    EXPECT_TRUE(e.input().GetButton("Jump"));
+    Step(e);
+    EXPECT_FALSE(e.input().GetKeyDown(KeyCode::X));
+    EXPECT_FALSE(e.input().GetButtonDown("Jump"));
+    EXPECT_TRUE(e.input().GetButton("Jump")) << "held until released";
+    EXPECT_FALSE(e.input().GetButton("NoSuchButton"));
+    EXPECT_EQ(KeyFromName("LeftControl"), KeyCode::LeftControl);
+    EXPECT_EQ(KeyFromName("F13"), KeyCode::None);
+}
+
+TEST(ButtonTest, ClicksReachOnlyInteractableShownButtons) {
+    Engine e;
+    int presses = 0;
+    auto& b = e.CreateObject("Play").AddComponent<Button>();
+    b.AddListener([&] { ++presses; });
+    Step(e);
+    e.input().QueueClick("Play");
+    Step(e);
+    EXPECT_EQ(presses, 1);
+    b.interactable = false;
+    e.input().QueueClick("Play");
+    Step(e);
+    b.interactable = true;
+    b.gameObject().SetActive(false);
+    e.input().QueueClick("Play");
+    Step(e);
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(e.log().Contains(LogLevel::Warning, "no active button named \"Play\""));
+}
+
+TEST(ApplicationTest, OpensOnlyWebAndStoreLinks) {
+    struct Case {
+        const char* url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://example.org/privacy", true},
+        {"HTTP://example.org", true},
+        {"market://details?id=com.example.game", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\n", false},
+        {"http:", false},
+        {"market:", false},
+        {"", false},
+        {"intent://x", false},
+    };
+    Log log;
+    Application app(log);
+    for (const Case& c : cases) EXPECT_EQ(app.OpenURL(c.url), c.opened) << c.url;
+    EXPECT_EQ(app.openedUrls().size(), 3u);
+}
+
+TEST(AudioTest, ClipPlaysForItsLengthAndDisablingStopsIt) {
+    Engine e;
+    auto& src = e.CreateObject("music").AddComponent<AudioSource>();
+    src.clip = MakeClip("click", 0.5f);
+    src.Play();
+    Step(e);
+    EXPECT_TRUE(src.isPlaying());
+    e.time().timeScale = 0;  // sounds run on real time
+    Step(e, 30);
+    EXPECT_FALSE(src.isPlaying());
+    src.clip.reset();
+    src.Play();
+    EXPECT_FALSE(src.isPlaying()) << "no clip, no sound";
+    src.clip = MakeClip("loop", 1);
+    src.loop = true;
+    src.playOnAwake = true;
+    src.Play();
+    src.SetEnabled(false);
+    EXPECT_FALSE(src.isPlaying());
+    src.SetEnabled(true);
+    EXPECT_TRUE(src.isPlaying()) << "a play-on-awake source starts again when switched on";
+}
+
+TEST(GuiTest, FullyTransparentOrInvalidRectanglesAreNotDrawn) {
+    Gui gui;
+    gui.DrawRect(0, 0, 10, 10, {0, 0, 0, -0.5f});
+    gui.DrawRect(0, 0, 10, 10, {0, 0, 0, std::nanf("")});
+    gui.DrawRect(0, 0, 10, 10, {0, 0, 0, 3});
+    ASSERT_EQ(gui.rects().size(), 1u);
+    EXPECT_EQ(gui.rects()[0].color.a, 1.0f);
+}
+
+TEST(LogTest, ListenerSeesStampedLines) {
+    Engine e;
+    std::vector<LogEntry> seen;
+    e.log().SetListener([&](const LogEntry& l) { seen.push_back(l); });
+    Step(e, 60);
+    e.log().Error("boom");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NEAR(seen[0].gameTime, 1.0, 1e-9);
+    EXPECT_EQ(seen[0].frame, 60);
+    EXPECT_EQ(seen[0].level, LogLevel::Error);
+}
+
+}  // namespace
