@@ -498,7 +498,8 @@ void Engine::Tick(double realSeconds) {
 
     // 3. Start.
     RunStarts();
-    // 4. Contacts.
+    // 4. Contacts: new overlaps of this frame, and any queued from outside.
+    physics_.FindContacts();
     DeliverContacts();
     // 5. Update.
     for (std::size_t i = 0, n = components_.size(); i < n; ++i)

@@ -14,6 +14,7 @@
 #include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Physics.h"
 #include "engine/ProgressStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -59,6 +60,7 @@ public:
     Input& input() { return input_; }
     Gui& gui() { return gui_; }
     Application& app() { return app_; }
+    Physics& physics() { return physics_; }
     Scheduler& scheduler() { return scheduler_; }
     const EngineSettings& settings() const { return settings_; }
 
@@ -172,6 +174,7 @@ private:
     Gui gui_;
     Application app_;
     Scheduler scheduler_;
+    Physics physics_{*this};
 
     std::vector<std::pair<std::string, SceneBuilder>> scenes_;
     SceneInfo active_;
