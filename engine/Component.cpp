@@ -18,9 +18,21 @@ void Component::SetEnabled(bool value) {
     enabled_ = value;
     if (!awake_ || destroyed_ || !owner_->activeInHierarchy()) return;
     if (value)
-        OnEnable();
+        NotifyEnable();
     else
-        OnDisable();
+        NotifyDisable();
+}
+
+void Component::NotifyEnable() {
+    if (enableNotified_) return;
+    enableNotified_ = true;
+    OnEnable();
+}
+
+void Component::NotifyDisable() {
+    if (!enableNotified_) return;
+    enableNotified_ = false;
+    OnDisable();
 }
 
 void Component::StartCoroutine(Routine routine) {

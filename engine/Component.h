@@ -4,6 +4,7 @@
 
 #include "engine/Contact.h"
 #include "engine/Handle.h"
+#include "engine/Input.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 
@@ -50,6 +51,9 @@ public:
     bool isDestroyedForEngine() const { return destroyed_; }
     bool isStartedForEngine() const { return started_; }
     bool isAwake() const { return awake_; }
+    // The frame loop reads this copy of the owner's active state: one memory load fewer per
+    // component per pass.
+    bool ownerActiveForEngine() const { return ownerActive_; }
 
 protected:
     friend class Engine;
@@ -65,8 +69,16 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(const Contact&) {}
     virtual void OnCollisionEnter(const Contact&) {}
+    // A pointer pressed or released on this object's screen element.
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
 
 private:
+    // OnEnable and OnDisable always come in pairs: a component destroyed inside its own Awake
+    // never hears OnDisable.
+    void NotifyEnable();
+    void NotifyDisable();
+
     GameObject* owner_ = nullptr;
     Engine* engine_ = nullptr;
     Handle handle_;
@@ -75,6 +87,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    bool ownerActive_ = true;
+    bool enableNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool scheduled_ = false;  // ever started a routine or a delayed call
 };
 

@@ -27,7 +27,7 @@ std::uint32_t NextGeneration(std::uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
 
 bool Runs(const Component* c) {
     return c != nullptr && !c->isDestroyedForEngine() && c->isStartedForEngine() && c->enabled() &&
-           c->gameObject().activeInHierarchy();
+           c->ownerActiveForEngine();
 }
 }  // namespace
 
@@ -54,6 +54,8 @@ Engine::Engine(EngineSettings settings)
       store_(log_),
       app_(log_),
       scheduler_(time_) {
+    // Belt and braces: whatever happens, nothing is resumed for a component that is gone.
+    scheduler_.SetOwnerCheck([this](Handle h) { return ResolveComponent(h) != nullptr; });
     LiveEngines().push_back(this);
     previousCurrent_ = g_current;
     g_current = this;
@@ -160,11 +162,10 @@ void Engine::RemoveSceneLoadedHandler(int id) {
 
 void Engine::BuildScene(int buildIndex) {
     // Everything that does not survive goes with the old scene.
-    std::vector<ObjectRef> leaving;
+    std::vector<GameObject*> leaving;
     for (GameObject* o : objects_)
-        if (!o->destroyed_ && o->parent_ == nullptr && !o->survives_) leaving.push_back(o->ref());
-    for (auto& r : leaving)
-        if (GameObject* o = r.Get()) DestroyTree(*o);
+        if (!o->destroyed_ && o->parent_ == nullptr && !o->survives_) leaving.push_back(o);
+    DestroyTrees(leaving);
 
     active_ = SceneInfo{SceneNameAt(buildIndex), buildIndex, nextSceneHandle_++};
     const std::size_t first = objects_.size();
@@ -173,6 +174,20 @@ void Engine::BuildScene(int buildIndex) {
     building_ = false;
 
     // The whole scene exists and its settings are filled: now it wakes, in creation order.
+    WakeObjectsFrom(first);
+    ++sceneLoadCount_;
+    log_.Info("Scene loaded: \"" + active_.name + "\" (build position " + std::to_string(buildIndex) + ")");
+    std::vector<int> ids;
+    for (const auto& h : sceneLoaded_) ids.push_back(h.first);
+    for (int id : ids) {
+        auto it = std::find_if(sceneLoaded_.begin(), sceneLoaded_.end(), [id](const auto& h) { return h.first == id; });
+        if (it == sceneLoaded_.end()) continue;  // removed by an earlier handler
+        SceneLoadedHandler handler = it->second;
+        handler(active_, LoadSceneMode::Single);
+    }
+}
+
+void Engine::WakeObjectsFrom(std::size_t first) {
     std::vector<ObjectRef> built;
     for (std::size_t i = first; i < objects_.size(); ++i) built.push_back(objects_[i]->ref());
     for (auto& r : built) {
@@ -184,16 +199,24 @@ void Engine::BuildScene(int buildIndex) {
             if (!c.destroyed_ && !c.awake_) WakeComponent(c);
         }
     }
-    ++sceneLoadCount_;
-    log_.Info("Scene loaded: \"" + active_.name + "\" (build position " + std::to_string(buildIndex) + ")");
-    std::vector<int> ids;
-    for (const auto& h : sceneLoaded_) ids.push_back(h.first);
-    for (int id : ids) {
-        auto it = std::find_if(sceneLoaded_.begin(), sceneLoaded_.end(), [id](const auto& h) { return h.first == id; });
-        if (it == sceneLoaded_.end()) continue;  // removed by an earlier handler
-        SceneLoadedHandler handler = it->second;
-        handler(active_, LoadSceneMode::Single);
+}
+
+GameObject* Engine::Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, GameObject* parent) {
+    if (!prefab) {
+        log_.Warning("Instantiate: the template \"" + prefab.name + "\" is empty; nothing made");
+        return nullptr;
     }
+    const bool wasBuilding = building_;
+    const std::size_t first = objects_.size();
+    building_ = true;
+    GameObject& o = CreateObject(prefab.name, parent);
+    o.transform.SetPosition(position);
+    o.transform.SetRotation(rotation);
+    prefab.make(o);
+    building_ = wasBuilding;
+    ObjectRef ref = o.ref();
+    if (!building_) WakeObjectsFrom(first);
+    return ref.Get();
 }
 
 void Engine::ProcessLoads() {
@@ -259,13 +282,14 @@ void Engine::WakeComponent(Component& c) {
         c.startQueued_ = true;
         pendingStart_.push_back(c.handle_);
     }
-    if (c.enabled_ && c.owner_->activeInHierarchy_) c.OnEnable();
+    if (c.enabled_ && c.owner_->activeInHierarchy_) c.NotifyEnable();
 }
 
 void Engine::PropagateActive(GameObject& o, bool parentActive) {
     bool now = parentActive && o.activeSelf_;
     if (now == o.activeInHierarchy_ || o.destroyed_) return;
     o.activeInHierarchy_ = now;
+    for (auto& c : o.components_) c->ownerActive_ = now;
     ObjectRef self = o.ref();
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -274,10 +298,10 @@ void Engine::PropagateActive(GameObject& o, bool parentActive) {
             if (!c.awake_) {
                 if (!building_) WakeComponent(c);
             } else if (c.enabled_) {
-                c.OnEnable();
+                c.NotifyEnable();
             }
         } else if (c.awake_) {
-            if (c.enabled_) c.OnDisable();
+            c.NotifyDisable();
             // Deactivation ends the object's timed routines; delayed calls stay.
             if (c.scheduled_) scheduler_.StopRoutines(c.handle_);
         }
@@ -309,41 +333,47 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
     object->root()->survives_ = true;
 }
 
-void Engine::DestroyTree(GameObject& top) {
+void Engine::DestroyTree(GameObject& top) { DestroyTrees({&top}); }
+
+void Engine::DestroyTrees(const std::vector<GameObject*>& tops) {
     std::vector<GameObject*> order;  // children before their parent
     auto collect = [&order](auto&& self, GameObject& o) -> void {
         for (GameObject* c : o.children_) self(self, *c);
         order.push_back(&o);
     };
-    collect(collect, top);
-
+    for (GameObject* top : tops)
+        if (!top->destroyed_) collect(collect, *top);
     for (GameObject* o : order) o->destroyed_ = true;
-    for (GameObject* o : order) {
-        for (auto& c : o->components_) {
-            if (c->destroyed_) continue;
-            if (c->awake_ && c->enabled_ && o->activeInHierarchy_) c->OnDisable();
-            if (c->scheduled_) {
-                scheduler_.StopRoutines(c->handle_);
-                scheduler_.CancelCalls(c->handle_);
-            }
-        }
-    }
+
+    for (GameObject* o : order)
+        for (auto& c : o->components_)
+            if (!c->destroyed_) c->NotifyDisable();
+    // Their routines and delayed calls end before anyone hears of the destruction; one pass
+    // over the schedule for the whole set.
+    std::vector<Handle> owners;
+    for (GameObject* o : order)
+        for (auto& c : o->components_)
+            if (c->scheduled_) owners.push_back(c->handle_);
+    std::sort(owners.begin(), owners.end(), [](Handle a, Handle b) {
+        return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+    });
+    scheduler_.StopOwners(owners);
+    // All are marked before any hears of it, so no OnDestroy can schedule on a component of
+    // this set: a destroyed component refuses new routines and calls.
+    std::vector<Component*> notify;
     for (GameObject* o : order) {
         for (auto& c : o->components_) {
             if (c->destroyed_) continue;
             c->destroyed_ = true;
-            if (c->awake_) c->OnDestroy();
-            // Routines started from OnDestroy die here too.
-            if (c->scheduled_) {
-                scheduler_.StopRoutines(c->handle_);
-                scheduler_.CancelCalls(c->handle_);
-            }
+            if (c->awake_) notify.push_back(c.get());
         }
     }
-    if (top.parent_ != nullptr) {
-        auto& siblings = top.parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &top), siblings.end());
-        top.parent_ = nullptr;
+    for (Component* c : notify) c->OnDestroy();
+    for (GameObject* top : tops) {
+        if (top->parent_ == nullptr) continue;
+        auto& siblings = top->parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), top), siblings.end());
+        top->parent_ = nullptr;
     }
     for (GameObject* o : order) ReleaseObject(*o);
 }
@@ -494,6 +524,23 @@ void Engine::Tick(double realSeconds) {
         }
         log_.Info("Click: \"" + name + "\"");
         b->Press();
+    }
+
+    for (const auto& p : input_.TakePointers()) {
+        GameObject* o = Find(p.objectName);
+        if (o == nullptr) {
+            log_.Warning("Pointer: no active element named \"" + p.objectName + "\"");
+            continue;
+        }
+        ObjectRef ref = o->ref();
+        for (std::size_t i = 0; i < o->components_.size() && ref; ++i) {
+            Component* c = o->components_[i].get();
+            if (!c->isActiveAndEnabled()) continue;
+            if (p.down)
+                c->OnPointerDown(p.event);
+            else
+                c->OnPointerUp(p.event);
+        }
     }
 
     // 3. Start.

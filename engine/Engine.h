@@ -15,6 +15,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/Prefab.h"
 #include "engine/ProgressStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -89,6 +90,10 @@ public:
     // ---- Objects ----
     // A new active object in the current scene (under `parent` when given).
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // A new copy of `prefab` at a world point and rotation (under `parent` when given). Like a
+    // scene build, the copy wakes only once the maker has filled its settings. Null, and a log
+    // line, for an empty prefab.
+    GameObject* Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, GameObject* parent = nullptr);
     // Destroys at the end of this frame, or after `delay` seconds of scaled time. The object and
     // its children get OnDisable, then OnDestroy (children first).
     void Destroy(GameObject* object, double delay = 0);
@@ -155,10 +160,12 @@ private:
     void PropagateActive(GameObject& object, bool parentActive);
 
     void DestroyTree(GameObject& object);
+    void DestroyTrees(const std::vector<GameObject*>& tops);
     void ReleaseObject(GameObject& object);
     void SweepDestroyed();
     void ProcessLoads();
     void BuildScene(int buildIndex);
+    void WakeObjectsFrom(std::size_t first);
     void DeliverContacts();
     void RunStarts();
     void CompactComponents();

@@ -64,6 +64,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
     c.engine_ = &engine_;
+    c.ownerActive_ = activeInHierarchy_;
     components_.push_back(std::move(component));
     engine_.RegisterComponent(c, *this);
     if (!engine_.building_ && activeInHierarchy_ && !destroyed_) engine_.WakeComponent(c);

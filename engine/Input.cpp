@@ -1,5 +1,7 @@
 #include "engine/Input.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -47,6 +49,27 @@ void Input::QueueKeyUp(KeyCode key) {
     if (key != KeyCode::None && key != KeyCode::Count) pending_.push_back({key, false});
 }
 
+Touch Input::GetTouch(int index) const {
+    if (index < 0 || index >= touchCount()) return Touch{};
+    return touches_[static_cast<std::size_t>(index)];
+}
+
+float Input::GetAxis(std::string_view name) const {
+    auto it = axes_.find(name);
+    return it == axes_.end() ? 0.0f : it->second;
+}
+
+void Input::SetAxis(std::string_view name, float value) {
+    // Anything outside -1..1 (or not a number) from a control is clamped or zeroed here, once,
+    // so no reader has to guard against it.
+    if (!(value == value)) value = 0;
+    axes_[std::string(name)] = Clamp(value, -1, 1);
+}
+
+void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 position) {
+    pendingTouches_.push_back({fingerId, phase, position});
+}
+
 std::vector<std::string> Input::BeginFrame() {
     down_.fill(false);
     up_.fill(false);
@@ -61,6 +84,35 @@ std::vector<std::string> Input::BeginFrame() {
         }
     }
     pending_.clear();
+
+    // Lifted fingers are gone; the rest stand still unless an event moves them.
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [](const Touch& t) {
+                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                  }),
+                   touches_.end());
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    for (const TouchEvent& e : pendingTouches_) {
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        if (e.phase == TouchPhase::Began) {
+            if (it == touches_.end()) touches_.push_back({e.fingerId, e.position, {}, TouchPhase::Began});
+            continue;
+        }
+        if (it == touches_.end()) continue;  // a finger we never saw go down
+        if (e.phase == TouchPhase::Moved) {
+            it->deltaPosition = it->deltaPosition + (e.position - it->position);
+            it->position = e.position;
+            if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+        } else {
+            it->phase = e.phase;
+            it->position = e.position;
+        }
+    }
+    pendingTouches_.clear();
+
     if (hasPendingMouse_) {
         mouse_ = pendingMouse_;
         hasPendingMouse_ = false;

@@ -27,6 +27,21 @@ enum class KeyCode {
     Count
 };
 
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;
+    Vec2 deltaPosition;  // since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// A press or release on a screen element, with the pointer (finger) that made it.
+struct PointerEvent {
+    int pointerId = 0;
+    Vec2 position;
+};
+
 // "X", "Escape", "LeftControl"... as written in input scripts; None when unknown.
 KeyCode KeyFromName(std::string_view name);
 const char* KeyName(KeyCode key);
@@ -45,6 +60,19 @@ public:
     bool GetButtonDown(std::string_view name) const;
     bool GetButtonUp(std::string_view name) const;
     Vec2 mousePosition() const { return mouse_; }
+    // Fingers on the screen this frame, in the order they touched down. A finger that lifted
+    // shows once more with phase Ended, then is gone.
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    // The touch at `index`; an index outside the list reads a default touch (and never fails).
+    Touch GetTouch(int index) const;
+    const std::vector<Touch>& touches() const { return touches_; }
+    // Named axes set by on-screen controls ("Vertical", "Horizontal"); 0 when unset, always
+    // within -1..1.
+    float GetAxis(std::string_view name) const;
+    void SetAxis(std::string_view name, float value);
+
+    bool cursorLocked = false;
+    bool cursorVisible = true;
 
     // Feeding, for whoever drives the engine.
     void QueueKeyDown(KeyCode key);
@@ -52,6 +80,23 @@ public:
     void QueueMouse(Vec2 position) { pendingMouse_ = position; hasPendingMouse_ = true; }
     // A click on the button of the active object with this name, delivered at the input step.
     void QueueClick(std::string objectName) { pendingClicks_.push_back(std::move(objectName)); }
+    // A finger going down, moving or lifting, applied at the input step.
+    void QueueTouch(int fingerId, TouchPhase phase, Vec2 position);
+    // A pointer press or release on the named screen element, delivered at the input step to
+    // its components' OnPointerDown / OnPointerUp.
+    struct PointerRequest {
+        std::string objectName;
+        bool down = true;
+        PointerEvent event;
+    };
+    void QueuePointer(std::string objectName, bool down, PointerEvent event) {
+        pendingPointers_.push_back({std::move(objectName), down, event});
+    }
+    std::vector<PointerRequest> TakePointers() {
+        std::vector<PointerRequest> out;
+        out.swap(pendingPointers_);
+        return out;
+    }
 
     // Step 2 of the frame: the queued events become this frame's edges. Returns the clicks to
     // deliver, in order.
@@ -70,6 +115,15 @@ private:
     std::array<bool, kKeys> up_{};
     std::vector<Event> pending_;
     std::vector<std::string> pendingClicks_;
+    struct TouchEvent {
+        int fingerId;
+        TouchPhase phase;
+        Vec2 position;
+    };
+    std::vector<TouchEvent> pendingTouches_;
+    std::vector<Touch> touches_;
+    std::vector<PointerRequest> pendingPointers_;
+    std::map<std::string, float, std::less<>> axes_;
     Vec2 mouse_;
     Vec2 pendingMouse_;
     bool hasPendingMouse_ = false;

@@ -21,6 +21,8 @@ void Log::Write(LogLevel level, std::string_view text) {
     {
         std::lock_guard lock(mutex_);
         entry = LogEntry{level, std::string(text), gameTime_, frame_};
+        if (entries_.size() >= kMaxEntries)
+            entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(kMaxEntries / 2));
         entries_.push_back(entry);
         listener = listener_;
     }

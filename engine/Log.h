@@ -25,6 +25,9 @@ struct LogEntry {
 // start-up check of the remote service completes off the main loop and logs from there.
 class Log {
 public:
+    // Lines kept for readers; past this the oldest half goes, so a long run stays bounded.
+    static constexpr std::size_t kMaxEntries = 200000;
+
     using Listener = std::function<void(const LogEntry&)>;
 
     void Info(std::string_view text);

@@ -35,6 +35,8 @@ public:
     float GetFloat(std::string_view key) const;
     std::string GetString(std::string_view key) const;
 
+    // Keys and string values must be UTF-8 text: a write with anything else is refused with an
+    // error line and changes nothing.
     void SetInt(std::string_view key, std::int32_t value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
@@ -42,8 +44,10 @@ public:
     bool HasKey(std::string_view key) const;
 
     // Writes the whole store durably: temporary file, flush to disk, rename over the old file.
-    // A crash at any moment leaves the old or the new content whole. Returns false (and logs)
-    // when the file could not be written; the values in memory stay as they are.
+    // A crash at any moment leaves the old or the new content whole. The file it replaces stays
+    // as <name>.bak, the last good copy that Open falls back to. Returns false (and logs) when
+    // the file could not be written, or would be over kMaxFileBytes; the values in memory stay
+    // as they are. Without Open it writes nothing and succeeds.
     bool Save();
 
     // How many explicit saves have succeeded: tests check that a step flushed.

@@ -80,6 +80,10 @@ void Scheduler::RunDue() {
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (entries_[i].dead || !IsDue(entries_[i])) continue;
+        if (!entries_[i].owner.IsNull() && ownerAlive_ && !ownerAlive_(entries_[i].owner)) {
+            KillRoutine(entries_[i]);
+            continue;
+        }
         entries_[i].dead = true;
         anyDead_ = true;
         if (entries_[i].routine) {
@@ -100,6 +104,10 @@ void Scheduler::RunEndOfFrame() {
     const std::size_t count = endOfFrame_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (endOfFrame_[i].dead) continue;
+        if (ownerAlive_ && !ownerAlive_(endOfFrame_[i].owner)) {
+            KillRoutine(endOfFrame_[i]);
+            continue;
+        }
         endOfFrame_[i].dead = true;
         Resume(endOfFrame_[i].routine);
     }
@@ -131,6 +139,20 @@ void Scheduler::StopRoutines(Handle owner) {
 void Scheduler::CancelCalls(Handle owner) {
     for (auto& e : entries_)
         if (!e.dead && !e.routine && e.owner == owner) KillRoutine(e);
+}
+
+namespace {
+bool HandleLess(Handle a, Handle b) { return a.index != b.index ? a.index < b.index : a.generation < b.generation; }
+}  // namespace
+
+void Scheduler::StopOwners(const std::vector<Handle>& owners) {
+    if (owners.empty()) return;
+    auto listed = [&owners](Handle h) { return std::binary_search(owners.begin(), owners.end(), h, HandleLess); };
+    for (auto& h : running_)
+        if (listed(h.promise().owner)) h.promise().cancelled = true;
+    for (auto* list : {&entries_, &endOfFrame_})
+        for (auto& e : *list)
+            if (!e.dead && listed(e.owner)) KillRoutine(e);
 }
 
 void Scheduler::Clear() {

@@ -38,8 +38,14 @@ public:
     void StopRoutines(Handle owner);
     // Drops the owner's pending delayed calls (destruction, CancelInvoke).
     void CancelCalls(Handle owner);
+    // Both of the above for many owners at once (sorted by index, then generation), in one pass:
+    // a scene unload would otherwise scan the whole list once per component.
+    void StopOwners(const std::vector<Handle>& sortedOwners);
     // Ends everything of every owner (engine teardown).
     void Clear();
+
+    // Tells whether an owner still exists; entries of owners that are gone are dropped unrun.
+    void SetOwnerCheck(std::function<bool(Handle)> check) { ownerAlive_ = std::move(check); }
 
     std::size_t PendingCount() const;
     bool HasPendingCalls(Handle owner) const;
@@ -69,6 +75,7 @@ private:
     std::vector<Entry> endOfFrame_;
     std::vector<Routine::HandleType> running_;
     bool anyDead_ = false;
+    std::function<bool(Handle)> ownerAlive_;
 };
 
 }  // namespace engine

@@ -49,4 +49,27 @@ private:
     int pressCount_ = 0;
 };
 
+// Listeners for a screen element's pointer presses and releases, for controls that act while
+// held (a run button) rather than on a click.
+class EventTrigger : public Component {
+public:
+    using Listener = std::function<void(const PointerEvent&)>;
+    void AddPointerDown(Listener l) { down_.push_back(std::move(l)); }
+    void AddPointerUp(Listener l) { up_.push_back(std::move(l)); }
+
+protected:
+    void OnPointerDown(const PointerEvent& e) override {
+        auto listeners = down_;
+        for (auto& l : listeners) l(e);
+    }
+    void OnPointerUp(const PointerEvent& e) override {
+        auto listeners = up_;
+        for (auto& l : listeners) l(e);
+    }
+
+private:
+    std::vector<Listener> down_;
+    std::vector<Listener> up_;
+};
+
 }  // namespace engine

@@ -178,6 +178,28 @@ TEST_F(LifecycleTest, DestroyingItselfFromUpdateIsSafe) {
     EXPECT_FALSE(ref);
 }
 
+TEST_F(LifecycleTest, DuplicateDestroyedInsideAwakeHearsNoEnableOrDisable) {
+    struct Duplicate : Recorder {
+        void Awake() override {
+            Recorder::Awake();
+            engine().DestroyImmediate(&gameObject());
+        }
+    };
+    GameObject& o = e.CreateObject("dup");
+    o.SetActive(false);
+    auto& d = o.AddComponent<Duplicate>();
+    d.journal = &journal;
+    d.label = "dup";
+    auto& sibling = o.AddComponent<Recorder>();
+    sibling.journal = &journal;
+    sibling.label = "sibling";
+    o.SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"dup.Awake", "dup.OnDestroy"}))
+        << "the sibling never woke, so it hears nothing";
+    Step(e);
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(LifecycleTest, DisabledComponentDefersStartUntilEnabled) {
     GameObject& o = e.CreateObject("a");
     o.SetActive(false);
