@@ -16,7 +16,7 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    Listener listener;
+    std::lock_guard listening(listenerMutex_);
     LogEntry entry;
     {
         std::lock_guard lock(mutex_);
@@ -24,10 +24,9 @@ void Log::Write(LogLevel level, std::string_view text) {
         if (entries_.size() >= kMaxEntries)
             entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(kMaxEntries / 2));
         entries_.push_back(entry);
-        listener = listener_;
     }
-    // Outside the lock so a listener may log or read the log itself.
-    if (listener) listener(entry);
+    // Outside the entries lock so a listener may log or read the log itself.
+    if (listener_) listener_(entry);
 }
 
 std::vector<LogEntry> Log::Entries() const {
@@ -58,7 +57,7 @@ void Log::Clear() {
 }
 
 void Log::SetListener(Listener listener) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(listenerMutex_);
     listener_ = std::move(listener);
 }
 

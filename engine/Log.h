@@ -43,12 +43,16 @@ public:
     std::size_t Count(std::string_view part) const;
     void Clear();
 
+    // Replaces the listener; returns once no other thread is still running the old one.
     void SetListener(Listener listener);
     // The stamp written on later lines; the engine sets it each frame.
     void SetClock(double gameTime, long long frame);
 
 private:
     mutable std::mutex mutex_;
+    // Held while a listener runs, so SetListener returns only once no thread is still inside the
+    // old one. Recursive: a listener may itself log.
+    std::recursive_mutex listenerMutex_;
     std::vector<LogEntry> entries_;
     Listener listener_;
     double gameTime_ = 0.0;
