@@ -1,1 +1,26 @@
-int main() { return 0; }
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+    app::CommandLine line = app::CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.outcome()) {
+        case app::CommandLine::Outcome::Help: std::cout << app::CommandLine::Usage(); return app::Runner::kExitOk;
+        case app::CommandLine::Outcome::Error:
+            std::cerr << "horror: " << line.error() << "\n";
+            return app::Runner::kExitUsage;
+        case app::CommandLine::Outcome::Run: break;
+    }
+    app::RunnerOptions options = line.options();
+    if (!line.dataDirGiven()) {
+        options.dataDir = app::CommandLine::DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        if (options.dataDir.empty())
+            std::cerr << "horror: neither XDG_DATA_HOME nor HOME is set; progress is kept in memory only "
+                         "(use --data-dir to keep it)\n";
+    }
+    return app::Runner(std::move(options), std::cout, std::cerr).Run();
+}

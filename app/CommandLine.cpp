@@ -1,0 +1,130 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "app/Numbers.h"
+
+namespace app {
+
+namespace {
+
+struct OptionInfo {
+    std::string_view name;
+    bool takesValue;
+};
+
+constexpr OptionInfo kOptions[] = {
+    {"headless", false}, {"seconds", true}, {"data-dir", true},  {"seed", true},  {"calendar", true},
+    {"trace", false},    {"script", true},  {"autoplay", false}, {"help", false},
+};
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
+    CommandLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+            line.Fail("unexpected argument " + Quoted(arg) + " (options start with --; see --help)");
+            return line;
+        }
+        std::string_view body = std::string_view(arg).substr(2);
+        const std::size_t equals = body.find('=');
+        const std::string_view name = body.substr(0, equals);
+        const auto* option =
+            std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionInfo& o) { return o.name == name; });
+        if (option == std::end(kOptions)) {
+            line.Fail("unknown option --" + std::string(name) + " (see --help)");
+            return line;
+        }
+        if (name == "help") {
+            line.outcome_ = Outcome::Help;
+            return line;
+        }
+
+        std::optional<std::string> value;
+        if (equals != std::string_view::npos) {
+            if (!option->takesValue) {
+                line.Fail("--" + std::string(name) + " takes no value");
+                return line;
+            }
+            value = std::string(body.substr(equals + 1));
+        } else if (option->takesValue && i + 1 < args.size() && args[i + 1].compare(0, 2, "--") != 0) {
+            value = args[++i];
+        }
+        if (option->takesValue && (!value || value->empty())) {
+            line.Fail("--" + std::string(name) + " needs a value");
+            return line;
+        }
+        if (!line.Apply(name, value ? &*value : nullptr)) return line;
+    }
+    return line;
+}
+
+bool CommandLine::Apply(std::string_view name, const std::string* value) {
+    if (name == "headless") {
+        options_.headless = true;
+    } else if (name == "trace") {
+        options_.trace = true;
+    } else if (name == "autoplay") {
+        options_.autoplay = true;
+    } else if (name == "data-dir") {
+        options_.dataDir = *value;
+        dataDirGiven_ = true;
+    } else if (name == "script") {
+        options_.scriptPath = *value;
+    } else if (name == "seed") {
+        std::optional<std::uint64_t> seed = ParseUnsigned(*value);
+        if (!seed)
+            return Fail("--seed needs a whole number from 0 to " +
+                        std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " + Quoted(*value));
+        options_.seed = *seed;
+    } else if (name == "seconds" || name == "calendar") {
+        std::optional<double> seconds = ParseNumber(*value);
+        if (!seconds || *seconds < 0)
+            return Fail("--" + std::string(name) + " needs a number of seconds, 0 or more, not " + Quoted(*value));
+        if (name == "seconds")
+            options_.seconds = *seconds;
+        else
+            options_.calendar = *seconds;
+    }
+    return true;
+}
+
+bool CommandLine::Fail(std::string message) {
+    outcome_ = Outcome::Error;
+    error_ = std::move(message);
+    return false;
+}
+
+std::filesystem::path CommandLine::DefaultDataDir(const char* xdgDataHome, const char* home) {
+    // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/') return std::filesystem::path(xdgDataHome) / "horror";
+    if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".local" / "share" / "horror";
+    return {};
+}
+
+std::string CommandLine::Usage() {
+    return "usage: horror [options]\n"
+           "\n"
+           "  --headless          run without a window (the only way there is in this build)\n"
+           "  --seconds S         stop after S seconds of game time (default 60)\n"
+           "  --data-dir DIR      folder of the saved progress\n"
+           "                      (default $XDG_DATA_HOME/horror, else $HOME/.local/share/horror)\n"
+           "  --seed N            random seed of the engine (default 1)\n"
+           "  --calendar SECONDS  calendar clock at the start, in seconds since 1970 (default: now)\n"
+           "  --trace             print every log line and script event, stamped with game time\n"
+           "  --script FILE       play the timed input lines of FILE (see docs/running.md)\n"
+           "  --autoplay          play the built-in script that taps through the splash screen\n"
+           "  --help              print this and stop\n"
+           "\n"
+           "Exit codes: 0 after an orderly run, 1 when the run could not finish in order (progress\n"
+           "not saved), 2 for a bad command line or input script (nothing is run).\n";
+}
+
+}  // namespace app

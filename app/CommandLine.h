@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Runner.h"
+
+namespace app {
+
+// The command line of `horror`. Every option also takes the form --name=value.
+//
+//     --headless          run without a window (the only way there is for now)
+//     --seconds S         stop after S seconds of game time (default 60)
+//     --data-dir DIR      the progress store's folder (default: the user's data folder)
+//     --seed N            the engine's random seed (default 1)
+//     --calendar SECONDS  the calendar clock at the start, in seconds since 1970 (default: now)
+//     --trace             print every log line and script event, stamped with game time
+//     --script FILE       play the timed input lines of FILE
+//     --autoplay          play the built-in script that taps through the splash screen
+//     --help              print the usage and stop
+//
+// Unknown options, missing or malformed values, negative, NaN or infinite numbers are refused
+// with a message: a mistyped test command must not quietly run something else.
+class CommandLine {
+public:
+    enum class Outcome { Run, Help, Error };
+
+    // `args` without the program name. The data folder is left empty when not given; the caller
+    // fills in DefaultDataDir.
+    static CommandLine Parse(const std::vector<std::string>& args);
+
+    // $XDG_DATA_HOME/horror when that is set to an absolute path, else $HOME/.local/share/horror;
+    // empty when neither is usable. Either argument may be null (unset).
+    static std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home);
+
+    static std::string Usage();
+
+    Outcome outcome() const { return outcome_; }
+    const RunnerOptions& options() const { return options_; }
+    RunnerOptions& options() { return options_; }
+    bool dataDirGiven() const { return dataDirGiven_; }
+    // Why the command line was refused (Outcome::Error).
+    const std::string& error() const { return error_; }
+
+private:
+    bool Fail(std::string message);
+    // Stores one option; `value` is set exactly for the options that take one.
+    bool Apply(std::string_view name, const std::string* value);
+
+    Outcome outcome_ = Outcome::Run;
+    RunnerOptions options_;
+    bool dataDirGiven_ = false;
+    std::string error_;
+};
+
+}  // namespace app

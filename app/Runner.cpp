@@ -1,0 +1,180 @@
+#include "app/Runner.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <utility>
+
+#include "app/ScriptPlayer.h"
+#include "app/Trace.h"
+#include "scenes/GameScenes.h"
+
+namespace app {
+
+namespace {
+
+// The one place that reads the calendar clock. Whole seconds, so that the start printed in the
+// trace can be passed back with --calendar and reproduce the run exactly.
+double WallClockSeconds() {
+    using namespace std::chrono;
+    return std::floor(duration<double>(system_clock::now().time_since_epoch()).count());
+}
+
+std::string Number(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err) {}
+
+Runner::~Runner() {
+    // The trace goes before the engine does; nothing may write to it any more.
+    if (engine_) engine_->log().SetListener({});
+}
+
+// Reads a script file whole. A folder, a missing file and endless input (a device, a pipe that
+// never closes) are refused with a reason instead of being read as an empty or endless script.
+std::optional<std::string> Runner::ReadScriptFile(std::string& reason) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(options_.scriptPath, ec);
+    if (!fs::exists(status)) {
+        reason = "no such file";
+        return std::nullopt;
+    }
+    if (fs::is_directory(status)) {
+        reason = "it is a folder";
+        return std::nullopt;
+    }
+    std::ifstream file(options_.scriptPath, std::ios::binary);
+    if (!file) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    char chunk[4096];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            reason = "it is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB";
+            return std::nullopt;
+        }
+    }
+    if (file.bad()) {
+        reason = "a read error";
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool Runner::LoadScript() {
+    InputScript script;
+    if (options_.autoplay) script = InputScript::Autoplay();
+    if (!options_.scriptPath.empty()) {
+        const std::string path = options_.scriptPath.string();
+        std::string reason;
+        std::optional<std::string> text = ReadScriptFile(reason);
+        if (!text) {
+            err_ << "horror: cannot read the input script " << path << ": " << reason << "\n";
+            return false;
+        }
+        InputScript fromFile = InputScript::Parse(*text);
+        for (const ScriptError& e : fromFile.errors())
+            err_ << "horror: " << path << ":" << e.line << ": " << e.message << "\n";
+        if (!fromFile.ok()) {
+            err_ << "horror: the input script has " << fromFile.errors().size()
+                 << (fromFile.errors().size() == 1 ? " error" : " errors") << "; nothing was run\n";
+            return false;
+        }
+        script.Append(fromFile);
+    }
+    events_ = script.events();
+    return true;
+}
+
+int Runner::Run() {
+    if (engine_) engine_->log().SetListener({});
+    engine_.reset();
+    trace_.reset();
+    if (!options_.headless) err_ << "horror: the desktop window is not available in this build; running headless\n";
+    if (!LoadScript()) return kExitUsage;
+
+    engine::EngineSettings settings;
+    settings.seed = options_.seed;
+    engine_ = std::make_unique<engine::Engine>(settings);
+    engine::Engine& engine = *engine_;
+    engine.time().calendarAtStart = options_.calendar ? *options_.calendar : WallClockSeconds();
+
+    if (options_.trace) {
+        trace_ = std::make_shared<Trace>(out_);
+        engine.log().SetListener([trace = trace_](const engine::LogEntry& entry) { trace->LogLine(entry); });
+        trace_->Line(0, "run",
+                     "seed " + std::to_string(options_.seed) + ", calendar start " +
+                         Number("%.17g", engine.time().calendarAtStart) + ", " +
+                         Number("%.0f", 1.0 / engine.time().TargetStep()) + " frames per second");
+    }
+
+    if (!options_.dataDir.empty()) engine.store().Open(options_.dataDir);
+    if (options_.registerScenes)
+        options_.registerScenes(engine);
+    else
+        scenes::RegisterGameScenes(engine);
+    if (engine.SceneCount() == 0) {
+        err_ << "horror: there is no scene to play\n";
+        engine.log().SetListener({});
+        return kExitFailed;
+    }
+
+    engine.LoadSceneNow(0);
+    const std::size_t unplayed = Loop();
+
+    int code = kExitOk;
+    // The platform's flush at an orderly shutdown: whatever the game wrote without saving.
+    if (!options_.dataDir.empty() && !engine.store().Save()) {
+        err_ << "horror: could not save progress in " << options_.dataDir.string() << "\n";
+        code = kExitFailed;
+    }
+    if (unplayed > 0)
+        Say(std::to_string(unplayed) + (unplayed == 1 ? " script event was" : " script events were") +
+            " not played: the run ended first");
+    std::string ending = engine.app().quitRequested() ? "the game quit" : "time is up";
+    Say(ending + " at " + Number("%.3f", engine.time().unscaledTime) + " s after " +
+        std::to_string(engine.time().frameCount) + " frames, in scene \"" + engine.ActiveScene().name + "\"");
+    engine.log().SetListener({});
+    out_.flush();
+    return code;
+}
+
+std::size_t Runner::Loop() {
+    engine::Engine& engine = *engine_;
+    ScriptPlayer player(std::move(events_));
+    double frameTime = 0;
+    auto traceInput = [this, &frameTime](const ScriptEvent& event) {
+        if (trace_) trace_->Line(frameTime, "input", InputScript::Describe(event));
+    };
+    while (!engine.app().quitRequested() && engine.time().unscaledTime + ScriptPlayer::kTimeSlack < options_.seconds) {
+        // Re-read every frame: the game may change its target frame rate at any moment.
+        const double step = engine.time().TargetStep();
+        frameTime = engine.time().unscaledTime + step;
+        player.Feed(engine, frameTime, traceInput);
+        engine.Tick(step);
+        if (player.quitFed()) engine.app().Quit();
+    }
+    return player.remaining();
+}
+
+void Runner::Say(std::string_view text) {
+    if (trace_)
+        trace_->Line(engine_ ? engine_->time().unscaledTime : 0, "run", text);
+    else
+        out_ << "horror: " << text << "\n";
+}
+
+}  // namespace app

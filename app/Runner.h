@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/InputScript.h"
+#include "engine/Engine.h"
+
+namespace app {
+
+class Trace;
+
+struct RunnerOptions {
+    // There is no window front end yet; a run without this flag says so and runs headless.
+    bool headless = false;
+    // Unscaled seconds of game time after which the run stops (unless the game quits first).
+    double seconds = 60;
+    // The progress store's folder; empty keeps progress in memory only.
+    std::filesystem::path dataDir;
+    std::uint64_t seed = 1;
+    // Writes the trace (every log line, every script event) to the run's output.
+    bool trace = false;
+    // A file of timed input lines (see InputScript); empty for none.
+    std::filesystem::path scriptPath;
+    // Plays the built-in script (InputScript::kAutoplayText), before a script file's events at
+    // equal times.
+    bool autoplay = false;
+    // Seconds since 1970 at the start of the run; the wall clock when not given. Fixing it
+    // makes a run reproducible byte for byte.
+    std::optional<double> calendar;
+    // Registers the scenes in build order; the game's own scenes when empty. Tests put a small
+    // scene set of their own here.
+    std::function<void(engine::Engine&)> registerScenes;
+};
+
+// One run of the game without a window: builds the engine, opens the store, plays the scenes
+// from the first of the build order at the target frame rate, feeds the input script, writes the
+// trace, and saves the store when the run ends in order.
+class Runner {
+public:
+    // Exit codes of Run, and of the executable.
+    static constexpr int kExitOk = 0;
+    // The run could not go through in order: no scenes to play, or its progress not saved.
+    static constexpr int kExitFailed = 1;
+    // Bad command line or unusable input script: nothing was run.
+    static constexpr int kExitUsage = 2;
+
+    // `out` gets the trace and the closing summary; `err` gets problems.
+    Runner(RunnerOptions options, std::ostream& out, std::ostream& err);
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Larger script files are refused: a hand-written script is a few kilobytes, and this keeps
+    // a wrong path (a device, an endless pipe) from eating the memory.
+    static constexpr std::size_t kMaxScriptBytes = 16u * 1024u * 1024u;
+
+    int Run();
+
+    // The engine of the last Run, kept for inspection; null before Run or when the run refused
+    // to start.
+    engine::Engine* engine() const { return engine_.get(); }
+
+private:
+    std::optional<std::string> ReadScriptFile(std::string& reason) const;
+    bool LoadScript();
+    // Runs the frames; returns how many script events were left unplayed.
+    std::size_t Loop();
+    void Say(std::string_view text);
+
+    RunnerOptions options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    // Shared with the log listener, so a line still being written from a worker thread keeps it
+    // alive.
+    std::shared_ptr<Trace> trace_;
+    std::vector<ScriptEvent> events_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#include "app/ScriptPlayer.h"
+
+#include <utility>
+
+namespace app {
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+
+void ScriptPlayer::Feed(engine::Engine& engine, double frameTime,
+                        const std::function<void(const ScriptEvent&)>& onFed) {
+    engine::Input& input = engine.input();
+    for (engine::KeyCode key : releaseNext_) input.QueueKeyUp(key);
+    releaseNext_.clear();
+
+    for (; next_ < events_.size() && events_[next_].time <= frameTime + kTimeSlack; ++next_) {
+        const ScriptEvent& event = events_[next_];
+        switch (event.action) {
+            case ScriptAction::Click: input.QueueClick(event.name); break;
+            case ScriptAction::KeyDown: input.QueueKeyDown(event.key); break;
+            case ScriptAction::KeyUp: input.QueueKeyUp(event.key); break;
+            case ScriptAction::Key:
+                input.QueueKeyDown(event.key);
+                releaseNext_.push_back(event.key);
+                break;
+            case ScriptAction::Mouse: input.QueueMouse(event.position); break;
+            case ScriptAction::Quit: quitFed_ = true; break;
+        }
+        if (onFed) onFed(event);
+    }
+}
+
+}  // namespace app

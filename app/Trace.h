@@ -1,0 +1,31 @@
+#pragma once
+
+#include <mutex>
+#include <ostream>
+#include <string_view>
+
+#include "engine/Log.h"
+
+namespace app {
+
+// The run's trace: one line per event, stamped with unscaled game time, e.g.
+//
+//     [  12.350] info: Scene loaded: "MainMenu" (build position 2)
+//     [   1.000] input: click "TapButton"
+//
+// The word after the stamp says where the line comes from: a log level (info, warning, error)
+// for the engine log, "input" for a script event fed to the game, "run" for the runner itself.
+// Log lines may come from a worker thread, so writing is locked.
+class Trace {
+public:
+    explicit Trace(std::ostream& out) : out_(out) {}
+
+    void Line(double gameTime, std::string_view source, std::string_view text);
+    void LogLine(const engine::LogEntry& entry) { Line(entry.gameTime, engine::LogLevelName(entry.level), entry.text); }
+
+private:
+    std::mutex mutex_;
+    std::ostream& out_;
+};
+
+}  // namespace app

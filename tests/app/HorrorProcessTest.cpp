@@ -1,0 +1,235 @@
+// The built `horror` executable run as a child process on the game's real scenes.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/ProgressStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFrame = 1.0 / 60;
+constexpr double kTolerance = 3 * kFrame;
+
+class TempFolder {
+public:
+    TempFolder() {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("horror-process-") + test->name() + "-" + std::to_string(::getpid());
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path_ = fs::temp_directory_path() / name;
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct Finished {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs the executable with `args`, its output caught in files of `folder`; no shell in between.
+Finished RunHorror(const fs::path& folder, const std::vector<std::string>& args) {
+    const fs::path outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
+    std::vector<char*> argv;
+    std::string exe = HORROR_EXE;
+    argv.push_back(exe.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    Finished result;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (child < 0) return result;
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
+    return result;
+}
+
+struct TraceLine {
+    double time;
+    std::string source;
+    std::string text;
+};
+
+std::vector<TraceLine> ParseTrace(const std::string& trace) {
+    static const std::regex kLine(R"(^\[ *([0-9]+\.[0-9]{3})\] ([a-z]+): (.*)$)");
+    std::vector<TraceLine> lines;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, kLine))
+            lines.push_back({std::stod(m[1]), m[2], m[3]});
+        else
+            ADD_FAILURE() << "not a trace line: " << line;
+    }
+    return lines;
+}
+
+std::optional<double> FirstTime(const std::vector<TraceLine>& lines, const std::string& text) {
+    for (const TraceLine& l : lines)
+        if (l.text.find(text) != std::string::npos) return l.time;
+    return std::nullopt;
+}
+
+std::vector<std::string> Opening(const fs::path& data) {
+    return {"--headless", "--autoplay",  "--seconds",  "30",        "--trace",
+            "--data-dir", data.string(), "--calendar", "1700000000"};
+}
+
+// How long the fade to the menu takes to cover the screen: with damp 1 the overlay moves its
+// alpha by the step's fraction of the way to 1.1 on each of the frame's two GUI passes, and the
+// menu is asked for once alpha reaches 1.
+double FadeCoverSeconds() {
+    double alpha = 0;
+    int frames = 0;
+    while (alpha < 1) {
+        ++frames;
+        for (int pass = 0; pass < 2 && alpha < 1; ++pass) alpha += (1.1 - alpha) * kFrame;
+    }
+    return frames * kFrame;
+}
+
+TEST(HorrorProcess, OpeningRunsFromTheTapToTheMainMenu) {
+    TempFolder folder;
+    Finished run = RunHorror(folder.Path(), Opening(folder.Path() / "data"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<TraceLine> trace = ParseTrace(run.out);
+
+    std::vector<std::string> scenes;
+    for (const TraceLine& l : trace)
+        if (l.text.rfind("Scene loaded: ", 0) == 0) scenes.push_back(l.text);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Scene loaded: \"Splash\" (build position 0)",
+                                                "Scene loaded: \"PreLoading\" (build position 1)",
+                                                "Scene loaded: \"MainMenu\" (build position 2)"}));
+
+    const auto splash = FirstTime(trace, "Scene loaded: \"Splash\"");
+    const auto tap = FirstTime(trace, "Click: \"TapButton\"");
+    const auto preLoading = FirstTime(trace, "Scene loaded: \"PreLoading\"");
+    const auto menu = FirstTime(trace, "Scene loaded: \"MainMenu\"");
+    ASSERT_TRUE(splash && tap && preLoading && menu) << run.out;
+    EXPECT_DOUBLE_EQ(*splash, 0);
+    EXPECT_NEAR(*tap, 1.0, kTolerance);
+    EXPECT_NEAR(*preLoading, *tap + 3, kTolerance);
+    EXPECT_NEAR(*menu, *preLoading + 10 + FadeCoverSeconds(), kTolerance) << "fade: " << FadeCoverSeconds();
+    EXPECT_FALSE(FirstTime(trace, "no active button")) << run.out;
+    EXPECT_EQ(trace.back().text, "time is up at 30.000 s after 1800 frames, in scene \"MainMenu\"");
+}
+
+TEST(HorrorProcess, SecondRunKeepsWhatTheFirstRunWrote) {
+    TempFolder folder;
+    const fs::path data = folder.Path() / "data";
+    ASSERT_EQ(RunHorror(folder.Path(), Opening(data)).exitCode, 0);
+    {
+        engine::Log log;
+        engine::ProgressStore store(log);
+        store.Open(data);
+        ASSERT_TRUE(store.HasKey("settingsDone0005"));
+        ASSERT_TRUE(store.HasKey("FirstPlay"));
+        EXPECT_EQ(store.GetInt("FirstPlay"), 0);
+        store.SetInt("FirstPlay", 1);
+        ASSERT_TRUE(store.Save());
+    }
+    ASSERT_EQ(RunHorror(folder.Path(), Opening(data)).exitCode, 0);
+    engine::Log log;
+    engine::ProgressStore store(log);
+    store.Open(data);
+    EXPECT_EQ(store.GetInt("FirstPlay"), 1);
+}
+
+TEST(HorrorProcess, SameSeedScriptAndCalendarGiveTheSameTrace) {
+    TempFolder folder;
+    const fs::path script = folder.Path() / "input.txt";
+    std::ofstream(script) << "0.5 mouse 960 540\n2 key Escape\n5 keydown LeftShift\n6 keyup LeftShift\n"
+                             "16 click Play Button\n";
+    std::vector<std::string> args = Opening(folder.Path() / "data");
+    args.insert(args.end(), {"--seed", "7", "--script", script.string()});
+
+    Finished first = RunHorror(folder.Path(), args);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    // The same folder, emptied again: a first run both times.
+    fs::remove_all(folder.Path() / "data");
+    Finished second = RunHorror(folder.Path(), args);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(first.out.find("run: seed 7, calendar start 1700000000"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("input: key Escape"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out, second.out);
+}
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* inErr;  // a part of what lands on stderr
+    const char* inOut;  // and on stdout
+};
+
+class HorrorCommand : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(HorrorCommand, ExitsAsDocumented) {
+    TempFolder folder;
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& a : args)
+        if (a == "DATA") a = (folder.Path() / "data").string();
+    Finished run = RunHorror(folder.Path(), args);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
+    EXPECT_NE(run.err.find(GetParam().inErr), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(GetParam().inOut), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HorrorCommand,
+    testing::Values(CommandCase{"Help", {"--help"}, 0, "", "usage: horror"},
+                    CommandCase{"BadSeconds", {"--headless", "--seconds", "nan"}, 2, "horror: --seconds needs", ""},
+                    CommandCase{"UnknownOption", {"--fullscreen"}, 2, "unknown option --fullscreen", ""},
+                    CommandCase{
+                        "MissingScript", {"--headless", "--script", "DATA"}, 2, "cannot read the input script", ""},
+                    CommandCase{"NoWindowYet",
+                                {"--seconds", "0.5", "--data-dir", "DATA"},
+                                0,
+                                "desktop window is not available in this build",
+                                "time is up at 0.500 s"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

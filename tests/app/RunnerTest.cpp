@@ -1,0 +1,207 @@
+#include "app/Runner.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/UI.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::KeyCode;
+
+// A folder of its own for each test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("horror-runner-") + test->name() + "-" + std::to_string(::getpid());
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path_ = fs::temp_directory_path() / name;
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+    fs::path Write(const std::string& file, const std::string& text) const {
+        std::ofstream(path_ / file) << text;
+        return path_ / file;
+    }
+
+private:
+    fs::path path_;
+};
+
+// What the game saw, frame by frame.
+struct Seen {
+    std::vector<long long> clicks;
+    std::vector<long long> xDown, xUp, escapeDown, escapeUp;
+    long long mouseFrame = -1;
+    engine::Vec2 mouse;
+    std::vector<float> steps;
+};
+
+class Probe : public engine::Component {
+public:
+    Seen* seen = nullptr;
+    int frameRateAtStart = -1;
+
+protected:
+    void Start() override {
+        if (frameRateAtStart > 0) engine().time().targetFrameRate = frameRateAtStart;
+        // Written without a save: the run's orderly end is what makes it durable.
+        engine().store().SetInt("ProbeStarted", 1);
+    }
+    void Update() override {
+        const engine::Input& in = engine().input();
+        const long long frame = engine().time().frameCount;
+        if (in.GetKeyDown(KeyCode::X)) seen->xDown.push_back(frame);
+        if (in.GetKeyUp(KeyCode::X)) seen->xUp.push_back(frame);
+        if (in.GetKeyDown(KeyCode::Escape)) seen->escapeDown.push_back(frame);
+        if (in.GetKeyUp(KeyCode::Escape)) seen->escapeUp.push_back(frame);
+        if (seen->mouseFrame < 0 && in.mousePosition() != engine::Vec2{}) {
+            seen->mouseFrame = frame;
+            seen->mouse = in.mousePosition();
+        }
+        seen->steps.push_back(engine().time().unscaledDeltaTime);
+    }
+};
+
+// One scene with a button named like the splash's and a probe on it.
+app::RunnerOptions ProbeRun(Seen& seen, int frameRateAtStart = -1) {
+    app::RunnerOptions o;
+    o.headless = true;
+    o.trace = true;
+    o.calendar = 1700000000;
+    o.registerScenes = [&seen, frameRateAtStart](engine::Engine& e) {
+        e.RegisterScene("Probe", [&seen, frameRateAtStart](engine::Engine& engine) {
+            engine::GameObject& button = engine.CreateObject("TapButton");
+            Probe& probe = button.AddComponent<Probe>();
+            probe.seen = &seen;
+            probe.frameRateAtStart = frameRateAtStart;
+            button.AddComponent<engine::Button>().AddListener(
+                [&seen, &engine] { seen.clicks.push_back(engine.time().frameCount); });
+        });
+    };
+    return o;
+}
+
+TEST(Runner, ScriptEventsReachTheGameOnTheFrameThatReachesTheirTime) {
+    TempFolder folder;
+    Seen seen;
+    app::RunnerOptions o = ProbeRun(seen);
+    o.seconds = 10;
+    o.scriptPath = folder.Write("input.txt",
+                                "1.0 click TapButton\n"
+                                "0.5 key X\n"
+                                "0.5 keydown Escape\n"
+                                "0.75 keyup Escape\n"
+                                "0.25 mouse 100 200\n"
+                                "2 quit\n"
+                                "3 click TapButton\n");
+    std::ostringstream out, err;
+    app::Runner runner(o, out, err);
+    ASSERT_EQ(runner.Run(), app::Runner::kExitOk) << err.str();
+
+    // At 60 frames per second, frame n ends at n/60 s.
+    EXPECT_EQ(seen.clicks, std::vector<long long>{60});
+    EXPECT_EQ(seen.xDown, std::vector<long long>{30});
+    EXPECT_EQ(seen.xUp, std::vector<long long>{31});
+    EXPECT_EQ(seen.escapeDown, std::vector<long long>{30});
+    EXPECT_EQ(seen.escapeUp, std::vector<long long>{45});
+    EXPECT_EQ(seen.mouseFrame, 15);
+    EXPECT_EQ(seen.mouse, (engine::Vec2{100, 200}));
+    // The quit lands on the frame that reaches 2 s, and nothing after it runs.
+    EXPECT_TRUE(runner.engine()->app().quitRequested());
+    EXPECT_EQ(runner.engine()->time().frameCount, 120);
+
+    const std::string trace = out.str();
+    EXPECT_NE(trace.find("[   1.000] input: click \"TapButton\"\n[   1.000] info: Click: \"TapButton\"\n"),
+              std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("[   0.500] input: key X\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("[   2.000] run: 1 script event was not played"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("[   2.000] run: the game quit at 2.000 s after 120 frames"), std::string::npos) << trace;
+}
+
+TEST(Runner, StepFollowsTheTargetFrameRateAndStopsAtTheTimeLimit) {
+    Seen seen;
+    app::RunnerOptions o = ProbeRun(seen, 30);
+    o.seconds = 1;
+    std::ostringstream out, err;
+    app::Runner runner(o, out, err);
+    ASSERT_EQ(runner.Run(), app::Runner::kExitOk) << err.str();
+    // The first frame is taken before the game asks for 30 per second; every later one follows it.
+    ASSERT_EQ(seen.steps.size(), 31u);
+    EXPECT_FLOAT_EQ(seen.steps.front(), 1.0f / 60);
+    for (std::size_t i = 1; i < seen.steps.size(); ++i) EXPECT_FLOAT_EQ(seen.steps[i], 1.0f / 30) << "frame " << i + 1;
+    EXPECT_FALSE(runner.engine()->app().quitRequested());
+}
+
+TEST(Runner, SavesTheStoreWhenTheRunEnds) {
+    TempFolder folder;
+    Seen seen;
+    app::RunnerOptions o = ProbeRun(seen);
+    o.seconds = 0.1;
+    o.dataDir = folder.Path() / "data";
+    std::ostringstream out, err;
+    ASSERT_EQ(app::Runner(o, out, err).Run(), app::Runner::kExitOk) << err.str();
+
+    engine::Log log;
+    engine::ProgressStore store(log);
+    store.Open(o.dataDir);
+    EXPECT_EQ(store.GetInt("ProbeStarted"), 1);
+}
+
+TEST(Runner, AStoreThatCannotBeSavedEndsWithExitCodeOne) {
+    TempFolder folder;
+    Seen seen;
+    app::RunnerOptions o = ProbeRun(seen);
+    o.seconds = 0.1;
+    o.dataDir = folder.Write("not-a-folder", "x") / "data";
+    std::ostringstream out, err;
+    EXPECT_EQ(app::Runner(o, out, err).Run(), app::Runner::kExitFailed);
+    EXPECT_NE(err.str().find("could not save progress"), std::string::npos) << err.str();
+    EXPECT_NE(out.str().find("time is up"), std::string::npos) << out.str();
+}
+
+struct BadScript {
+    const char* name;
+    const char* text;  // null: the file does not exist
+    const char* expected;
+};
+
+class RunnerRefusesScript : public testing::TestWithParam<BadScript> {};
+
+TEST_P(RunnerRefusesScript, WithExitCodeTwoBeforeAnyFrame) {
+    TempFolder folder;
+    Seen seen;
+    app::RunnerOptions o = ProbeRun(seen);
+    o.scriptPath = GetParam().text ? folder.Write("input.txt", GetParam().text) : folder.Path() / "missing.txt";
+    std::ostringstream out, err;
+    app::Runner runner(o, out, err);
+    EXPECT_EQ(runner.Run(), app::Runner::kExitUsage);
+    EXPECT_EQ(runner.engine(), nullptr);
+    EXPECT_EQ(out.str(), "");
+    const std::string expected = o.scriptPath.string() + GetParam().expected;
+    EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefusesScript,
+                         testing::Values(BadScript{"Malformed", "1 click TapButton\n2 tap TapButton\n",
+                                                   ":2: unknown action"},
+                                         BadScript{"Missing", nullptr, ": no such file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
