@@ -226,10 +226,15 @@ void Engine::ProcessLoads() {
         int total = std::max(1, settings_.backgroundLoadFrames);
         l.op->progress = 0.9f * static_cast<float>(total - l.framesLeft) / static_cast<float>(total);
     }
-    // In order; a background load that is not ready yet holds back the ones behind it.
+    // In order; a background load that is not ready yet holds back the ones behind it. A ready
+    // one still waits a frame at 0.9, so whoever watches its progress sees the bar full.
     while (!loads_.empty()) {
-        LoadRequest l = loads_.front();
-        if (l.op && (l.framesLeft > 0 || !l.op->allowSceneActivation)) break;
+        LoadRequest& front = loads_.front();
+        if (front.op && (front.framesLeft > 0 || !front.op->allowSceneActivation || !front.shownFull)) {
+            if (front.op && front.framesLeft == 0) front.shownFull = true;
+            break;
+        }
+        LoadRequest l = front;
         loads_.erase(loads_.begin());
         BuildScene(l.buildIndex);
         if (l.op) {

@@ -144,6 +144,7 @@ private:
         int buildIndex = -1;
         std::shared_ptr<AsyncOperation> op;
         int framesLeft = 0;
+        bool shownFull = false;  // a frame has seen progress 0.9
     };
     struct PendingContact {
         ObjectRef receiver;

@@ -19,8 +19,9 @@ struct SceneInfo {
 
 enum class LoadSceneMode { Single };
 
-// A background load. `progress` climbs to 0.9 while the scene is being read; the scene then
-// replaces the current one at the end of a frame, and progress reads 1 and isDone true.
+// A background load. `progress` climbs to 0.9 while the scene is being read and stays there for
+// at least one frame; the scene then replaces the current one at the end of a frame, and
+// progress reads 1 and isDone true.
 struct AsyncOperation {
     float progress = 0;
     bool isDone = false;

@@ -12,8 +12,9 @@ using enginetest::Step;
 namespace {
 
 struct LifecycleTest : ::testing::Test {
-    Engine e;
+    // Declared before the engine: the engine's teardown still writes to it.
     std::vector<std::string> journal;
+    Engine e;
 
     Recorder& Make(const std::string& label, GameObject* parent = nullptr) {
         GameObject& o = e.CreateObject(label, parent);

@@ -11,8 +11,9 @@ using enginetest::Step;
 namespace {
 
 struct SceneTest : ::testing::Test {
-    Engine e;
+    // Declared before the engine: the engine's teardown still writes to it.
     std::vector<std::string> journal;
+    Engine e;
 
     void AddRecorderScene(const std::string& name, const std::string& label, bool survive = false) {
         e.RegisterScene(name, [this, label, survive](Engine& eng) {
@@ -88,6 +89,9 @@ TEST_F(SceneTest, BackgroundLoadReportsProgressThenSwaps) {
     EXPECT_FALSE(op->isDone);
     EXPECT_NE(eng.Find("a"), nullptr);
     Step(eng, 5);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f) << "a frame at 0.9 before the swap";
+    EXPECT_FALSE(op->isDone);
+    Step(eng);
     EXPECT_TRUE(op->isDone);
     EXPECT_FLOAT_EQ(op->progress, 1.0f);
     EXPECT_EQ(eng.Find("a"), nullptr);

@@ -1,0 +1,41 @@
+#include "progression/SoundManager.h"
+
+#include "engine/Engine.h"
+#include "engine/Singleton.h"
+
+engine::Ref<SoundManager> SoundManager::instance;
+
+void SoundManager::Awake() {
+    if (!engine::ClaimSingleton(*this, instance, engine::DuplicatePolicy::DestroyAtOnce))
+        engine().log().Info("SoundManager: a later copy removed itself");
+}
+
+void SoundManager::Start() { engine().DontDestroyOnLoad(&gameObject()); }
+
+void SoundManager::OnDestroy() { engine::ReleaseSingleton(*this, instance); }
+
+void SoundManager::playSound() { PlayOnOwnSource(ButtonSound); }
+
+void SoundManager::LevelplaySound() { PlayOnOwnSource(levelSound); }
+
+void SoundManager::ClownLaughing() { PlayOnOwnSource(clownLaugh); }
+
+void SoundManager::PlayOnOwnSource(const engine::ClipPtr& clip) {
+    auto* source = GetComponent<engine::AudioSource>();
+    if (source == nullptr) {
+        engine().log().Warning("SoundManager: no AudioSource on \"" + gameObject().name + "\"; sound skipped");
+        return;
+    }
+    source->clip = clip;
+    source->Play();
+}
+
+SoundManager* SoundManager::Find(engine::Engine& engine) {
+    engine::GameObject* object = engine.Find(kObjectName);
+    return object ? object->GetComponent<SoundManager>() : nullptr;
+}
+
+SoundManager* SoundManager::Find() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? Find(*engine) : nullptr;
+}

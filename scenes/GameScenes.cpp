@@ -1,0 +1,21 @@
+#include "scenes/GameScenes.h"
+
+#include "scenes/SceneBuilders.h"
+
+namespace scenes {
+
+void RegisterGameScenes(engine::Engine& engine) {
+    // The splash must stay first and the pre-loading screen right after it: the engine opens the
+    // first, and the splash goes on to whatever follows it.
+    engine.RegisterScene("Splash", BuildSplash);
+    engine.RegisterScene("PreLoading", BuildPreLoading);
+    engine.RegisterScene("MainMenu", BuildMainMenu);
+    engine.RegisterScene("SelectLevel", BuildSelectLevel);
+    engine.RegisterScene("MainGame 1", BuildMainGameLevels);
+    engine.RegisterScene("Loading", BuildLoading);
+    engine.RegisterScene("MainGame", BuildMainGame);
+    engine.RegisterScene("LevelComplete", BuildLevelComplete);
+    engine.RegisterScene("LevelFailed", BuildLevelFailed);
+}
+
+}  // namespace scenes

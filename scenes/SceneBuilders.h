@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/Engine.h"
+
+// One builder per scene of the game; GameScenes.cpp registers them in build order.
+namespace scenes {
+
+void BuildSplash(engine::Engine& engine);
+void BuildPreLoading(engine::Engine& engine);
+void BuildMainMenu(engine::Engine& engine);
+void BuildSelectLevel(engine::Engine& engine);
+void BuildMainGameLevels(engine::Engine& engine);  // "MainGame 1": the six cutscene-levels
+void BuildLoading(engine::Engine& engine);
+void BuildMainGame(engine::Engine& engine);
+void BuildLevelComplete(engine::Engine& engine);
+void BuildLevelFailed(engine::Engine& engine);
+
+}  // namespace scenes
