@@ -486,10 +486,9 @@ void ProgressStore::Put(std::string_view key, Value value) {
         return;
     }
     const auto it = values_.find(key);
-    if (it == values_.end())
-        values_.emplace(std::string(key), std::move(value));
-    else
-        it->second = std::move(value);
+    const Value& stored = it == values_.end() ? values_.emplace(std::string(key), std::move(value)).first->second
+                                              : (it->second = std::move(value));
+    if (onWrite_) onWrite_(key, stored);
 }
 
 bool ProgressStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -497,6 +496,7 @@ bool ProgressStore::HasKey(std::string_view key) const { return values_.find(key
 bool ProgressStore::Save() {
     if (file_.empty()) {
         ++saveCount_;
+        if (onSave_) onSave_();
         return true;
     }
     try {
@@ -513,6 +513,7 @@ bool ProgressStore::Save() {
             return false;
         }
         ++saveCount_;
+        if (onSave_) onSave_();
         return true;
     } catch (const std::exception& e) {
         log_.Error("Progress store: cannot save " + file_.string() + ": " + e.what());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -50,6 +51,14 @@ public:
     // as they are. Without Open it writes nothing and succeeds.
     bool Save();
 
+    // Sees every accepted write and every successful save, for the trace. Empty by default.
+    using WriteObserver = std::function<void(std::string_view key, const Value& value)>;
+    using SaveObserver = std::function<void()>;
+    void SetObservers(WriteObserver onWrite, SaveObserver onSave) {
+        onWrite_ = std::move(onWrite);
+        onSave_ = std::move(onSave);
+    }
+
     // How many explicit saves have succeeded: tests check that a step flushed.
     int SaveCount() const { return saveCount_; }
     const std::map<std::string, Value, std::less<>>& Values() const { return values_; }
@@ -67,6 +76,8 @@ private:
     void SetAside(const std::filesystem::path& path, const std::string& reason);
 
     Log& log_;
+    WriteObserver onWrite_;
+    SaveObserver onSave_;
     std::filesystem::path folder_;
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
