@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -25,25 +27,9 @@ namespace fs = std::filesystem;
 constexpr double kFrame = 1.0 / 60;
 constexpr double kTolerance = 3 * kFrame;
 
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("horror-process-") + test->name() + "-" + std::to_string(::getpid());
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = fs::temp_directory_path() / name;
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
+// A folder of its own for each test, removed afterwards.
+struct TempFolder : testsupport::TempFolder {
+    TempFolder() : testsupport::TempFolder("process") {}
 };
 
 struct Finished {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,29 +20,12 @@ namespace fs = std::filesystem;
 using engine::KeyCode;
 
 // A folder of its own for each test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("horror-runner-") + test->name() + "-" + std::to_string(::getpid());
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = fs::temp_directory_path() / name;
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
+struct TempFolder : testsupport::TempFolder {
+    TempFolder() : testsupport::TempFolder("runner") {}
     fs::path Write(const std::string& file, const std::string& text) const {
-        std::ofstream(path_ / file) << text;
-        return path_ / file;
+        std::ofstream(Path() / file) << text;
+        return Path() / file;
     }
-
-private:
-    fs::path path_;
 };
 
 // What the game saw, frame by frame.

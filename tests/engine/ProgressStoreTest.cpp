@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
+
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -33,36 +35,14 @@ using ValueMap = std::map<std::string, ProgressStore::Value, std::less<>>;
 
 constexpr std::uintmax_t kLimit = ProgressStore::kMaxFileBytes;
 
-// A folder of its own for each test under the system's temporary folder, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        static int made = 0;
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("horror-store-") + test->test_suite_name() + "-" + test->name() + "-" +
-                           std::to_string(::getpid()) + "-" + std::to_string(made++);
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = fs::temp_directory_path() / name;
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& Path() const { return path_; }
-    fs::path File() const { return path_ / ProgressStore::kFileName; }
-    fs::path Backup() const { return path_ / (std::string(ProgressStore::kFileName) + ".bak"); }
+// A folder of its own for each test, removed afterwards.
+struct TempFolder : testsupport::TempFolder {
+    TempFolder() : testsupport::TempFolder("store") {}
+    fs::path File() const { return Path() / ProgressStore::kFileName; }
+    fs::path Backup() const { return Path() / (std::string(ProgressStore::kFileName) + ".bak"); }
     fs::path Aside(int n) const {
-        return path_ / (std::string(ProgressStore::kFileName) + ".damaged-" + std::to_string(n));
+        return Path() / (std::string(ProgressStore::kFileName) + ".damaged-" + std::to_string(n));
     }
-
-private:
-    fs::path path_;
 };
 
 std::string ReadBytes(const fs::path& path) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/Engine.h"
+#include "tests/support/TempFolder.h"
 
 namespace gametest {
 
@@ -43,31 +44,7 @@ struct Game {
     engine::Engine engine;
 };
 
-// A data folder of its own for one test, removed afterwards. The process id keeps tests that run
-// side by side apart.
-class TempDataFolder {
-public:
-    explicit TempDataFolder(const std::string& tag = "data") {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name =
-            std::string(info->test_suite_name()) + "-" + info->name() + "-" + tag + "-" + std::to_string(::getpid());
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = std::filesystem::temp_directory_path() / ("horror-" + name);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ~TempDataFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDataFolder(const TempDataFolder&) = delete;
-    TempDataFolder& operator=(const TempDataFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+// A data folder of its own for one test, removed afterwards.
+using TempDataFolder = testsupport::TempFolder;
 
 }  // namespace gametest
