@@ -21,7 +21,8 @@ Vec3 Collider::LossyScale() const {
 
 Collider::WorldShape BoxCollider::Shape() const {
     Vec3 s = LossyScale();
-    return geometry::Box{transform().TransformPoint(center), transform().rotation(),
+    return geometry::Box{transform().TransformPoint(center),
+                         transform().rotation(),
                          {size.x * s.x * 0.5f, size.y * s.y * 0.5f, size.z * s.z * 0.5f}};
 }
 

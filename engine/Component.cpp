@@ -9,9 +9,7 @@ Transform& Component::transform() const { return owner_->transform; }
 
 std::uint64_t Component::engineSerial() const { return engine_->serial(); }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && awake_ && !destroyed_ && owner_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && awake_ && !destroyed_ && owner_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;

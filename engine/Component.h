@@ -89,7 +89,7 @@ private:
     bool destroyed_ = false;
     bool ownerActive_ = true;
     bool enableNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
-    bool scheduled_ = false;  // ever started a routine or a delayed call
+    bool scheduled_ = false;       // ever started a routine or a delayed call
 };
 
 template <class T>

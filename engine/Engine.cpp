@@ -155,9 +155,9 @@ int Engine::AddSceneLoadedHandler(SceneLoadedHandler handler) {
 }
 
 void Engine::RemoveSceneLoadedHandler(int id) {
-    sceneLoaded_.erase(std::remove_if(sceneLoaded_.begin(), sceneLoaded_.end(),
-                                      [id](const auto& h) { return h.first == id; }),
-                       sceneLoaded_.end());
+    sceneLoaded_.erase(
+        std::remove_if(sceneLoaded_.begin(), sceneLoaded_.end(), [id](const auto& h) { return h.first == id; }),
+        sceneLoaded_.end());
 }
 
 void Engine::BuildScene(int buildIndex) {
@@ -320,7 +320,8 @@ void Engine::Destroy(GameObject* object, double delay) {
     if (object == nullptr || object->destroyed_) return;
     if (delay > 0) {
         ObjectRef ref = object->ref();
-        scheduler_.Call(Handle{}, [this, ref] { Destroy(ref.Get()); }, delay);
+        scheduler_.Call(
+            Handle{}, [this, ref] { Destroy(ref.Get()); }, delay);
         return;
     }
     if (object->markedForDestroy_) return;
@@ -359,9 +360,8 @@ void Engine::DestroyTrees(const std::vector<GameObject*>& tops) {
     for (GameObject* o : order)
         for (auto& c : o->components_)
             if (c->scheduled_) owners.push_back(c->handle_);
-    std::sort(owners.begin(), owners.end(), [](Handle a, Handle b) {
-        return a.index != b.index ? a.index < b.index : a.generation < b.generation;
-    });
+    std::sort(owners.begin(), owners.end(),
+              [](Handle a, Handle b) { return a.index != b.index ? a.index < b.index : a.generation < b.generation; });
     scheduler_.StopOwners(owners);
     // All are marked before any hears of it, so no OnDestroy can schedule on a component of
     // this set: a destroyed component refuses new routines and calls.
@@ -415,9 +415,9 @@ void Engine::SweepDestroyed() {
 
 void Engine::CompactComponents() {
     if (!componentsDirty_) return;
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](const Component* c) { return c->destroyed_; }),
-                      components_.end());
+    components_.erase(
+        std::remove_if(components_.begin(), components_.end(), [](const Component* c) { return c->destroyed_; }),
+        components_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const GameObject* o) { return o->destroyed_; }),
                    objects_.end());
     componentsDirty_ = false;

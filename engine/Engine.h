@@ -197,8 +197,8 @@ private:
     std::vector<std::uint32_t> freeObjectSlots_;
     std::vector<ComponentSlot> componentSlots_;
     std::vector<std::uint32_t> freeComponentSlots_;
-    std::vector<GameObject*> objects_;      // creation order
-    std::vector<Component*> components_;    // creation order; null once destroyed
+    std::vector<GameObject*> objects_;    // creation order
+    std::vector<Component*> components_;  // creation order; null once destroyed
     std::vector<Handle> pendingStart_;
     std::vector<ObjectRef> destroyQueue_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;

@@ -14,8 +14,7 @@ Vec3 Transform::position() const {
     Vec3 p = localPosition;
     for (const GameObject* o = owner_.parent(); o != nullptr; o = o->parent()) {
         const Transform& t = o->transform;
-        p = t.localRotation * Vec3{p.x * t.localScale.x, p.y * t.localScale.y, p.z * t.localScale.z} +
-            t.localPosition;
+        p = t.localRotation * Vec3{p.x * t.localScale.x, p.y * t.localScale.y, p.z * t.localScale.z} + t.localPosition;
     }
     return p;
 }

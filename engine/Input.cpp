@@ -10,12 +10,18 @@ struct KeyNameEntry {
     const char* name;
 };
 constexpr KeyNameEntry kKeyNames[] = {
-    {KeyCode::X, "X"},           {KeyCode::R, "R"},
-    {KeyCode::H, "H"},           {KeyCode::Escape, "Escape"},
-    {KeyCode::LeftControl, "LeftControl"}, {KeyCode::LeftShift, "LeftShift"},
-    {KeyCode::Space, "Space"},   {KeyCode::Return, "Return"},
-    {KeyCode::W, "W"},           {KeyCode::A, "A"},
-    {KeyCode::S, "S"},           {KeyCode::D, "D"},
+    {KeyCode::X, "X"},
+    {KeyCode::R, "R"},
+    {KeyCode::H, "H"},
+    {KeyCode::Escape, "Escape"},
+    {KeyCode::LeftControl, "LeftControl"},
+    {KeyCode::LeftShift, "LeftShift"},
+    {KeyCode::Space, "Space"},
+    {KeyCode::Return, "Return"},
+    {KeyCode::W, "W"},
+    {KeyCode::A, "A"},
+    {KeyCode::S, "S"},
+    {KeyCode::D, "D"},
 };
 }  // namespace
 
@@ -86,17 +92,17 @@ std::vector<std::string> Input::BeginFrame() {
     pending_.clear();
 
     // Lifted fingers are gone; the rest stand still unless an event moves them.
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                  [](const Touch& t) {
-                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-                                  }),
-                   touches_.end());
+    touches_.erase(
+        std::remove_if(touches_.begin(), touches_.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+        touches_.end());
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
     for (const TouchEvent& e : pendingTouches_) {
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        auto it =
+            std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
         if (e.phase == TouchPhase::Began) {
             if (it == touches_.end()) touches_.push_back({e.fingerId, e.position, {}, TouchPhase::Began});
             continue;

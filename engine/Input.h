@@ -10,22 +10,7 @@
 
 namespace engine {
 
-enum class KeyCode {
-    None,
-    X,
-    R,
-    H,
-    Escape,
-    LeftControl,
-    LeftShift,
-    Space,
-    Return,
-    W,
-    A,
-    S,
-    D,
-    Count
-};
+enum class KeyCode { None, X, R, H, Escape, LeftControl, LeftShift, Space, Return, W, A, S, D, Count };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -77,7 +62,10 @@ public:
     // Feeding, for whoever drives the engine.
     void QueueKeyDown(KeyCode key);
     void QueueKeyUp(KeyCode key);
-    void QueueMouse(Vec2 position) { pendingMouse_ = position; hasPendingMouse_ = true; }
+    void QueueMouse(Vec2 position) {
+        pendingMouse_ = position;
+        hasPendingMouse_ = true;
+    }
     // A click on the button of the active object with this name, delivered at the input step.
     void QueueClick(std::string objectName) { pendingClicks_.push_back(std::move(objectName)); }
     // A finger going down, moving or lifting, applied at the input step.

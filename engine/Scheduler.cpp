@@ -65,10 +65,8 @@ void Scheduler::Resume(Routine::HandleType h) {
 
 bool Scheduler::IsDue(const Entry& e) const {
     switch (e.kind) {
-        case WaitKind::Scaled:
-            return e.seconds <= 0 || time_.time - e.start + kTimeEpsilon >= e.seconds;
-        case WaitKind::Realtime:
-            return e.seconds <= 0 || time_.unscaledTime - e.start + kTimeEpsilon >= e.seconds;
+        case WaitKind::Scaled: return e.seconds <= 0 || time_.time - e.start + kTimeEpsilon >= e.seconds;
+        case WaitKind::Realtime: return e.seconds <= 0 || time_.unscaledTime - e.start + kTimeEpsilon >= e.seconds;
         case WaitKind::NextFrame: return time_.frameCount > e.frame;
         case WaitKind::EndOfFrame: return true;
     }

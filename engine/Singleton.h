@@ -7,7 +7,7 @@
 namespace engine {
 
 enum class DuplicatePolicy {
-    DestroyAtOnce,       // the duplicate's object is gone before its creation returns
+    DestroyAtOnce,      // the duplicate's object is gone before its creation returns
     DestroyAtFrameEnd,  // the duplicate's object goes at the end of the frame
 };
 

@@ -61,18 +61,17 @@ TEST_P(WaitTable, EndsOnTheFirstFrameItsClockHasAdvancedEnough) {
     EXPECT_EQ(w.resumedAt, c.expectedFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clocks, WaitTable,
-    ::testing::Values(WaitCase{"three_seconds", WaitKind::Scaled, 3, 1, 180},
-                      WaitCase{"half_scale_takes_twice", WaitKind::Scaled, 1, 0.5f, 120},
-                      WaitCase{"scale_zero_never_ends", WaitKind::Scaled, 1, 0, -1},
-                      WaitCase{"zero_wait_next_pass", WaitKind::Scaled, 0, 1, 1},
-                      WaitCase{"negative_wait_next_pass", WaitKind::Scaled, -2, 1, 1},
-                      WaitCase{"zero_wait_even_at_scale_zero", WaitKind::Scaled, 0, 0, 1},
-                      WaitCase{"realtime_ignores_scale_zero", WaitKind::Realtime, 2.5, 0, 150},
-                      WaitCase{"next_frame", WaitKind::NextFrame, 0, 0, 1},
-                      WaitCase{"end_of_frame", WaitKind::EndOfFrame, 0, 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clocks, WaitTable,
+                         ::testing::Values(WaitCase{"three_seconds", WaitKind::Scaled, 3, 1, 180},
+                                           WaitCase{"half_scale_takes_twice", WaitKind::Scaled, 1, 0.5f, 120},
+                                           WaitCase{"scale_zero_never_ends", WaitKind::Scaled, 1, 0, -1},
+                                           WaitCase{"zero_wait_next_pass", WaitKind::Scaled, 0, 1, 1},
+                                           WaitCase{"negative_wait_next_pass", WaitKind::Scaled, -2, 1, 1},
+                                           WaitCase{"zero_wait_even_at_scale_zero", WaitKind::Scaled, 0, 0, 1},
+                                           WaitCase{"realtime_ignores_scale_zero", WaitKind::Realtime, 2.5, 0, 150},
+                                           WaitCase{"next_frame", WaitKind::NextFrame, 0, 0, 1},
+                                           WaitCase{"end_of_frame", WaitKind::EndOfFrame, 0, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, DeactivationEndsTheRoutineForGood) {
     w.StartCoroutine(w.Wait(WaitKind::Scaled, 0.5));
