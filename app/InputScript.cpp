@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include "app/Numbers.h"
 
@@ -48,8 +49,48 @@ std::string KnownKeys() {
     return names;
 }
 
-constexpr ScriptAction kActions[] = {ScriptAction::Click, ScriptAction::KeyDown, ScriptAction::KeyUp,
-                                     ScriptAction::Key,   ScriptAction::Mouse,   ScriptAction::Quit};
+constexpr ScriptAction kActions[] = {
+    ScriptAction::Click, ScriptAction::KeyDown, ScriptAction::KeyUp,       ScriptAction::Key,       ScriptAction::Mouse,
+    ScriptAction::Quit,  ScriptAction::Touch,   ScriptAction::PointerDown, ScriptAction::PointerUp, ScriptAction::Axis};
+
+constexpr const char* kActionList = "click, keydown, keyup, key, mouse, quit, touch, pointerdown, pointerup or axis";
+
+// A whole number that fits a finger or pointer id.
+std::optional<int> ParseId(std::string_view word) {
+    std::optional<double> n = ParseNumber(word);
+    if (!n || *n != static_cast<double>(static_cast<long long>(*n)) || *n < -1e9 || *n > 1e9) return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+// "FINGER X Y" at the end of a line: the id and the position, or an error message.
+std::string ParseIdAndPosition(std::string_view idWord, std::string_view xWord, std::string_view yWord,
+                               ScriptEvent& event, bool allowNegative) {
+    std::optional<int> id = ParseId(idWord);
+    if (!id || (!allowNegative && *id < 0))
+        return "the finger must be a whole number" + std::string(allowNegative ? "" : ", 0 or more") + ", not " +
+               Quoted(idWord);
+    std::optional<double> x = ParseNumber(xWord);
+    std::optional<double> y = ParseNumber(yWord);
+    if (!x || !y) return "the position must be two numbers, X and Y in pixels";
+    event.finger = *id;
+    event.position = engine::Vec2{static_cast<float>(*x), static_cast<float>(*y)};
+    return {};
+}
+
+// Splits off the last `count` words of `s`; false when it has fewer than count + 1 words.
+bool SplitLastWords(std::string_view s, std::size_t count, std::string_view& head,
+                    std::vector<std::string_view>& tail) {
+    tail.assign(count, {});
+    s = Trim(s);
+    for (std::size_t i = count; i-- > 0;) {
+        std::size_t start = s.find_last_of(" \t");
+        if (start == std::string_view::npos) return false;
+        tail[i] = s.substr(start + 1);
+        s = Trim(s.substr(0, start));
+    }
+    head = s;
+    return !head.empty();
+}
 
 // Reads one line that is not blank; returns an error message, or an empty one when `event` is
 // filled.
@@ -62,11 +103,10 @@ std::string ParseLine(std::string_view text, ScriptEvent& event) {
     event.time = *time;
 
     std::string_view actionWord = NextWord(rest);
-    if (actionWord.empty()) return "an action must follow the time (click, keydown, keyup, key, mouse or quit)";
+    if (actionWord.empty()) return std::string("an action must follow the time (") + kActionList + ")";
     auto found = std::find_if(std::begin(kActions), std::end(kActions),
                               [&](ScriptAction a) { return actionWord == InputScript::ActionName(a); });
-    if (found == std::end(kActions))
-        return "unknown action " + Quoted(actionWord) + " (expected click, keydown, keyup, key, mouse or quit)";
+    if (found == std::end(kActions)) return "unknown action " + Quoted(actionWord) + " (expected " + kActionList + ")";
     event.action = *found;
 
     switch (event.action) {
@@ -98,6 +138,45 @@ std::string ParseLine(std::string_view text, ScriptEvent& event) {
         case ScriptAction::Quit:
             if (!rest.empty()) return "quit takes nothing after it, found " + Quoted(rest);
             return {};
+        case ScriptAction::Touch: {
+            std::string_view phaseWord = NextWord(rest);
+            if (phaseWord == "down")
+                event.phase = engine::TouchPhase::Began;
+            else if (phaseWord == "move")
+                event.phase = engine::TouchPhase::Moved;
+            else if (phaseWord == "up")
+                event.phase = engine::TouchPhase::Ended;
+            else
+                return "touch needs down, move or up, not " + Quoted(phaseWord);
+            std::string_view idWord = NextWord(rest);
+            std::string_view xWord = NextWord(rest);
+            std::string_view yWord = NextWord(rest);
+            if (yWord.empty()) return "touch needs a finger and a position: touch down|move|up FINGER X Y";
+            if (!rest.empty()) return "unexpected " + Quoted(rest) + " after the touch position";
+            return ParseIdAndPosition(idWord, xWord, yWord, event, false);
+        }
+        case ScriptAction::PointerDown:
+        case ScriptAction::PointerUp: {
+            std::string_view head;
+            std::vector<std::string_view> tail;
+            if (!SplitLastWords(rest, 3, head, tail))
+                return std::string(actionWord) +
+                       " needs an element name, a pointer and a position: " + std::string(actionWord) +
+                       " NAME POINTER X Y";
+            event.name = std::string(head);
+            return ParseIdAndPosition(tail[0], tail[1], tail[2], event, true);
+        }
+        case ScriptAction::Axis: {
+            std::string_view nameWord = NextWord(rest);
+            std::string_view valueWord = NextWord(rest);
+            if (valueWord.empty()) return "axis needs a name and a value: axis NAME VALUE";
+            if (!rest.empty()) return "unexpected " + Quoted(rest) + " after the axis value";
+            std::optional<double> value = ParseNumber(valueWord);
+            if (!value) return "the axis value must be a number, not " + Quoted(valueWord);
+            event.name = std::string(nameWord);
+            event.value = static_cast<float>(*value);
+            return {};
+        }
     }
     return "unknown action";
 }
@@ -146,6 +225,10 @@ const char* InputScript::ActionName(ScriptAction action) {
         case ScriptAction::Key: return "key";
         case ScriptAction::Mouse: return "mouse";
         case ScriptAction::Quit: return "quit";
+        case ScriptAction::Touch: return "touch";
+        case ScriptAction::PointerDown: return "pointerdown";
+        case ScriptAction::PointerUp: return "pointerup";
+        case ScriptAction::Axis: return "axis";
     }
     return "quit";
 }
@@ -163,6 +246,25 @@ std::string InputScript::Describe(const ScriptEvent& event) {
             return text + position;
         }
         case ScriptAction::Quit: return text;
+        case ScriptAction::Touch: {
+            const char* phase = event.phase == engine::TouchPhase::Began   ? "down"
+                                : event.phase == engine::TouchPhase::Moved ? "move"
+                                                                           : "up";
+            char rest[96];
+            std::snprintf(rest, sizeof rest, " %s %d %g %g", phase, event.finger, event.position.x, event.position.y);
+            return text + rest;
+        }
+        case ScriptAction::PointerDown:
+        case ScriptAction::PointerUp: {
+            char rest[96];
+            std::snprintf(rest, sizeof rest, " %d %g %g", event.finger, event.position.x, event.position.y);
+            return text + " " + Quoted(event.name) + rest;
+        }
+        case ScriptAction::Axis: {
+            char value[48];
+            std::snprintf(value, sizeof value, " %g", event.value);
+            return text + " " + event.name + value;
+        }
     }
     return text;
 }

@@ -9,19 +9,26 @@
 
 namespace app {
 
-enum class ScriptAction { Click, KeyDown, KeyUp, Key, Mouse, Quit };
+enum class ScriptAction { Click, KeyDown, KeyUp, Key, Mouse, Quit, Touch, PointerDown, PointerUp, Axis };
 
 // One timed input event of a script.
 struct ScriptEvent {
     // Unscaled game seconds: the event is fed before the first frame whose time reaches it.
     double time = 0;
     ScriptAction action = ScriptAction::Quit;
-    // Click: the name of the object whose button is pressed (may hold spaces).
+    // Click: the name of the object whose button is pressed (may hold spaces). PointerDown,
+    // PointerUp: the screen element pressed or released. Axis: the axis name.
     std::string name;
     // KeyDown, KeyUp, Key.
     engine::KeyCode key = engine::KeyCode::None;
-    // Mouse: the pointer position in screen pixels.
+    // Mouse, Touch, PointerDown, PointerUp: the position in screen pixels.
     engine::Vec2 position;
+    // Touch: down (Began), move (Moved) or up (Ended).
+    engine::TouchPhase phase = engine::TouchPhase::Began;
+    // Touch: the finger (0 and up). PointerDown, PointerUp: the pointer, negative for the mouse.
+    int finger = 0;
+    // Axis: the value, held within -1..1 by the engine.
+    float value = 0;
     // Where it was written, 1-based, for messages.
     int line = 0;
 };
@@ -42,6 +49,10 @@ struct ScriptError {
 //     key KEY        down, then up on the next frame
 //     mouse X Y      moves the pointer
 //     quit           asks the application to quit (the run ends after that frame)
+//     touch down|move|up FINGER X Y     a finger goes down, moves or lifts
+//     pointerdown NAME POINTER X Y      a press on the screen element NAME (may hold spaces)
+//     pointerup NAME POINTER X Y        its release; POINTER is a finger, or negative for the mouse
+//     axis NAME VALUE                   sets a named axis ("Vertical", "Horizontal") at once
 // KEY is a name of engine::KeyFromName ("X", "Escape", "LeftControl"...). A `#` at the start of
 // a line or after a space starts a comment; blank lines are skipped; Windows line ends are fine.
 // Events are kept sorted by time; events with the same time keep the order they were written in.

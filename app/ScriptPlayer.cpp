@@ -24,6 +24,14 @@ void ScriptPlayer::Feed(engine::Engine& engine, double frameTime,
                 break;
             case ScriptAction::Mouse: input.QueueMouse(event.position); break;
             case ScriptAction::Quit: quitFed_ = true; break;
+            case ScriptAction::Touch: input.QueueTouch(event.finger, event.phase, event.position); break;
+            case ScriptAction::PointerDown:
+            case ScriptAction::PointerUp:
+                input.QueuePointer(event.name, event.action == ScriptAction::PointerDown,
+                                   engine::PointerEvent{event.finger, event.position});
+                break;
+            // Axes have no edges to wait for: the value holds from this frame on.
+            case ScriptAction::Axis: input.SetAxis(event.name, event.value); break;
         }
         if (onFed) onFed(event);
     }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+// The full-screen scare: one of three pictures with a scream, for 2 s. The player's scare clock
+// (Quillbrook::PlayerController) fires it at random intervals through `instance`.
+class Jumpscare : public engine::Component {
+public:
+    // The component that started last in the scene; empty once it is gone.
+    static engine::Ref<Jumpscare> instance;
+
+    static constexpr double kShowSeconds = 2;
+
+    // The scare pictures, all hidden at rest; the level gives exactly three.
+    std::vector<engine::ObjectRef> jumpScarePanel;
+    engine::Ref<engine::AudioSource> scream;
+
+    // Shows one picture, picked with the same chance among the panels, plays the scream and
+    // hides everything again 2 s later.
+    void StartJumpScare();
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    // Hides every picture and stops the scream. A second scare started meanwhile is cut short by
+    // the first one's end: the pictures are one set.
+    engine::Routine StopJumpScare();
+};

@@ -1,0 +1,322 @@
+#include "scenes/PlayerRig.h"
+
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/CharacterController.h"
+#include "engine/Effects.h"
+#include "engine/Renderer.h"
+#include "engine/UI.h"
+#include "platform/DamageRelay.h"
+#include "platform/VirtualJoystick.h"
+#include "player/CameraShake.h"
+#include "player/CameraShakeCaller.h"
+#include "player/FPSGun.h"
+#include "player/FixedTouchField.h"
+#include "player/HandsHolder.h"
+#include "player/HeadBob.h"
+#include "player/ItemChange.h"
+#include "player/MovementEffects.h"
+#include "player/PlayerController.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+// The body.
+constexpr Color kBodyColor{0.25f, 0.27f, 0.30f, 1};
+constexpr const char* kFootStepsClip = "player_footsteps";
+constexpr float kFootStepsLength = 0.45f;
+constexpr const char* kJumpClip = "player_jump";
+constexpr float kJumpLength = 0.4f;
+constexpr const char* kLandClip = "player_land";
+constexpr float kLandLength = 0.3f;
+constexpr const char* kHurtClip = "player_hurt";
+constexpr float kHurtLength = 0.6f;
+
+// The hands hang below and in front of the eye; the holder itself rests at the camera's origin.
+constexpr Vec3 kItemOffset{0.25f, -0.3f, 0.45f};
+constexpr Vec3 kTorchSize{0.06f, 0.25f, 0.06f};
+constexpr Color kTorchColor{0.85f, 0.78f, 0.35f, 1};
+constexpr Vec3 kGunSize{0.08f, 0.15f, 0.45f};
+constexpr Color kGunColor{0.12f, 0.12f, 0.13f, 1};
+constexpr Vec3 kAxeSize{0.08f, 0.5f, 0.2f};
+constexpr Color kAxeColor{0.45f, 0.30f, 0.18f, 1};
+// The muzzle, at the gun's front end.
+constexpr Vec3 kMuzzleOffset{0, 0.05f, 0.25f};
+constexpr float kMuzzleFlashSeconds = 0.05f;
+
+// Gun sounds: reload, shot, empty click.
+constexpr const char* kReloadClip = "gun_reload";
+constexpr float kReloadLength = 2.2f;
+constexpr const char* kShotClip = "gun_shot";
+constexpr float kShotLength = 0.35f;
+constexpr const char* kEmptyClip = "gun_empty";
+constexpr float kEmptyLength = 0.25f;
+
+// Impacts: a small puff at the hit point.
+constexpr float kImpactSize = 0.12f;
+constexpr Color kEnvironmentImpactColor{0.55f, 0.52f, 0.48f, 1};
+constexpr Color kBloodImpactColor{0.55f, 0.02f, 0.02f, 1};
+constexpr float kImpactParticleSeconds = 0.4f;
+
+// Aim points, straight ahead of the eye: the ray from the muzzle converges there.
+constexpr float kAimDistance = 30;
+constexpr const char* kCrosshairSprite = "crosshair";
+constexpr Vec2 kCrosshairSize{48, 48};
+constexpr const char* kScopeSprite = "scope_overlay";
+constexpr Vec2 kScopeSize{1920, 1080};
+constexpr Vec2 kScreenCentre{960, 540};
+
+// On-screen controls, on the 1920 x 1080 reference screen.
+constexpr Color kControlColor{1, 1, 1, 0.35f};
+constexpr Color kLookAreaColor{1, 1, 1, 0};
+constexpr Vec2 kLookAreaPosition{1440, 540};
+constexpr Vec2 kLookAreaSize{960, 1080};
+constexpr Vec2 kJoystickSize{240, 240};
+constexpr Vec2 kRunPosition{520, 200};
+constexpr Vec2 kShootPosition{1720, 260};
+constexpr Vec2 kShootSize{200, 200};
+constexpr Vec2 kReloadPosition{1520, 160};
+constexpr Vec2 kZoomPosition{1720, 480};
+constexpr Vec2 kGunButtonPosition{1520, 980};
+constexpr Vec2 kTorchButtonPosition{1640, 980};
+constexpr Vec2 kAxeButtonPosition{1760, 980};
+constexpr Vec2 kHideButtonPosition{1400, 980};
+constexpr Vec2 kSmallButtonSize{110, 110};
+constexpr Vec2 kAmmoLabelPosition{1700, 80};
+constexpr int kAmmoFontSize = 40;
+
+engine::Renderer& Look(engine::GameObject& o, engine::Renderer::Shape shape, Vec3 size, Color color) {
+    auto& r = o.AddComponent<engine::Renderer>();
+    r.shape = shape;
+    r.size = size;
+    r.color = color;
+    return r;
+}
+
+engine::GameObject& Control(engine::Engine& engine, const char* name, engine::GameObject* parent, const char* sprite,
+                            Vec2 position, Vec2 size, Color color = kControlColor) {
+    engine::GameObject& o = engine.CreateObject(name, parent);
+    auto& image = o.AddComponent<engine::Image>();
+    image.sprite = sprite;
+    image.screenPosition = position;
+    image.size = size;
+    image.color = color;
+    return o;
+}
+
+template <class Call>
+void OnClick(engine::GameObject& o, Call call) {
+    o.AddComponent<engine::Button>().AddListener(std::move(call));
+}
+
+engine::Prefab ImpactPrefab(const char* name, Color color) {
+    return engine::Prefab{name, [color](engine::GameObject& o) {
+                              Look(o, engine::Renderer::Shape::Sphere, {kImpactSize, kImpactSize, kImpactSize}, color);
+                              auto& puff = o.AddComponent<engine::ParticleSystem>();
+                              puff.playOnAwake = true;
+                              puff.duration = kImpactParticleSeconds;
+                              o.AddComponent<CameraShakeCaller>();
+                          }};
+}
+
+engine::GameObject& Overlay(engine::Engine& engine, const char* name, engine::GameObject& camera, const char* sprite,
+                            Vec2 size) {
+    engine::GameObject& overlay = engine.CreateObject(name, &camera);
+    // The aim point first: the gun takes an overlay's first child as that mode's aim point.
+    engine::GameObject& aim = engine.CreateObject("AimPoint", &overlay);
+    aim.transform.localPosition = {0, 0, kAimDistance};
+    auto& image = overlay.AddComponent<engine::Image>();
+    image.sprite = sprite;
+    image.screenPosition = kScreenCentre;
+    image.size = size;
+    return overlay;
+}
+
+}  // namespace
+
+PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* parent,
+                         engine::GameObject* controlsParent) {
+    PlayerRig out;
+
+    // The body. Transforms are set before the components that read their rest pose at creation.
+    engine::GameObject& body = engine.CreateObject(rig::kBodyName, parent);
+    body.tag = "Player";
+    body.layer = rig::kPlayerLayer;
+    body.transform.SetPosition(feet + Vec3{0, rig::kBodyHeight / 2, 0});
+    auto& controller = body.AddComponent<engine::CharacterController>();
+    controller.height = rig::kBodyHeight;
+    controller.radius = rig::kBodyRadius;
+    auto& player = body.AddComponent<Quillbrook::PlayerController>();
+    body.AddComponent<engine::AudioSource>();
+    body.AddComponent<platform::DamageRelay>();
+    Look(body, engine::Renderer::Shape::Capsule, {rig::kBodyRadius * 2, rig::kBodyHeight, rig::kBodyRadius * 2},
+         kBodyColor);
+    player.footSteps = engine::MakeClip(kFootStepsClip, kFootStepsLength);
+    player.jumpSound = engine::MakeClip(kJumpClip, kJumpLength);
+    player.landed = engine::MakeClip(kLandClip, kLandLength);
+
+    engine::GameObject& hurt = engine.CreateObject(rig::kHurtAudioName, &body);
+    hurt.AddComponent<engine::AudioSource>().clip = engine::MakeClip(kHurtClip, kHurtLength);
+
+    // The pivot takes the pitch; the camera below it takes the bob, so the two never fight.
+    engine::GameObject& pivot = engine.CreateObject(rig::kCameraPivotName, &body);
+    pivot.transform.localPosition = {0, rig::kEyeHeight, 0};
+    pivot.AddComponent<CameraShake>().camTransform = pivot.ref();
+    player.Camera = pivot.ref();
+
+    engine::GameObject& cameraObject = engine.CreateObject(rig::kCameraName, &pivot);
+    cameraObject.tag = "MainCamera";
+    cameraObject.AddComponent<engine::Camera>().fieldOfView = rig::kCameraFov;
+    cameraObject.AddComponent<Quillbrook::HeadBob>();
+
+    engine::GameObject& normalShooting =
+        Overlay(engine, "NormalShooting", cameraObject, kCrosshairSprite, kCrosshairSize);
+    engine::GameObject& zoomedShooting = Overlay(engine, "ZoomedShooting", cameraObject, kScopeSprite, kScopeSize);
+    zoomedShooting.SetActive(false);
+
+    // MovementEffects and HandsHolder both set a local rotation: one object each.
+    engine::GameObject& sway = engine.CreateObject("HandsSway", &cameraObject);
+    sway.AddComponent<Quillbrook::MovementEffects>();
+    engine::GameObject& hands = engine.CreateObject(rig::kHandsName, &sway);
+    auto& handsAnimator = hands.AddComponent<engine::Animator>();
+    handsAnimator.SetBool("Hide", false);
+    hands.AddComponent<Quillbrook::HandsHolder>();
+    auto& items = hands.AddComponent<Quillbrook::ItemChange>();
+
+    engine::GameObject& torch = engine.CreateObject(rig::kTorchName, &hands);
+    torch.transform.localPosition = kItemOffset;
+    Look(torch, engine::Renderer::Shape::Capsule, kTorchSize, kTorchColor);
+
+    engine::GameObject& gunObject = engine.CreateObject(rig::kGunName, &hands);
+    gunObject.transform.localPosition = kItemOffset;
+    Look(gunObject, engine::Renderer::Shape::Box, kGunSize, kGunColor);
+    auto& gunAnimator = gunObject.AddComponent<engine::Animator>();
+    gunObject.AddComponent<engine::AudioSource>();
+    engine::GameObject& muzzle = engine.CreateObject(rig::kShootingPointName, &gunObject);
+    muzzle.transform.localPosition = kMuzzleOffset;
+    engine::GameObject& flashObject = engine.CreateObject("MuzzleFlash", &muzzle);
+    auto& flash = flashObject.AddComponent<engine::ParticleSystem>();
+    flash.duration = kMuzzleFlashSeconds;
+    auto& gun = gunObject.AddComponent<FPSGun>();
+    gun.mainEye = cameraObject.ref();
+    gun.normalShooting = normalShooting.ref();
+    gun.zoomedShooting = zoomedShooting.ref();
+    gun.reticleMidPoint = normalShooting.children().front()->ref();
+    gun.shootingPoint = muzzle.ref();
+    gun.muzzleFlash = engine::Ref<engine::ParticleSystem>(&flash);
+    gun.soundClip = {engine::MakeClip(kReloadClip, kReloadLength), engine::MakeClip(kShotClip, kShotLength),
+                     engine::MakeClip(kEmptyClip, kEmptyLength)};
+    gun.magazine = rig::kStartMagazine;
+    gun.bulletsFirePerRound = rig::kRoundsPerLoad;
+    gun.environmentImapct = ImpactPrefab("EnvironmentImpact", kEnvironmentImpactColor);
+    gun.monsterbloodImpact = ImpactPrefab("MonsterBloodImpact", kBloodImpactColor);
+    gun.layerMask = engine::Physics::kAllLayers & ~(1u << rig::kPlayerLayer);
+    player.gunAnim = engine::Ref<engine::Animator>(&gunAnimator);
+
+    // Index 2 is empty hands: the selectors know the torch, the gun and the axe by 0, 1 and 3.
+    engine::GameObject& unarmed = engine.CreateObject("Unarmed", &hands);
+    engine::GameObject& axe = engine.CreateObject(rig::kAxeName, &hands);
+    axe.transform.localPosition = kItemOffset;
+    Look(axe, engine::Renderer::Shape::Box, kAxeSize, kAxeColor);
+    // The gun is the start item; the others wait hidden for the first switch.
+    torch.SetActive(false);
+    unarmed.SetActive(false);
+    axe.SetActive(false);
+    items.Items = {torch.ref(), gunObject.ref(), unarmed.ref(), axe.ref()};
+    items.ItemIdInt = 1;
+    items.ani = engine::Ref<engine::Animator>(&handsAnimator);
+
+    // On-screen controls.
+    engine::GameObject* controls = controlsParent ? controlsParent : &engine.CreateObject(rig::kControlsName);
+    engine::GameObject& lookArea =
+        Control(engine, rig::kLookAreaName, controls, "look_area", kLookAreaPosition, kLookAreaSize, kLookAreaColor);
+    auto& touchField = lookArea.AddComponent<FixedTouchField>();
+    player.touchpad = engine::Ref<FixedTouchField>(&touchField);
+
+    engine::GameObject& joystick =
+        Control(engine, rig::kJoystickName, controls, "joystick", rig::kJoystickCentre, kJoystickSize);
+    joystick.AddComponent<platform::VirtualJoystick>().radius = rig::kJoystickRadius;
+
+    engine::Ref<Quillbrook::PlayerController> playerRef(&player);
+    engine::Ref<FPSGun> gunRef(&gun);
+    engine::Ref<Quillbrook::ItemChange> itemsRef(&items);
+
+    engine::GameObject& run =
+        Control(engine, rig::kRunButtonName, controls, "button_run", kRunPosition, kSmallButtonSize);
+    auto& runTrigger = run.AddComponent<engine::EventTrigger>();
+    runTrigger.AddPointerDown([playerRef](const engine::PointerEvent&) {
+        if (auto* p = playerRef.Get()) p->OnShiftPressedDown();
+    });
+    runTrigger.AddPointerUp([playerRef](const engine::PointerEvent&) {
+        if (auto* p = playerRef.Get()) p->OnShiftPressedUp();
+    });
+
+    engine::GameObject& shoot =
+        Control(engine, rig::kShootButtonName, controls, "button_shoot", kShootPosition, kShootSize);
+    auto& shootTrigger = shoot.AddComponent<engine::EventTrigger>();
+    shootTrigger.AddPointerDown([gunRef](const engine::PointerEvent&) {
+        if (auto* g = gunRef.Get()) g->OnPointerDownShootPressed();
+    });
+    shootTrigger.AddPointerUp([gunRef](const engine::PointerEvent&) {
+        if (auto* g = gunRef.Get()) g->OnPointerUpShootPressed();
+    });
+
+    OnClick(Control(engine, rig::kReloadButtonName, controls, "button_reload", kReloadPosition, kSmallButtonSize),
+            [gunRef] {
+                if (auto* g = gunRef.Get()) g->Reloading();
+            });
+    OnClick(Control(engine, rig::kZoomButtonName, controls, "button_zoom", kZoomPosition, kSmallButtonSize), [gunRef] {
+        if (auto* g = gunRef.Get()) g->Zooming();
+    });
+    OnClick(Control(engine, rig::kGunButtonName, controls, "button_gun", kGunButtonPosition, kSmallButtonSize),
+            [itemsRef] {
+                if (auto* i = itemsRef.Get()) i->SwitchToGun();
+            });
+    OnClick(Control(engine, rig::kTorchButtonName, controls, "button_torch", kTorchButtonPosition, kSmallButtonSize),
+            [itemsRef] {
+                if (auto* i = itemsRef.Get()) i->SwitchToLight();
+            });
+    OnClick(Control(engine, rig::kAxeButtonName, controls, "button_axe", kAxeButtonPosition, kSmallButtonSize),
+            [itemsRef] {
+                if (auto* i = itemsRef.Get()) i->SwitchAxe();
+            });
+    // One control both ways: it asks for the opposite of the hands' current choice.
+    OnClick(Control(engine, rig::kHideButtonName, controls, "button_hands", kHideButtonPosition, kSmallButtonSize),
+            [itemsRef] {
+                if (auto* i = itemsRef.Get()) i->Hide(!i->DefiniteHide);
+            });
+
+    engine::GameObject& ammo = engine.CreateObject(rig::kAmmoLabelName, controls);
+    auto& ammoText = ammo.AddComponent<engine::Text>();
+    ammoText.screenPosition = kAmmoLabelPosition;
+    ammoText.fontSize = kAmmoFontSize;
+    gun.bulletText = engine::Ref<engine::Text>(&ammoText);
+
+    out.body = body.ref();
+    out.cameraPivot = pivot.ref();
+    out.camera = cameraObject.ref();
+    out.hands = hands.ref();
+    out.torch = torch.ref();
+    out.gun = gunObject.ref();
+    out.axe = axe.ref();
+    out.shootingPoint = muzzle.ref();
+    out.normalShooting = normalShooting.ref();
+    out.zoomedShooting = zoomedShooting.ref();
+    out.hurtAudio = hurt.ref();
+    out.controls = controls->ref();
+    out.controller = playerRef;
+    out.items = itemsRef;
+    out.fpsGun = gunRef;
+    out.lookArea = engine::Ref<FixedTouchField>(&touchField);
+    return out;
+}
+
+}  // namespace scenes

@@ -1,0 +1,197 @@
+#include "scenes/PlayerSandbox.h"
+
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Collider.h"
+#include "engine/Effects.h"
+#include "engine/Renderer.h"
+#include "engine/UI.h"
+#include "level/Jumpscare.h"
+#include "platform/EnemyAgent.h"
+#include "player/FPSController.h"
+#include "player/MENU.h"
+#include "player/PreventFromStopMoving.h"
+#include "player/TextWriter.h"
+#include "player/Viewpoint.h"
+#include "scenes/PlayerRig.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr float kRoomHalf = 15;
+constexpr float kFloorThickness = 1;
+constexpr float kWallHeight = 4;
+constexpr float kWallThickness = 0.5f;
+constexpr Color kFloorColor{0.18f, 0.17f, 0.16f, 1};
+constexpr Color kWallColor{0.28f, 0.26f, 0.25f, 1};
+constexpr Color kCeilingColor{0.22f, 0.20f, 0.20f, 1};
+
+constexpr float kGhostHeight = 2;
+constexpr float kGhostRadius = 0.4f;
+constexpr Color kGhostColor{0.80f, 0.82f, 0.88f, 0.8f};
+constexpr Vec3 kOtherTargets[] = {{-6, 0, 6}, {7, 0, 9}};
+
+constexpr Vec2 kFullScreenCentre{960, 540};
+constexpr Vec2 kFullScreenSize{1920, 1080};
+constexpr const char* kScareSprites[] = {"jumpscare_face", "jumpscare_hands", "jumpscare_girl"};
+constexpr const char* kScreamClip = "scream";
+constexpr float kScreamLength = 2.5f;
+
+constexpr Vec2 kLightTogglePosition{1280, 980};
+constexpr Vec2 kLightToggleSize{110, 110};
+constexpr const char* kTorchOffSprite = "toggle_torch_off";
+constexpr const char* kTorchOnSprite = "toggle_torch_on";
+
+constexpr Color kPausePanelColor{0, 0, 0, 0.75f};
+
+constexpr Vec3 kPromptPosition{0, 1.5f, 12};
+constexpr const char* kPromptSprite = "prompt_marker";
+constexpr Vec2 kPromptSize{90, 90};
+
+constexpr const char* kHintText = "Walk, crouch under the low ceiling, shoot the ghosts.";
+constexpr Vec2 kHintPosition{960, 1000};
+constexpr float kHintSecondsPerCharacter = 0.04f;
+
+constexpr Vec3 kCurtainPosition{-10, 2, 14.5f};
+constexpr Vec3 kCurtainSize{3, 3, 0.05f};
+constexpr Color kCurtainColor{0.35f, 0.05f, 0.07f, 1};
+
+engine::GameObject& Block(engine::Engine& engine, const char* name, Vec3 centre, Vec3 size, Color color) {
+    engine::GameObject& o = engine.CreateObject(name);
+    o.tag = "Environment";
+    o.transform.SetPosition(centre);
+    o.AddComponent<engine::BoxCollider>().size = size;
+    auto& look = o.AddComponent<engine::Renderer>();
+    look.size = size;
+    look.color = color;
+    return o;
+}
+
+// A target: the agent and its moving body on the root, the hit volume on a child, both tagged.
+void Target(engine::Engine& engine, const std::string& name, Vec3 feet) {
+    engine::GameObject& root = engine.CreateObject(name);
+    root.tag = "ghost";
+    root.transform.SetPosition(feet + Vec3{0, kGhostHeight / 2, 0});
+    root.AddComponent<engine::Rigidbody>();
+    root.AddComponent<platform::EnemyAgent>().health = sandbox::kTargetHealth;
+    auto& look = root.AddComponent<engine::Renderer>();
+    look.shape = engine::Renderer::Shape::Capsule;
+    look.size = {kGhostRadius * 2, kGhostHeight, kGhostRadius * 2};
+    look.color = kGhostColor;
+    engine::GameObject& hitVolume = engine.CreateObject(name + "Body", &root);
+    hitVolume.tag = "ghost";
+    auto& capsule = hitVolume.AddComponent<engine::CapsuleCollider>();
+    capsule.radius = kGhostRadius;
+    capsule.height = kGhostHeight;
+}
+
+engine::GameObject& Panel(engine::Engine& engine, const char* name, engine::GameObject* parent, const char* sprite,
+                          Color color = Color::White()) {
+    engine::GameObject& o = engine.CreateObject(name, parent);
+    auto& image = o.AddComponent<engine::Image>();
+    image.sprite = sprite;
+    image.screenPosition = kFullScreenCentre;
+    image.size = kFullScreenSize;
+    image.color = color;
+    return o;
+}
+
+}  // namespace
+
+void BuildPlayerSandbox(engine::Engine& engine) {
+    engine::GameObject& canvas = engine.CreateObject(Quillbrook::Viewpoint::kCanvasName);
+
+    // The room.
+    const float wallY = kWallHeight / 2;
+    const float wallAt = kRoomHalf + kWallThickness / 2;
+    const float wallLength = kRoomHalf * 2 + kWallThickness * 2;
+    Block(engine, "Floor", {0, -kFloorThickness / 2, 0}, {kRoomHalf * 2, kFloorThickness, kRoomHalf * 2}, kFloorColor);
+    Block(engine, "WallNorth", {0, wallY, wallAt}, {wallLength, kWallHeight, kWallThickness}, kWallColor);
+    Block(engine, "WallSouth", {0, wallY, -wallAt}, {wallLength, kWallHeight, kWallThickness}, kWallColor);
+    Block(engine, "WallEast", {wallAt, wallY, 0}, {kWallThickness, kWallHeight, wallLength}, kWallColor);
+    Block(engine, "WallWest", {-wallAt, wallY, 0}, {kWallThickness, kWallHeight, wallLength}, kWallColor);
+    Block(engine, sandbox::kLowCeilingName, sandbox::kLowCeilingCentre, sandbox::kLowCeilingSize, kCeilingColor);
+
+    Target(engine, sandbox::kTargetName, sandbox::kTargetFeet);
+    for (std::size_t i = 0; i < std::size(kOtherTargets); ++i)
+        Target(engine, std::string(sandbox::kTargetName) + " (" + std::to_string(i + 1) + ")", kOtherTargets[i]);
+
+    // The level's scare pictures and scream.
+    engine::GameObject& scareObject = engine.CreateObject("Jumpscare", &canvas);
+    auto& scare = scareObject.AddComponent<Jumpscare>();
+    auto& scream = scareObject.AddComponent<engine::AudioSource>();
+    scream.clip = engine::MakeClip(kScreamClip, kScreamLength);
+    scare.scream = engine::Ref<engine::AudioSource>(&scream);
+    for (std::size_t i = 0; i < std::size(kScareSprites); ++i) {
+        engine::GameObject& picture =
+            Panel(engine, ("JumpScarePanel" + std::to_string(i + 1)).c_str(), &scareObject, kScareSprites[i]);
+        picture.SetActive(false);
+        scare.jumpScarePanel.push_back(picture.ref());
+    }
+
+    PlayerRig player = BuildPlayerRig(engine, sandbox::kSpawn, nullptr, &canvas);
+
+    // The player record the fixed levels keep on "GameManager".
+    engine::GameObject& lightToggle = engine.CreateObject("LightToggle", &canvas);
+    auto& toggleImage = lightToggle.AddComponent<engine::Image>();
+    toggleImage.sprite = kTorchOffSprite;
+    toggleImage.screenPosition = kLightTogglePosition;
+    toggleImage.size = kLightToggleSize;
+    auto& record = engine.CreateObject(FPSController::kObjectName).AddComponent<FPSController>();
+    record.fpsPlayer = player.body;
+    record.lightToggle = lightToggle.ref();
+    record.toggleImages = {kTorchOffSprite, kTorchOnSprite};
+
+    // Escape pauses.
+    engine::GameObject& pausePanel = Panel(engine, "PausePanel", &canvas, "pause_panel", kPausePanelColor);
+    pausePanel.SetActive(false);
+    engine::GameObject& pauseObject = engine.CreateObject("PauseMenu");
+    auto& menu = pauseObject.AddComponent<Quillbrook::MENU>();
+    menu.MenuPanel = pausePanel.ref();
+    menu.ani = engine::Ref<engine::Animator>(&pauseObject.AddComponent<engine::Animator>());
+    menu.Player = player.controller;
+
+    // A prompt over the far end of the room.
+    engine::GameObject& prompt = engine.CreateObject("DoorPrompt");
+    prompt.transform.SetPosition(kPromptPosition);
+    auto& viewpoint = prompt.AddComponent<Quillbrook::Viewpoint>();
+    viewpoint.cam = engine::Ref<engine::Camera>(player.camera->GetComponent<engine::Camera>());
+    viewpoint.PlayerController = player.body;
+    viewpoint.ImagePrefab = engine::Prefab{"PromptMarker", [](engine::GameObject& o) {
+                                               auto& image = o.AddComponent<engine::Image>();
+                                               image.sprite = kPromptSprite;
+                                               image.size = kPromptSize;
+                                               image.color.a = 0;
+                                               auto& text =
+                                                   o.engine().CreateObject("Label", &o).AddComponent<engine::Text>();
+                                               text.color.a = 0;
+                                           }};
+
+    // What to try, typed out at the top of the screen.
+    engine::GameObject& hint = engine.CreateObject("Hint", &canvas);
+    auto& hintText = hint.AddComponent<engine::Text>();
+    hintText.screenPosition = kHintPosition;
+    auto& writer = hint.AddComponent<Quillbrook::TextWriter>();
+    writer.AddWriter(kHintText, engine::Ref<engine::Text>(&hintText), kHintSecondsPerCharacter);
+
+    // A curtain that must not come to rest.
+    engine::GameObject& curtain = engine.CreateObject("Curtain");
+    curtain.transform.SetPosition(kCurtainPosition);
+    curtain.AddComponent<engine::Cloth>();
+    curtain.AddComponent<PreventFromStopMoving>();
+    auto& curtainLook = curtain.AddComponent<engine::Renderer>();
+    curtainLook.shape = engine::Renderer::Shape::Plane;
+    curtainLook.size = kCurtainSize;
+    curtainLook.color = kCurtainColor;
+}
+
+void RegisterPlayerSandbox(engine::Engine& engine) { engine.RegisterScene(sandbox::kSceneName, BuildPlayerSandbox); }
+
+}  // namespace scenes

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/InputScript.h"
+#include "app/Runner.h"
+#include "platform/EnemyAgent.h"
+#include "tests/player/PlayerTestKit.h"
+
+namespace {
+
+using app::InputScript;
+using app::ScriptAction;
+
+TEST(PlayerScriptLines, TouchesPointersAndAxesParseAndDescribeThemselves) {
+    InputScript script = InputScript::Parse(
+        "1 touch down 0 1400 500\n"
+        "1 pointerdown LookArea 0 1400 500\n"
+        "1.5 touch move 0 1410 550   # a look drag\n"
+        "2 touch up 0 1410 550\n"
+        "2 pointerup Run Button 2 520 200\n"
+        "2 pointerdown LookArea -1 10 10\n"
+        "3 axis Vertical 0.8\n"
+        "3 axis Horizontal -4\n");
+    ASSERT_TRUE(script.ok()) << script.errors().front().message;
+    const auto& e = script.events();
+    ASSERT_EQ(e.size(), 8u);
+    EXPECT_EQ(e[0].action, ScriptAction::Touch);
+    EXPECT_EQ(e[0].phase, engine::TouchPhase::Began);
+    EXPECT_EQ(e[2].phase, engine::TouchPhase::Moved);
+    EXPECT_EQ(e[3].phase, engine::TouchPhase::Ended);
+    EXPECT_EQ(e[1].action, ScriptAction::PointerDown);
+    EXPECT_EQ(e[1].name, "LookArea");
+    EXPECT_EQ(e[4].name, "Run Button");
+    EXPECT_EQ(e[4].finger, 2);
+    EXPECT_EQ(e[5].finger, -1);
+    EXPECT_EQ(e[6].action, ScriptAction::Axis);
+    EXPECT_FLOAT_EQ(e[6].value, 0.8f);
+    EXPECT_EQ(InputScript::Describe(e[2]), "touch move 0 1410 550");
+    EXPECT_EQ(InputScript::Describe(e[4]), "pointerup \"Run Button\" 2 520 200");
+    EXPECT_EQ(InputScript::Describe(e[6]), "axis Vertical 0.8");
+}
+
+struct BadLine {
+    const char* line;
+    const char* expected;
+};
+
+class PlayerScriptBadLines : public testing::TestWithParam<BadLine> {};
+
+TEST_P(PlayerScriptBadLines, AreRefusedWithAReason) {
+    InputScript script = InputScript::Parse(GetParam().line);
+    ASSERT_EQ(script.errors().size(), 1u) << GetParam().line;
+    EXPECT_NE(script.errors().front().message.find(GetParam().expected), std::string::npos)
+        << script.errors().front().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PlayerScriptBadLines,
+    testing::Values(BadLine{"1 touch press 0 1 1", "down, move or up"}, BadLine{"1 touch down 0 1", "needs a finger"},
+                    BadLine{"1 touch down -1 1 1", "0 or more"}, BadLine{"1 touch down 1.5 1 1", "whole number"},
+                    BadLine{"1 touch down 0 1 1 9", "unexpected"}, BadLine{"1 pointerdown 0 1 1", "needs an element"},
+                    BadLine{"1 pointerup Look x 1 1", "whole number"},
+                    BadLine{"1 pointerdown A 0 1 nan", "two numbers"},
+                    BadLine{"1 axis Vertical", "needs a name and a value"},
+                    BadLine{"1 axis Vertical fast", "must be a number"}, BadLine{"1 swipe", "pointerdown"}));
+
+class ScriptFile {
+public:
+    explicit ScriptFile(const std::string& text) {
+        path_ = std::filesystem::temp_directory_path() /
+                ("horror-player-script-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+        std::ofstream(path_) << text;
+    }
+    ~ScriptFile() {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The whole player through the headless runner: a script walks forward, looks, shoots the ghost
+// ahead, reloads with the on-screen button and quits.
+TEST(PlayerSandboxRun, AScriptWalksShootsAndReloads) {
+    ScriptFile script(
+        "1     axis Vertical 1\n"
+        "3     axis Vertical 0\n"
+        "3.5   touch down 0 1400 500\n"
+        "3.5   pointerdown LookArea 0 1400 500\n"
+        "3.6   touch move 0 1400 497\n"
+        "3.7   pointerup LookArea 0 1400 497\n"
+        "3.7   touch up 0 1400 497\n"
+        "4     key X\n"
+        "5     click ReloadButton\n"
+        "11    quit\n");
+    app::RunnerOptions options;
+    options.headless = true;
+    options.seconds = 20;
+    options.calendar = 1700000000;
+    options.trace = true;
+    options.scriptPath = script.path();
+    options.registerScenes = scenes::RegisterPlayerSandbox;
+    std::ostringstream out, err;
+    app::Runner runner(options, out, err);
+    ASSERT_EQ(runner.Run(), app::Runner::kExitOk) << err.str();
+    engine::Engine& e = *runner.engine();
+
+    const engine::GameObject* body = e.FindWithTag("Player");
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->transform.position().z - scenes::sandbox::kSpawn.z, 6, 0.1);  // 2 s at 3 per second
+    EXPECT_NEAR(body->GetComponent<Quillbrook::PlayerController>()->rotationX, 6, 1e-4);
+    auto* target = e.Find(scenes::sandbox::kTargetName)->GetComponent<platform::EnemyAgent>();
+    EXPECT_EQ(target->hitCount(), 1);
+    EXPECT_EQ(e.Find(scenes::rig::kAmmoLabelName)->GetComponent<engine::Text>()->text, "10 / 19");
+    EXPECT_FALSE(e.Find(scenes::rig::kGunName)->GetComponent<FPSGun>()->isReloading);
+    EXPECT_NE(out.str().find("input: pointerdown \"LookArea\" 0 1400 500"), std::string::npos);
+    EXPECT_NE(out.str().find("Click: \"ReloadButton\""), std::string::npos);
+    EXPECT_NE(out.str().find("the game quit"), std::string::npos);
+}
+
+}  // namespace
