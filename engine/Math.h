@@ -61,6 +61,9 @@ struct Quat {
         return AngleAxis(yDeg, {0, 1, 0}) * AngleAxis(xDeg, {1, 0, 0}) * AngleAxis(zDeg, {0, 0, 1});
     }
     static Quat Euler(Vec3 e) { return Euler(e.x, e.y, e.z); }
+    // The rotation whose forward axis points along `direction` with no roll; identity for a
+    // zero direction.
+    static Quat LookRotation(Vec3 direction);
     // Degrees in 0..360, the inverse of Euler() for the usual ranges.
     Vec3 EulerAngles() const;
 
@@ -103,6 +106,14 @@ inline Vec3 Quat::EulerAngles() const {
         return d < 0 ? d + 360.0f : d;
     };
     return {wrap(pitch * kRadToDeg), wrap(yaw * kRadToDeg), wrap(roll * kRadToDeg)};
+}
+
+inline Quat Quat::LookRotation(Vec3 direction) {
+    Vec3 f = direction.Normalized();
+    if (Vec3::Dot(f, f) == 0) return Identity();
+    float yaw = std::atan2(f.x, f.z) * kRadToDeg;
+    float pitch = -std::asin(Clamp(f.y, -1, 1)) * kRadToDeg;
+    return Euler(pitch, yaw, 0);
 }
 
 inline Quat Quat::Lerp(Quat a, Quat b, float t) {

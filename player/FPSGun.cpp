@@ -9,19 +9,6 @@
 #include "engine/Engine.h"
 #include "platform/EnemyAgent.h"
 
-namespace {
-
-// The rotation whose forward axis points along `direction` (yaw, then pitch, no roll).
-engine::Quat LookRotation(engine::Vec3 direction) {
-    engine::Vec3 f = direction.Normalized();
-    if (engine::Vec3::Dot(f, f) == 0) return engine::Quat::Identity();
-    float yaw = std::atan2(f.x, f.z) * engine::kRadToDeg;
-    float pitch = -std::asin(engine::Clamp(f.y, -1, 1)) * engine::kRadToDeg;
-    return engine::Quat::Euler(pitch, yaw, 0);
-}
-
-}  // namespace
-
 void FPSGun::OnPointerDownShootPressed() { shootPressed = true; }
 void FPSGun::OnPointerUpShootPressed() { shootPressed = false; }
 
@@ -78,7 +65,8 @@ void FPSGun::Shooting() {
     engine::GameObject* muzzle = shootingPoint.Get();
     if (muzzle == nullptr) return;
     if (engine::GameObject* aim = reticleMidPoint.Get())
-        muzzle->transform.SetRotation(LookRotation(aim->transform.position() - muzzle->transform.position()));
+        muzzle->transform.SetRotation(
+            engine::Quat::LookRotation(aim->transform.position() - muzzle->transform.position()));
 
     engine::RaycastHit hit;
     if (!engine().physics().Raycast(muzzle->transform.position(), muzzle->transform.forward(), hit, kRange, layerMask))
@@ -108,7 +96,7 @@ void FPSGun::Shooting() {
 }
 
 void FPSGun::SpawnImpact(const engine::Prefab& prefab, const engine::RaycastHit& hit) {
-    if (engine::GameObject* copy = engine().Instantiate(prefab, hit.point, LookRotation(hit.normal)))
+    if (engine::GameObject* copy = engine().Instantiate(prefab, hit.point, engine::Quat::LookRotation(hit.normal)))
         engine().Destroy(copy, kImpactSeconds);
 }
 
