@@ -17,8 +17,9 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo kOptions[] = {
-    {"headless", false}, {"seconds", true}, {"data-dir", true},  {"seed", true},  {"calendar", true},
-    {"trace", false},    {"script", true},  {"autoplay", false}, {"help", false},
+    {"headless", false},        {"seconds", true}, {"data-dir", true}, {"seed", true},
+    {"calendar", true},         {"trace", false},  {"script", true},   {"autoplay", false},
+    {"autoplay-panels", false}, {"help", false},
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -71,8 +72,10 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         options_.headless = true;
     } else if (name == "trace") {
         options_.trace = true;
-    } else if (name == "autoplay") {
-        options_.autoplay = true;
+    } else if (name == "autoplay" || name == "autoplay-panels") {
+        (name == "autoplay" ? options_.autoplay : options_.autoplayPanels) = true;
+        if (options_.autoplay && options_.autoplayPanels)
+            return Fail("--autoplay and --autoplay-panels are two different runs; give one of them");
     } else if (name == "data-dir") {
         options_.dataDir = *value;
         dataDirGiven_ = true;
@@ -120,7 +123,8 @@ std::string CommandLine::Usage() {
            "  --calendar SECONDS  calendar clock at the start, in seconds since 1970 (default: now)\n"
            "  --trace             print every log line and script event, stamped with game time\n"
            "  --script FILE       play the timed input lines of FILE (see docs/running.md)\n"
-           "  --autoplay          play the built-in script that taps through the splash screen\n"
+           "  --autoplay          play the built-in round: menu, level select, two levels, back to the menu\n"
+           "  --autoplay-panels   play the built-in script that opens the main menu's panels\n"
            "  --help              print this and stop\n"
            "\n"
            "Exit codes: 0 after an orderly run, 1 when the run could not finish in order (progress\n"

@@ -18,7 +18,8 @@ namespace app {
 //     --calendar SECONDS  the calendar clock at the start, in seconds since 1970 (default: now)
 //     --trace             print every log line and script event, stamped with game time
 //     --script FILE       play the timed input lines of FILE
-//     --autoplay          play the built-in script that taps through the splash screen
+//     --autoplay          play the built-in round through the shell (app/Autoplay.h)
+//     --autoplay-panels   play the built-in script that opens the main menu's panels
 //     --help              print the usage and stop
 //
 // Unknown options, missing or malformed values, negative, NaN or infinite numbers are refused

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <utility>
 
+#include "app/Autoplay.h"
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
 #include "scenes/GameScenes.h"
@@ -37,6 +38,7 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
 Runner::~Runner() {
     // The trace goes before the engine does; nothing may write to it any more.
     if (engine_) engine_->log().SetListener({});
+    if (engine_) engine_->store().SetObservers({}, {});
 }
 
 // Reads a script file whole. A folder, a missing file and endless input (a device, a pipe that
@@ -76,7 +78,8 @@ std::optional<std::string> Runner::ReadScriptFile(std::string& reason) const {
 
 bool Runner::LoadScript() {
     InputScript script;
-    if (options_.autoplay) script = InputScript::Autoplay();
+    if (options_.autoplay) script = InputScript::Parse(autoplay::kRoundText);
+    if (options_.autoplayPanels) script = InputScript::Parse(autoplay::kPanelsText);
     if (!options_.scriptPath.empty()) {
         const std::string path = options_.scriptPath.string();
         std::string reason;
@@ -115,6 +118,11 @@ int Runner::Run() {
     if (options_.trace) {
         trace_ = std::make_shared<Trace>(out_);
         engine.log().SetListener([trace = trace_](const engine::LogEntry& entry) { trace->LogLine(entry); });
+        engine.store().SetObservers(
+            [trace = trace_, &engine](std::string_view key, const engine::ProgressStore::Value& value) {
+                trace->StoreWrite(engine.time().unscaledTime, key, value);
+            },
+            [trace = trace_, &engine] { trace->StoreSave(engine.time().unscaledTime); });
         trace_->Line(0, "run",
                      "seed " + std::to_string(options_.seed) + ", calendar start " +
                          Number("%.17g", engine.time().calendarAtStart) + ", " +
@@ -148,6 +156,7 @@ int Runner::Run() {
     Say(ending + " at " + Number("%.3f", engine.time().unscaledTime) + " s after " +
         std::to_string(engine.time().frameCount) + " frames, in scene \"" + engine.ActiveScene().name + "\"");
     engine.log().SetListener({});
+    engine.store().SetObservers({}, {});
     out_.flush();
     return code;
 }

@@ -29,9 +29,11 @@ struct RunnerOptions {
     bool trace = false;
     // A file of timed input lines (see InputScript); empty for none.
     std::filesystem::path scriptPath;
-    // Plays the built-in script (InputScript::kAutoplayText), before a script file's events at
-    // equal times.
+    // Plays the built-in round through the shell (app/Autoplay.h), before a script file's events
+    // at equal times.
     bool autoplay = false;
+    // The same with the built-in script that opens the main menu's panels instead.
+    bool autoplayPanels = false;
     // Seconds since 1970 at the start of the run; the wall clock when not given. Fixing it
     // makes a run reproducible byte for byte.
     std::optional<double> calendar;

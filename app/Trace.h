@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/Log.h"
+#include "engine/ProgressStore.h"
 
 namespace app {
 
@@ -14,7 +15,8 @@ namespace app {
 //     [   1.000] input: click "TapButton"
 //
 // The word after the stamp says where the line comes from: a log level (info, warning, error)
-// for the engine log, "input" for a script event fed to the game, "run" for the runner itself.
+// for the engine log, "input" for a script event fed to the game, "store" for a progress-store
+// write (`store: "LevelLocked" = 1`) or save (`store: saved`), "run" for the runner itself.
 // Log lines may come from a worker thread, so writing is locked.
 class Trace {
 public:
@@ -22,6 +24,9 @@ public:
 
     void Line(double gameTime, std::string_view source, std::string_view text);
     void LogLine(const engine::LogEntry& entry) { Line(entry.gameTime, engine::LogLevelName(entry.level), entry.text); }
+    // Strings are quoted, floats written so that they read back exactly.
+    void StoreWrite(double gameTime, std::string_view key, const engine::ProgressStore::Value& value);
+    void StoreSave(double gameTime) { Line(gameTime, "store", "saved"); }
 
 private:
     std::mutex mutex_;

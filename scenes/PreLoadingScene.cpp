@@ -15,10 +15,14 @@ constexpr engine::Color kSpinnerColor{0.8f, 0.1f, 0.1f, 1};
 }  // namespace
 
 // Where the interface sounds first come up (every later screen clicks through them), and the
-// spinner that covers the wait for the first ads.
+// spinner that covers the wait for the first ads. The pop-up and the star panel come up here too:
+// the menu is the first screen to use them and this is the last scene before it, and like the
+// sounds they then live for the whole run.
 void BuildPreLoading(engine::Engine& engine) {
     BuildScreenFrame(engine, kLook);
     BuildSoundManagerObject(engine);
+    BuildPopupCanvas(engine);
+    BuildRatingPanel(engine);
 
     engine::GameObject& spinner = engine.CreateObject("LoadingImage");
     auto& image = spinner.AddComponent<engine::Image>();

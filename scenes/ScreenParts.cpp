@@ -2,10 +2,14 @@
 
 #include <string>
 
+#include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/Renderer.h"
 #include "engine/UI.h"
 #include "progression/MusicManager.h"
+#include "progression/PopUpManager.h"
+#include "progression/Rating1.h"
+#include "progression/RatingManager.h"
 #include "progression/SoundManager.h"
 
 namespace scenes {
@@ -29,6 +33,45 @@ constexpr const char* kLevelClipName = "ui_level_start";
 constexpr float kLevelClipLength = 1.4f;
 constexpr const char* kClownLaughClipName = "clown_laugh";
 constexpr float kClownLaughClipLength = 3.2f;
+
+// ---- Pop-up ----
+constexpr engine::Vec2 kScreenCentre{kReferenceWidth / 2, kReferenceHeight / 2};
+// The whole screen dimmed under the pop-up, so the scene behind reads as paused.
+constexpr ImageLook kPopupDimLook{"popup_dim", {0, 0, 0, 0.7f}, {kReferenceWidth, kReferenceHeight}};
+constexpr ImageLook kPopupBoxLook{"popup_box", {0.12f, 0.06f, 0.06f, 0.96f}, {1000, 560}};
+constexpr TextLook kPopupHeadingLook{{0.95f, 0.2f, 0.15f, 1}, 60};
+constexpr TextLook kPopupMessageLook{{0.92f, 0.9f, 0.86f, 1}, 34};
+constexpr engine::Vec2 kPopupHeadingPosition{kReferenceWidth / 2, 380};
+constexpr engine::Vec2 kPopupMessagePosition{kReferenceWidth / 2, 500};
+constexpr ButtonLook kPopupButtonLook{{"button_popup", {0.5f, 0.05f, 0.05f, 1}, {260, 100}},
+                                      {{0.95f, 0.92f, 0.88f, 1}, 36}};
+constexpr float kPopupButtonRow = 680;
+constexpr engine::Vec2 kPopupLeft{kReferenceWidth / 2 - 320, kPopupButtonRow};
+constexpr engine::Vec2 kPopupMiddle{kReferenceWidth / 2, kPopupButtonRow};
+constexpr engine::Vec2 kPopupRight{kReferenceWidth / 2 + 320, kPopupButtonRow};
+constexpr engine::Vec2 kPopupPairLeft{kReferenceWidth / 2 - 180, kPopupButtonRow};
+constexpr engine::Vec2 kPopupPairRight{kReferenceWidth / 2 + 180, kPopupButtonRow};
+
+// ---- Star panel ----
+constexpr const char* kStarFilledSprite = "star_filled";
+constexpr const char* kStarEmptySprite = "star_empty";
+constexpr const char* kStarWhiteSprite = "star_white";
+constexpr ImageLook kStarPanelLook{"rate_panel", {0.1f, 0.08f, 0.12f, 0.97f}, {1100, 640}};
+constexpr TextLook kStarTitleLook{{0.95f, 0.85f, 0.3f, 1}, 56};
+constexpr engine::Vec2 kStarTitlePosition{kReferenceWidth / 2, 330};
+constexpr engine::Vec2 kStarSize{130, 130};
+constexpr float kStarRow = 500;
+constexpr float kStarSpacing = 170;
+constexpr engine::Color kStarColor{1, 0.85f, 0.2f, 1};
+constexpr ButtonLook kStarRateLook{{"button_rate", {0.15f, 0.55f, 0.2f, 1}, {320, 110}}, {{1, 1, 1, 1}, 40}};
+constexpr engine::Vec2 kStarRatePosition{kReferenceWidth / 2, 710};
+constexpr ButtonLook kStarCloseLook{{"button_close", {0.45f, 0.05f, 0.05f, 1}, {80, 80}}, {{1, 1, 1, 1}, 40}};
+constexpr engine::Vec2 kStarClosePosition{kReferenceWidth / 2 + 500, 230};
+// The panel sways gently until the player starts picking stars; the rate button pulses after a
+// pick to draw the thumb to it.
+constexpr const char* kPanelClip = "RatePanelSway";
+constexpr float kPanelClipLength = 2.5f;
+constexpr float kRateButtonClipLength = 0.6f;
 }  // namespace
 
 engine::GameObject& BuildScreenFrame(engine::Engine& engine, const ScreenLook& look) {
@@ -73,6 +116,110 @@ engine::GameObject& BuildSoundManagerObject(engine::Engine& engine) {
     sounds.levelSound = engine::MakeClip(kLevelClipName, kLevelClipLength);
     sounds.clownLaugh = engine::MakeClip(kClownLaughClipName, kClownLaughClipLength);
     object.AddComponent<engine::AudioSource>();
+    return object;
+}
+
+engine::Image& BuildImage(engine::Engine& engine, std::string name, const ImageLook& look, engine::Vec2 position,
+                          engine::GameObject* parent) {
+    auto& image = engine.CreateObject(std::move(name), parent).AddComponent<engine::Image>();
+    image.sprite = std::string(look.sprite);
+    image.color = look.color;
+    image.size = look.size;
+    image.screenPosition = position;
+    return image;
+}
+
+engine::Text& BuildText(engine::Engine& engine, std::string name, std::string_view text, const TextLook& look,
+                        engine::Vec2 position, engine::GameObject* parent) {
+    auto& label = engine.CreateObject(std::move(name), parent).AddComponent<engine::Text>();
+    label.text = std::string(text);
+    label.color = look.color;
+    label.fontSize = look.fontSize;
+    label.screenPosition = position;
+    return label;
+}
+
+engine::Button& BuildButton(engine::Engine& engine, std::string name, std::string_view label, const ButtonLook& look,
+                            engine::Vec2 position, std::function<void()> onPress, engine::GameObject* parent) {
+    engine::GameObject& object = BuildImage(engine, std::move(name), look.image, position, parent).gameObject();
+    if (!label.empty()) BuildText(engine, "Label", label, look.label, position, &object);
+    auto& button = object.AddComponent<engine::Button>();
+    button.AddListener(std::move(onPress));
+    return button;
+}
+
+engine::GameObject& BuildPopupCanvas(engine::Engine& engine) {
+    engine::GameObject& canvas = engine.CreateObject(PopUpManager::kObjectName);
+    // First, so that a copy removes its object before anything else on it wakes.
+    auto& popUp = canvas.AddComponent<PopUpManager>();
+
+    engine::GameObject& panel = BuildImage(engine, "PopupPanel", kPopupDimLook, kScreenCentre, &canvas).gameObject();
+    BuildImage(engine, "PopupBox", kPopupBoxLook, kScreenCentre, &panel);
+    popUp.popUpHeadingText = BuildText(engine, "PopupHeading", "", kPopupHeadingLook, kPopupHeadingPosition, &panel);
+    popUp.popUpMessageText = BuildText(engine, "PopupMessage", "", kPopupMessageLook, kPopupMessagePosition, &panel);
+
+    auto button = [&](const char* name, const char* label, engine::Vec2 position, void (PopUpManager::*handler)()) {
+        engine::Button& made =
+            BuildButton(engine, name, label, kPopupButtonLook, position, Bind(popUp, handler), &panel);
+        // Each filling shows its own buttons.
+        made.gameObject().SetActive(false);
+        return engine::Ref<engine::Image>(made.gameObject().GetComponent<engine::Image>());
+    };
+    popUp.okButton = button("PopupOKButton", "OK", kPopupMiddle, &PopUpManager::OKPressed);
+    popUp.appQuitYesButton = button("QuitYesButton", "YES", kPopupPairLeft, &PopUpManager::quitGame);
+    popUp.appQuitNoButton = button("QuitNoButton", "NO", kPopupPairRight, &PopUpManager::OKPressed);
+    popUp.rateYesButton = button("RateYesButton", "RATE NOW", kPopupLeft, &PopUpManager::RatingYesPressed);
+    popUp.rateLaterButton = button("RateLaterButton", "LATER", kPopupMiddle, &PopUpManager::OKPressed);
+    popUp.rateNeverButton = button("RateNeverButton", "NEVER", kPopupRight, &PopUpManager::RatingNeverPressed);
+
+    panel.SetActive(false);
+    popUp.popUpCanvas = panel.ref();
+    return canvas;
+}
+
+engine::GameObject& BuildRatingPanel(engine::Engine& engine) {
+    engine::GameObject& canvas = engine.CreateObject("RatingCanvas");
+    auto& rating = canvas.AddComponent<Rating1>();
+    rating.filled = kStarFilledSprite;
+    rating.Empty = kStarEmptySprite;
+    rating.white = kStarWhiteSprite;
+
+    engine::GameObject& panel = BuildImage(engine, "RateUsPanel", kStarPanelLook, kScreenCentre, &canvas).gameObject();
+    auto& sway = panel.AddComponent<engine::Animation>();
+    sway.AddClip(kPanelClip, kPanelClipLength, true);
+    sway.Play(kPanelClip);
+    BuildText(engine, "RateUsTitle", "ENJOYING THE NIGHT? RATE US", kStarTitleLook, kStarTitlePosition, &panel);
+
+    for (int i = 0; i < Rating1::kStarCount; ++i) {
+        const float x = kReferenceWidth / 2 + static_cast<float>(i - Rating1::kStarCount / 2) * kStarSpacing;
+        const ImageLook look{i < Rating1::kRestingFilledStars ? kStarFilledSprite : kStarWhiteSprite, kStarColor,
+                             kStarSize};
+        engine::Image& star = BuildImage(engine, "Star" + std::to_string(i + 1), look, {x, kStarRow}, &panel);
+        engine::Ref<Rating1> target(&rating);
+        star.gameObject().AddComponent<engine::Button>().AddListener([target, i] {
+            if (Rating1* r = target.Get()) r->StarSelected(i);
+        });
+        rating.Stars[static_cast<std::size_t>(i)] = star.gameObject().ref();
+    }
+
+    engine::Button& rate = BuildButton(engine, "StarRateButton", "RATE", kStarRateLook, kStarRatePosition,
+                                       Bind(rating, &Rating1::RateUs), &panel);
+    rate.gameObject().AddComponent<engine::Animation>().AddClip(Rating1::kButtonClip, kRateButtonClipLength);
+    rating.rateUsButton = rate.gameObject().ref();
+    BuildButton(engine, "StarCloseButton", "X", kStarCloseLook, kStarClosePosition, Bind(rating, &Rating1::CloseRateUs),
+                &panel);
+
+    panel.SetActive(false);
+    rating.rateUs = panel.ref();
+    return canvas;
+}
+
+engine::GameObject& BuildRatingManager(engine::Engine& engine) {
+    engine::GameObject& object = engine.CreateObject("RatingManager");
+    auto& rating = object.AddComponent<RatingManager>();
+    rating.MenuSceneIndex = engine.SceneIndex("MainMenu");
+    rating.LevelCompleteSceneIndex = engine.SceneIndex("LevelComplete");
+    rating.LevelFailedSceneIndex = engine.SceneIndex("LevelFailed");
     return object;
 }
 

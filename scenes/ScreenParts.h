@@ -1,12 +1,17 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/Engine.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/UI.h"
 
-// Pieces that several scenes share: the furniture every screen has, and the persistent music and
-// sound objects that more than one scene carries (later copies remove themselves).
+// Pieces that several scenes share: the furniture every screen has, the persistent music, sound,
+// pop-up and star-panel objects (later copies remove themselves), and the elements screens are
+// made of.
 namespace scenes {
 
 // The reference screen that screen-space positions and sizes are given on.
@@ -28,5 +33,61 @@ engine::GameObject& BuildMusicObject(engine::Engine& engine);
 
 // "SoundManager": the SoundManager with its three interface clips and its one AudioSource.
 engine::GameObject& BuildSoundManagerObject(engine::Engine& engine);
+
+// ---- Screen elements ----
+
+// A picture on the reference screen: sprite, tint and size.
+struct ImageLook {
+    std::string_view sprite;
+    engine::Color color;
+    engine::Vec2 size;
+};
+
+struct TextLook {
+    engine::Color color;
+    int fontSize;
+};
+
+// A button's picture and the look of the label on it.
+struct ButtonLook {
+    ImageLook image;
+    TextLook label;
+};
+
+// An object `name` with an Image centred on `position`.
+engine::Image& BuildImage(engine::Engine& engine, std::string name, const ImageLook& look, engine::Vec2 position,
+                          engine::GameObject* parent = nullptr);
+
+// An object `name` with a Text centred on `position`.
+engine::Text& BuildText(engine::Engine& engine, std::string name, std::string_view text, const TextLook& look,
+                        engine::Vec2 position, engine::GameObject* parent = nullptr);
+
+// An object `name` with an Image and a Button whose one listener is `onPress`, and a child
+// "Label" with `label` on it.
+engine::Button& BuildButton(engine::Engine& engine, std::string name, std::string_view label, const ButtonLook& look,
+                            engine::Vec2 position, std::function<void()> onPress, engine::GameObject* parent = nullptr);
+
+// A button listener that calls `handler` on `component` while the component lives.
+template <class T>
+std::function<void()> Bind(T& component, void (T::*handler)()) {
+    engine::Ref<T> target(&component);
+    return [target, handler] {
+        if (T* c = target.Get()) (c->*handler)();
+    };
+}
+
+// ---- The shell's persistent pop-ups ----
+
+// "PopupCanvas": the PopUpManager and its hidden panel with the heading, the message and the six
+// buttons (OK; quit yes, no; rate yes, later, never). The later and quit-no buttons just close it.
+engine::GameObject& BuildPopupCanvas(engine::Engine& engine);
+
+// "RatingCanvas": the Rating1 and its hidden five-star panel "RateUsPanel" in the resting look,
+// with the rate button "StarRateButton" and the close button "StarCloseButton".
+engine::GameObject& BuildRatingPanel(engine::Engine& engine);
+
+// "RatingManager": the rating check, set to the build positions of "MainMenu", "LevelComplete" and
+// "LevelFailed" in the engine's build order.
+engine::GameObject& BuildRatingManager(engine::Engine& engine);
 
 }  // namespace scenes

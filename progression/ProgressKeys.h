@@ -1,0 +1,19 @@
+#pragma once
+
+// The progress-store keys and level facts the shell screens share. Each key is always read and
+// written as one type: the comment gives it.
+namespace progress {
+
+// int: the highest unlocked level index; levels 0 to this value are playable.
+inline constexpr const char* kLevelLocked = "LevelLocked";
+// int: the index of the level to play, 0 to kLevelCount - 1.
+inline constexpr const char* kLevelSelected = "LevelSelected";
+// int: non-zero once the player has said never to the rating question.
+inline constexpr const char* kNeverRate = "NeverRate";
+// string: whole seconds since 1970 of the last rating question (or of the first check).
+inline constexpr const char* kOldDateTime = "oldDateTime";
+
+// The six cutscene-levels of "MainGame 1", indices 0 to 5.
+inline constexpr int kLevelCount = 6;
+
+}  // namespace progress
