@@ -58,15 +58,9 @@ struct ScriptError {
 // Events are kept sorted by time; events with the same time keep the order they were written in.
 class InputScript {
 public:
-    // What --autoplay plays: the tap on the splash screen that lets the opening run by itself.
-    static constexpr std::string_view kAutoplayText =
-        "# Tap the splash screen; the rest of the opening moves on by itself.\n"
-        "1.0 click TapButton\n";
-
     // Parses the whole text. Every malformed line is reported (not only the first), and a script
     // with errors should not be played: a half-played test script is worse than none.
     static InputScript Parse(std::string_view text);
-    static InputScript Autoplay() { return Parse(kAutoplayText); }
 
     bool ok() const { return errors_.empty(); }
     const std::vector<ScriptEvent>& events() const { return events_; }

@@ -123,9 +123,10 @@ TEST(HorrorProcess, OpeningRunsFromTheTapToTheMainMenu) {
     EXPECT_EQ(run.err, "");
     const std::vector<TraceLine> trace = ParseTrace(run.out);
 
+    // The opening; the autoplay goes on from the menu, which is not this test's business.
     std::vector<std::string> scenes;
     for (const TraceLine& l : trace)
-        if (l.text.rfind("Scene loaded: ", 0) == 0) scenes.push_back(l.text);
+        if (l.text.rfind("Scene loaded: ", 0) == 0 && scenes.size() < 3) scenes.push_back(l.text);
     EXPECT_EQ(scenes, (std::vector<std::string>{"Scene loaded: \"Splash\" (build position 0)",
                                                 "Scene loaded: \"PreLoading\" (build position 1)",
                                                 "Scene loaded: \"MainMenu\" (build position 2)"}));
@@ -140,7 +141,7 @@ TEST(HorrorProcess, OpeningRunsFromTheTapToTheMainMenu) {
     EXPECT_NEAR(*preLoading, *tap + 3, kTolerance);
     EXPECT_NEAR(*menu, *preLoading + 10 + FadeCoverSeconds(), kTolerance) << "fade: " << FadeCoverSeconds();
     EXPECT_FALSE(FirstTime(trace, "no active button")) << run.out;
-    EXPECT_EQ(trace.back().text, "time is up at 30.000 s after 1800 frames, in scene \"MainMenu\"");
+    EXPECT_EQ(trace.back().text.rfind("time is up at 30.000 s after 1800 frames", 0), 0u) << trace.back().text;
 }
 
 TEST(HorrorProcess, SecondRunKeepsWhatTheFirstRunWrote) {

@@ -91,7 +91,7 @@ TEST(InputScript, ReportsEveryBadLineAndCountsSkippedLines) {
 
 TEST(InputScript, SortsByTimeKeepingTheWrittenOrderOfTies) {
     InputScript script = InputScript::Parse("3 click C\n1 click B\n3 click D\n0.5 click A\n1 click TapButton\n");
-    InputScript autoplay = InputScript::Autoplay();
+    InputScript autoplay = InputScript::Parse("1.0 click TapButton\n");
     ASSERT_TRUE(autoplay.ok());
     autoplay.Append(script);
     std::vector<std::string> order;
