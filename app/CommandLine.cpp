@@ -17,9 +17,9 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo kOptions[] = {
-    {"headless", false},        {"seconds", true}, {"data-dir", true}, {"seed", true},
-    {"calendar", true},         {"trace", false},  {"script", true},   {"autoplay", false},
-    {"autoplay-panels", false}, {"help", false},
+    {"headless", false},        {"seconds", true},  {"data-dir", true}, {"seed", true},
+    {"calendar", true},         {"trace", false},   {"script", true},   {"autoplay", false},
+    {"autoplay-panels", false}, {"sandbox", false}, {"help", false},
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -76,6 +76,8 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         (name == "autoplay" ? options_.autoplay : options_.autoplayPanels) = true;
         if (options_.autoplay && options_.autoplayPanels)
             return Fail("--autoplay and --autoplay-panels are two different runs; give one of them");
+    } else if (name == "sandbox") {
+        options_.sandbox = true;
     } else if (name == "data-dir") {
         options_.dataDir = *value;
         dataDirGiven_ = true;
@@ -125,6 +127,7 @@ std::string CommandLine::Usage() {
            "  --script FILE       play the timed input lines of FILE (see docs/running.md)\n"
            "  --autoplay          play the built-in round: menu, level select, two levels, back to the menu\n"
            "  --autoplay-panels   play the built-in script that opens the main menu's panels\n"
+           "  --sandbox           open the player sandbox instead of the game (--autoplay: its round)\n"
            "  --help              print this and stop\n"
            "\n"
            "Exit codes: 0 after an orderly run, 1 when the run could not finish in order (progress\n"

@@ -20,6 +20,7 @@ namespace app {
 //     --script FILE       play the timed input lines of FILE
 //     --autoplay          play the built-in round through the shell (app/Autoplay.h)
 //     --autoplay-panels   play the built-in script that opens the main menu's panels
+//     --sandbox           open the player sandbox instead of the game (with --autoplay: its round)
 //     --help              print the usage and stop
 //
 // Unknown options, missing or malformed values, negative, NaN or infinite numbers are refused

@@ -12,6 +12,7 @@
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
 #include "scenes/GameScenes.h"
+#include "scenes/PlayerSandbox.h"
 
 namespace app {
 
@@ -78,7 +79,8 @@ std::optional<std::string> Runner::ReadScriptFile(std::string& reason) const {
 
 bool Runner::LoadScript() {
     InputScript script;
-    if (options_.autoplay) script = InputScript::Parse(autoplay::kRoundText);
+    if (options_.autoplay)
+        script = InputScript::Parse(options_.sandbox ? autoplay::kSandboxText : autoplay::kRoundText);
     if (options_.autoplayPanels) script = InputScript::Parse(autoplay::kPanelsText);
     if (!options_.scriptPath.empty()) {
         const std::string path = options_.scriptPath.string();
@@ -132,6 +134,8 @@ int Runner::Run() {
     if (!options_.dataDir.empty()) engine.store().Open(options_.dataDir);
     if (options_.registerScenes)
         options_.registerScenes(engine);
+    else if (options_.sandbox)
+        scenes::RegisterPlayerSandbox(engine);
     else
         scenes::RegisterGameScenes(engine);
     if (engine.SceneCount() == 0) {

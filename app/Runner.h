@@ -34,6 +34,8 @@ struct RunnerOptions {
     bool autoplay = false;
     // The same with the built-in script that opens the main menu's panels instead.
     bool autoplayPanels = false;
+    // The player sandbox instead of the game's scenes.
+    bool sandbox = false;
     // Seconds since 1970 at the start of the run; the wall clock when not given. Fixing it
     // makes a run reproducible byte for byte.
     std::optional<double> calendar;

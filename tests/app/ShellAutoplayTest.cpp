@@ -1,4 +1,4 @@
-// Both built-in scripts played through the headless runner on the game's real scenes.
+// The built-in scripts played through the headless runner on the game's real scenes.
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,9 @@ struct Played {
     std::size_t Count(const std::string& part) const { return With(part).size(); }
 };
 
-Played Play(const std::filesystem::path& data, bool panels) {
+Played Play(const std::filesystem::path& data, bool panels, bool sandbox = false) {
     app::RunnerOptions options;
+    options.sandbox = sandbox;
     options.headless = true;
     options.trace = true;
     options.seconds = 60;
@@ -117,6 +118,17 @@ TEST(ShellAutoplay, CommandLineTakesOneBuiltInScriptAtATime) {
     const app::CommandLine both = app::CommandLine::Parse({"--autoplay", "--autoplay-panels"});
     EXPECT_EQ(both.outcome(), app::CommandLine::Outcome::Error);
     EXPECT_NE(both.error().find("--autoplay and --autoplay-panels"), std::string::npos) << both.error();
+}
+
+TEST(ShellAutoplay, SandboxRoundHitsTheGhostAndEveryControlAnswers) {
+    testsupport::TempFolder folder("sandbox");
+    const Played run = Play(folder.path() / "data", false, true);
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.With("Scene loaded: "), (Lines{"info: Scene loaded: \"PlayerSandbox\" (build position 0)"}));
+    // The gun reports what its ray struck; the first shot goes straight into the ghost ahead.
+    EXPECT_EQ(run.With("error: ").front(), "error: GhostBody");
+    EXPECT_EQ(run.Count("warning: "), 0u);
+    EXPECT_EQ(run.Count("info: Click: "), 6u) << "gun, reload, zoom twice, torch, axe: all found their buttons";
 }
 
 }  // namespace
