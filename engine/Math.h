@@ -89,9 +89,9 @@ struct Quat {
 
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;
-    static Color Black() { return {0, 0, 0, 1}; }
-    static Color White() { return {1, 1, 1, 1}; }
-    static Color Clear() { return {0, 0, 0, 0}; }
+    static constexpr Color Black() { return {0, 0, 0, 1}; }
+    static constexpr Color White() { return {1, 1, 1, 1}; }
+    static constexpr Color Clear() { return {0, 0, 0, 0}; }
     friend bool operator==(Color a, Color b) = default;
 };
 

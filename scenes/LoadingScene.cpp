@@ -8,12 +8,9 @@ namespace scenes {
 namespace {
 const ScreenLook kLook{"LOADING", {0.85f, 0.85f, 0.85f, 1}, {0, 0, 0, 1}};
 
-constexpr const char* kBarFrameSprite = "loading_bar_frame";
-constexpr const char* kBarFillSprite = "loading_bar_fill";
 constexpr engine::Vec2 kBarPosition{kReferenceWidth / 2, 900};
-constexpr engine::Vec2 kBarSize{1200, 40};
-constexpr engine::Color kBarFrameColor{0.2f, 0.2f, 0.2f, 1};
-constexpr engine::Color kBarFillColor{0.7f, 0.05f, 0.05f, 1};
+constexpr ImageLook kBarFrameLook{"loading_bar_frame", {0.2f, 0.2f, 0.2f, 1}, {1200, 40}};
+constexpr ImageLook kBarFillLook{"loading_bar_fill", {0.7f, 0.05f, 0.05f, 1}, {1200, 40}};
 }  // namespace
 
 // The replay route of the fixed levels: a progress bar while "MainGame" loads in the background.
@@ -22,18 +19,8 @@ constexpr engine::Color kBarFillColor{0.7f, 0.05f, 0.05f, 1};
 void BuildLoading(engine::Engine& engine) {
     BuildScreenFrame(engine, kLook);
 
-    engine::GameObject& frame = engine.CreateObject("LoadingBarFrame");
-    auto& frameImage = frame.AddComponent<engine::Image>();
-    frameImage.sprite = kBarFrameSprite;
-    frameImage.color = kBarFrameColor;
-    frameImage.screenPosition = kBarPosition;
-    frameImage.size = kBarSize;
-
-    auto& bar = engine.CreateObject("LoadingBar", &frame).AddComponent<engine::Image>();
-    bar.sprite = kBarFillSprite;
-    bar.color = kBarFillColor;
-    bar.screenPosition = kBarPosition;
-    bar.size = kBarSize;
+    engine::GameObject& frame = BuildImage(engine, "LoadingBarFrame", kBarFrameLook, kBarPosition).gameObject();
+    engine::Image& bar = BuildImage(engine, "LoadingBar", kBarFillLook, kBarPosition, &frame);
     bar.fillAmount = 0;
 
     auto& manager = engine.CreateObject("LoadingManager").AddComponent<LoadingManager>();

@@ -20,6 +20,7 @@
 #include "player/ItemChange.h"
 #include "player/MovementEffects.h"
 #include "player/PlayerController.h"
+#include "scenes/ScreenParts.h"
 
 namespace scenes {
 
@@ -103,13 +104,7 @@ engine::Renderer& Look(engine::GameObject& o, engine::Renderer::Shape shape, Vec
 
 engine::GameObject& Control(engine::Engine& engine, const char* name, engine::GameObject* parent, const char* sprite,
                             Vec2 position, Vec2 size, Color color = kControlColor) {
-    engine::GameObject& o = engine.CreateObject(name, parent);
-    auto& image = o.AddComponent<engine::Image>();
-    image.sprite = sprite;
-    image.screenPosition = position;
-    image.size = size;
-    image.color = color;
-    return o;
+    return BuildImage(engine, name, ImageLook{sprite, color, size}, position, parent).gameObject();
 }
 
 template <class Call>

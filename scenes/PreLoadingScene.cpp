@@ -8,10 +8,8 @@ namespace scenes {
 namespace {
 const ScreenLook kLook{"LOADING...", {0.85f, 0.85f, 0.85f, 1}, {0, 0, 0, 1}};
 
-constexpr const char* kSpinnerSprite = "loading_spinner";
+constexpr ImageLook kSpinnerLook{"loading_spinner", {0.8f, 0.1f, 0.1f, 1}, {160, 160}};
 constexpr engine::Vec2 kSpinnerPosition{kReferenceWidth / 2, kReferenceHeight / 2};
-constexpr engine::Vec2 kSpinnerSize{160, 160};
-constexpr engine::Color kSpinnerColor{0.8f, 0.1f, 0.1f, 1};
 }  // namespace
 
 // Where the interface sounds first come up (every later screen clicks through them), and the
@@ -24,12 +22,7 @@ void BuildPreLoading(engine::Engine& engine) {
     BuildPopupCanvas(engine);
     BuildRatingPanel(engine);
 
-    engine::GameObject& spinner = engine.CreateObject("LoadingImage");
-    auto& image = spinner.AddComponent<engine::Image>();
-    image.sprite = kSpinnerSprite;
-    image.color = kSpinnerColor;
-    image.screenPosition = kSpinnerPosition;
-    image.size = kSpinnerSize;
+    engine::GameObject& spinner = BuildImage(engine, "LoadingImage", kSpinnerLook, kSpinnerPosition).gameObject();
 
     auto& manager = engine.CreateObject("PreLoadingManager").AddComponent<PreLoadingManager>();
     manager.loadingImage = spinner.ref();

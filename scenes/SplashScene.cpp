@@ -12,21 +12,16 @@ namespace {
 const ScreenLook kLook{"NIGHTFALL", {0.75f, 0.05f, 0.05f, 1}, {0.02f, 0.02f, 0.03f, 1}};
 
 // The consent panel, centred; its exit animation hangs on the trigger "Animate".
-constexpr const char* kConsentSprite = "consent_panel";
+constexpr ImageLook kConsentLook{"consent_panel", {0.10f, 0.10f, 0.12f, 0.92f}, {1100, 460}};
 constexpr engine::Vec2 kConsentPosition{kReferenceWidth / 2, 520};
-constexpr engine::Vec2 kConsentSize{1100, 460};
-constexpr engine::Color kConsentColor{0.10f, 0.10f, 0.12f, 0.92f};
 constexpr const char* kConsentText = "We use your data to show you ads. Tap to agree and continue.";
+constexpr TextLook kConsentTextLook{engine::Color::White(), 34};
 constexpr engine::Vec2 kConsentTextPosition{kReferenceWidth / 2, 470};
-constexpr int kConsentFontSize = 34;
 
-constexpr const char* kTapButtonSprite = "button_tap";
+constexpr ButtonLook kTapButtonLook{{"button_tap", {0.55f, 0.04f, 0.04f, 1}, {520, 120}},
+                                    {{0.95f, 0.92f, 0.88f, 1}, 44}};
 constexpr engine::Vec2 kTapButtonPosition{kReferenceWidth / 2, 900};
-constexpr engine::Vec2 kTapButtonSize{520, 120};
-constexpr engine::Color kTapButtonColor{0.55f, 0.04f, 0.04f, 1};
 constexpr const char* kTapButtonText = "TAP TO CONTINUE";
-constexpr engine::Color kTapTextColor{0.95f, 0.92f, 0.88f, 1};
-constexpr int kTapFontSize = 44;
 
 constexpr const char* kTapClipName = "splash_tap";
 constexpr float kTapClipLength = 0.6f;
@@ -40,37 +35,17 @@ void BuildSplash(engine::Engine& engine) {
     engine.CreateObject("GlobalGameObject").AddComponent<GlobalGameObject>();
     BuildMusicObject(engine);
 
-    engine::GameObject& consent = engine.CreateObject("ConsentContainer");
+    engine::GameObject& consent = BuildImage(engine, "ConsentContainer", kConsentLook, kConsentPosition).gameObject();
     consent.AddComponent<engine::Animator>();
-    auto& consentPanel = consent.AddComponent<engine::Image>();
-    consentPanel.sprite = kConsentSprite;
-    consentPanel.color = kConsentColor;
-    consentPanel.screenPosition = kConsentPosition;
-    consentPanel.size = kConsentSize;
-    auto& consentText = engine.CreateObject("ConsentText", &consent).AddComponent<engine::Text>();
-    consentText.text = kConsentText;
-    consentText.fontSize = kConsentFontSize;
-    consentText.screenPosition = kConsentTextPosition;
+    BuildText(engine, "ConsentText", kConsentText, kConsentTextLook, kConsentTextPosition, &consent);
 
     engine::GameObject& managerObject = engine.CreateObject("SplashManager");
     auto& manager = managerObject.AddComponent<SplashManager>();
     auto& tapSource = managerObject.AddComponent<engine::AudioSource>();
 
-    engine::GameObject& tapButton = engine.CreateObject("TapButton");
-    auto& tapImage = tapButton.AddComponent<engine::Image>();
-    tapImage.sprite = kTapButtonSprite;
-    tapImage.color = kTapButtonColor;
-    tapImage.screenPosition = kTapButtonPosition;
-    tapImage.size = kTapButtonSize;
-    auto& tapLabel = engine.CreateObject("Label", &tapButton).AddComponent<engine::Text>();
-    tapLabel.text = kTapButtonText;
-    tapLabel.color = kTapTextColor;
-    tapLabel.fontSize = kTapFontSize;
-    tapLabel.screenPosition = kTapButtonPosition;
-    engine::Ref<SplashManager> splash(&manager);
-    tapButton.AddComponent<engine::Button>().AddListener([splash] {
-        if (SplashManager* s = splash.Get()) s->LoadScene();
-    });
+    engine::GameObject& tapButton = BuildButton(engine, "TapButton", kTapButtonText, kTapButtonLook, kTapButtonPosition,
+                                                Bind(manager, &SplashManager::LoadScene))
+                                        .gameObject();
 
     manager.consentContainer = consent.ref();
     manager.tapButton = tapButton.ref();
