@@ -32,15 +32,8 @@ void LevelCompleteManager::Start() {
     ScreenServices::Ads(engine(), kScreen, &AdsInappManager::ShowBanner, "ShowBanner");
 }
 
-bool LevelCompleteManager::Leaving(const char* what) {
-    if (!leaving_) return false;
-    engine().log().Warning(std::string("LevelCompleteManager: already leaving; ") + what + " ignored");
-    return true;
-}
-
 void LevelCompleteManager::NextButtonClicked() {
-    if (Leaving("next button")) return;
-    leaving_ = true;
+    if (!leave_.Begin(engine(), "next button")) return;
     ScreenServices::ClickSound(engine(), kScreen);
     engine::ProgressStore& store = engine().store();
     // Before the new selection: what becomes durable here is the unlock of Start.
@@ -53,8 +46,7 @@ void LevelCompleteManager::NextButtonClicked() {
 }
 
 void LevelCompleteManager::ReplayButtonClicked() {
-    if (Leaving("replay button")) return;
-    leaving_ = true;
+    if (!leave_.Begin(engine(), "replay button")) return;
     ScreenServices::ClickSound(engine(), kScreen);
     int index = 0;
     if (currentLevel >= 1 && currentLevel <= progress::kLevelCount)
@@ -69,8 +61,7 @@ void LevelCompleteManager::ReplayButtonClicked() {
 }
 
 void LevelCompleteManager::MenuButtonClicked() {
-    if (Leaving("menu button")) return;
-    leaving_ = true;
+    if (!leave_.Begin(engine(), "menu button")) return;
     ScreenServices::ClickSound(engine(), kScreen);
     Initiate::Fade(kMenuScene, engine::Color::Black(), kFadeDamp);
 }

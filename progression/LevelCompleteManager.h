@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "progression/LeaveOnce.h"
 
 // The level-complete screen. As it opens it unlocks the next level when the level just played
 // ("LevelSelected") is the highest unlocked one ("LevelLocked"), not flushed yet, and asks for an
@@ -24,7 +25,5 @@ protected:
     void Start() override;
 
 private:
-    bool Leaving(const char* what);
-
-    bool leaving_ = false;
+    LeaveOnce leave_{"LevelCompleteManager"};
 };

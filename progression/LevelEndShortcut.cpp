@@ -19,15 +19,8 @@ void LevelEndShortcut::Start() {
                         std::to_string(engine().store().GetInt(progress::kLevelSelected)));
 }
 
-bool LevelEndShortcut::Ending(const char* what) {
-    if (!ending_) return false;
-    engine().log().Warning(std::string("LevelEndShortcut: the level is already ending; ") + what + " ignored");
-    return true;
-}
-
 void LevelEndShortcut::CompleteLevelPressed() {
-    if (Ending("complete")) return;
-    ending_ = true;
+    if (!leave_.Begin(engine(), "complete")) return;
     StartCoroutine(WaitForLevelComplete());
 }
 
@@ -37,7 +30,6 @@ engine::Routine LevelEndShortcut::WaitForLevelComplete() {
 }
 
 void LevelEndShortcut::FailLevelPressed() {
-    if (Ending("fail")) return;
-    ending_ = true;
+    if (!leave_.Begin(engine(), "fail")) return;
     Initiate::Fade(kFailedScene, engine::Color::Black(), kFadeDamp);
 }

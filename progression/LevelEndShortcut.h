@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "progression/LeaveOnce.h"
 
 // A stand-in for the level's own ending while "MainGame 1" is still a bare screen: two debug
 // buttons end the level the way the level manager will, so the shell can be walked end to end.
@@ -17,7 +18,6 @@ protected:
 
 private:
     engine::Routine WaitForLevelComplete();
-    bool Ending(const char* what);
 
-    bool ending_ = false;
+    LeaveOnce leave_{"LevelEndShortcut"};
 };

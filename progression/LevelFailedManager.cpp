@@ -16,22 +16,14 @@ void LevelFailedManager::Start() {
     ScreenServices::Ads(engine(), kScreen, &AdsInappManager::ShowBanner, "ShowBanner");
 }
 
-bool LevelFailedManager::Leaving(const char* what) {
-    if (!leaving_) return false;
-    engine().log().Warning(std::string("LevelFailedManager: already leaving; ") + what + " ignored");
-    return true;
-}
-
 void LevelFailedManager::ReplayClicked() {
-    if (Leaving("replay button")) return;
-    leaving_ = true;
+    if (!leave_.Begin(engine(), "replay button")) return;
     ScreenServices::ClickSound(engine(), kScreen);
     engine().LoadScene(kLevelScene);
 }
 
 void LevelFailedManager::MenuClicked() {
-    if (Leaving("menu button")) return;
-    leaving_ = true;
+    if (!leave_.Begin(engine(), "menu button")) return;
     ScreenServices::ClickSound(engine(), kScreen);
     engine().LoadScene(kMenuScene);
 }

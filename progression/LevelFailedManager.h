@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "progression/LeaveOnce.h"
 
 // The level-failed screen. As it opens it asks for an interstitial and the banner; it never
 // changes the store. Its buttons replay the same level, return to the menu or open the more-games
@@ -18,7 +19,5 @@ protected:
     void Start() override;
 
 private:
-    bool Leaving(const char* what);
-
-    bool leaving_ = false;
+    LeaveOnce leave_{"LevelFailedManager"};
 };

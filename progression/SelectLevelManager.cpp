@@ -45,29 +45,21 @@ void SelectLevelManager::OpenLevel(std::size_t index) {
                                " has no button on its parent");
 }
 
-bool SelectLevelManager::Leaving(const char* what) {
-    if (!leaving_) return false;
-    engine().log().Warning(std::string("SelectLevelManager: already leaving; ") + what + " ignored");
-    return true;
-}
-
 void SelectLevelManager::SelectLevelClicked(int levelNum) {
-    if (Leaving("level button")) return;
     // Only a scene binding can get this wrong; a stray index must not reach the level's arrays.
     if (levelNum < 0 || levelNum >= progress::kLevelCount) {
         engine().log().Warning("SelectLevelManager: there is no level index " + std::to_string(levelNum) +
                                "; button ignored");
         return;
     }
-    leaving_ = true;
+    if (!leave_.Begin(engine(), "level button")) return;
     ScreenServices::LevelSound(engine(), kScreen);
     engine().store().SetInt(progress::kLevelSelected, levelNum);
     Initiate::Fade(kLevelScene, engine::Color::Black(), kFadeDamp);
 }
 
 void SelectLevelManager::BackButtonPressed() {
-    if (Leaving("back button")) return;
-    leaving_ = true;
+    if (!leave_.Begin(engine(), "back button")) return;
     ScreenServices::ClickSound(engine(), kScreen);
     Initiate::Fade(kMenuScene, engine::Color::Black(), kFadeDamp);
 }

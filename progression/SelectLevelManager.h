@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "progression/LeaveOnce.h"
 
 // Level select: opens the unlocked levels when the scene starts and starts the chosen one.
 //
@@ -28,7 +29,6 @@ protected:
 private:
     void OpenLevel(std::size_t index);
     // True, with a warning, when the screen is already on its way out.
-    bool Leaving(const char* what);
 
-    bool leaving_ = false;
+    LeaveOnce leave_{"SelectLevelManager"};
 };

@@ -10,11 +10,7 @@ constexpr double kExitDelaySeconds = 3.0;
 }  // namespace
 
 void SplashManager::LoadScene() {
-    if (leaving_) {
-        engine().log().Warning("SplashManager: already leaving; tap ignored");
-        return;
-    }
-    leaving_ = true;
+    if (!leave_.Begin(engine(), "tap")) return;
     // The splash's own position, taken now: the scene after it is where the game goes on.
     StartCoroutine(WaitForSplashExit(engine().ActiveScene().buildIndex + 1));
 }

@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "progression/LeaveOnce.h"
 
 // The splash screen: waits for the tap, then plays the consent panel's exit animation and the tap
 // sound and, 3 s of game time later, loads the next scene of the build order directly (no fade),
@@ -21,5 +22,5 @@ public:
 
 private:
     engine::Routine WaitForSplashExit(int nextBuildIndex);
-    bool leaving_ = false;
+    LeaveOnce leave_{"SplashManager"};
 };
