@@ -240,49 +240,21 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
         Control(engine, rig::kJoystickName, controls, "joystick", rig::kJoystickCentre, kJoystickSize);
     joystick.AddComponent<platform::VirtualJoystick>().radius = rig::kJoystickRadius;
 
-    engine::Ref<Quillbrook::PlayerController> playerRef(&player);
-    engine::Ref<FPSGun> gunRef(&gun);
-    engine::Ref<Quillbrook::ItemChange> itemsRef(&items);
-
-    engine::GameObject& run =
-        Control(engine, rig::kRunButtonName, controls, "button_run", kRunPosition, kSmallButtonSize);
-    auto& runTrigger = run.AddComponent<engine::EventTrigger>();
-    runTrigger.AddPointerDown([playerRef](const engine::PointerEvent&) {
-        if (auto* p = playerRef.Get()) p->OnShiftPressedDown();
-    });
-    runTrigger.AddPointerUp([playerRef](const engine::PointerEvent&) {
-        if (auto* p = playerRef.Get()) p->OnShiftPressedUp();
-    });
-
-    engine::GameObject& shoot =
-        Control(engine, rig::kShootButtonName, controls, "button_shoot", kShootPosition, kShootSize);
-    auto& shootTrigger = shoot.AddComponent<engine::EventTrigger>();
-    shootTrigger.AddPointerDown([gunRef](const engine::PointerEvent&) {
-        if (auto* g = gunRef.Get()) g->OnPointerDownShootPressed();
-    });
-    shootTrigger.AddPointerUp([gunRef](const engine::PointerEvent&) {
-        if (auto* g = gunRef.Get()) g->OnPointerUpShootPressed();
-    });
-
+    BindHold(Control(engine, rig::kRunButtonName, controls, "button_run", kRunPosition, kSmallButtonSize), player,
+             &Quillbrook::PlayerController::OnShiftPressedDown, &Quillbrook::PlayerController::OnShiftPressedUp);
+    BindHold(Control(engine, rig::kShootButtonName, controls, "button_shoot", kShootPosition, kShootSize), gun,
+             &FPSGun::OnPointerDownShootPressed, &FPSGun::OnPointerUpShootPressed);
     OnClick(Control(engine, rig::kReloadButtonName, controls, "button_reload", kReloadPosition, kSmallButtonSize),
-            [gunRef] {
-                if (auto* g = gunRef.Get()) g->Reloading();
-            });
-    OnClick(Control(engine, rig::kZoomButtonName, controls, "button_zoom", kZoomPosition, kSmallButtonSize), [gunRef] {
-        if (auto* g = gunRef.Get()) g->Zooming();
-    });
+            Bind(gun, &FPSGun::Reloading));
+    OnClick(Control(engine, rig::kZoomButtonName, controls, "button_zoom", kZoomPosition, kSmallButtonSize),
+            Bind(gun, &FPSGun::Zooming));
     OnClick(Control(engine, rig::kGunButtonName, controls, "button_gun", kGunButtonPosition, kSmallButtonSize),
-            [itemsRef] {
-                if (auto* i = itemsRef.Get()) i->SwitchToGun();
-            });
+            Bind(items, &Quillbrook::ItemChange::SwitchToGun));
     OnClick(Control(engine, rig::kTorchButtonName, controls, "button_torch", kTorchButtonPosition, kSmallButtonSize),
-            [itemsRef] {
-                if (auto* i = itemsRef.Get()) i->SwitchToLight();
-            });
+            Bind(items, &Quillbrook::ItemChange::SwitchToLight));
     OnClick(Control(engine, rig::kAxeButtonName, controls, "button_axe", kAxeButtonPosition, kSmallButtonSize),
-            [itemsRef] {
-                if (auto* i = itemsRef.Get()) i->SwitchAxe();
-            });
+            Bind(items, &Quillbrook::ItemChange::SwitchAxe));
+    engine::Ref<Quillbrook::ItemChange> itemsRef(&items);
     // One control both ways: it asks for the opposite of the hands' current choice.
     OnClick(Control(engine, rig::kHideButtonName, controls, "button_hands", kHideButtonPosition, kSmallButtonSize),
             [itemsRef] {
@@ -307,9 +279,9 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
     out.zoomedShooting = zoomedShooting.ref();
     out.hurtAudio = hurt.ref();
     out.controls = controls->ref();
-    out.controller = playerRef;
+    out.controller = engine::Ref<Quillbrook::PlayerController>(&player);
     out.items = itemsRef;
-    out.fpsGun = gunRef;
+    out.fpsGun = engine::Ref<FPSGun>(&gun);
     out.lookArea = engine::Ref<FixedTouchField>(&touchField);
     return out;
 }

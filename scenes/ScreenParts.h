@@ -76,6 +76,15 @@ std::function<void()> Bind(T& component, void (T::*handler)()) {
     };
 }
 
+// A held control (run, fire): pointer down and pointer up call `onDown` and `onUp` on
+// `component` while it lives.
+template <class T>
+void BindHold(engine::GameObject& control, T& component, void (T::*onDown)(), void (T::*onUp)()) {
+    auto& trigger = control.AddComponent<engine::EventTrigger>();
+    trigger.AddPointerDown([down = Bind(component, onDown)](const engine::PointerEvent&) { down(); });
+    trigger.AddPointerUp([up = Bind(component, onUp)](const engine::PointerEvent&) { up(); });
+}
+
 // ---- The shell's persistent pop-ups ----
 
 // "PopupCanvas": the PopUpManager and its hidden panel with the heading, the message and the six
