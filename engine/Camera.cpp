@@ -7,7 +7,7 @@
 namespace engine {
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-    const Application& app = const_cast<Camera*>(this)->engine().app();
+    const Application& app = engine().app();
     const float w = static_cast<float>(app.screenWidth), h = static_cast<float>(app.screenHeight);
     Vec3 local = transform().rotation().Inverse() * (world - transform().position());
     float depth = local.z;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -12,12 +15,14 @@ enum class DuplicatePolicy {
 };
 
 // The persistent-singleton rule, written once. Call it when the component is created (Awake):
-// if `instance` already holds a live object, this component's object is destroyed and the call
-// returns false; otherwise the object is marked to survive scene changes, `instance` becomes
-// this component and the call returns true.
+// if `instance` already holds a live object, this component's object is destroyed, the log says
+// "<who>: a later copy removed itself" and the call returns false; otherwise the object is marked to survive scene
+// changes, `instance` becomes this component and the call returns true.
 template <class T>
-bool ClaimSingleton(T& self, Ref<T>& instance, DuplicatePolicy policy = DuplicatePolicy::DestroyAtOnce) {
+bool ClaimSingleton(T& self, Ref<T>& instance, std::string_view who,
+                    DuplicatePolicy policy = DuplicatePolicy::DestroyAtOnce) {
     if (instance && !instance.Is(&self)) {
+        self.engine().log().Info(std::string(who) + ": a later copy removed itself");
         GameObject& object = self.gameObject();
         if (policy == DuplicatePolicy::DestroyAtOnce)
             self.engine().DestroyImmediate(&object);

@@ -19,7 +19,7 @@ void VirtualJoystick::SetAxes(float vertical, float horizontal) {
 }
 
 engine::Vec2 VirtualJoystick::ToReference(engine::Vec2 p) const {
-    const auto& app = const_cast<VirtualJoystick*>(this)->engine().app();
+    const auto& app = engine().app();
     float sx = app.screenWidth > 0 ? kReferenceWidth / static_cast<float>(app.screenWidth) : 1;
     float sy = app.screenHeight > 0 ? kReferenceHeight / static_cast<float>(app.screenHeight) : 1;
     return {p.x * sx, p.y * sy};

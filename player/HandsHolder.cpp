@@ -27,7 +27,7 @@ void HandsHolder::Awake() {
 }
 
 engine::Vec3 HandsHolder::HeadBobMotion() const {
-    auto& e = const_cast<HandsHolder*>(this)->engine();
+    auto& e = engine();
     const float s = engine::Clamp01(Smooth * e.time().deltaTime);
     const float t = static_cast<float>(e.time().time);
     return {s * std::cos(t * Frequency * 0.5f) * AmountValue * 1.3f, s * std::sin(t * Frequency) * AmountValue * 2, 0};

@@ -31,7 +31,7 @@ void HeadBob::Awake() {
 }
 
 engine::Vec3 HeadBob::HeadBobMotion() const {
-    auto& e = const_cast<HeadBob*>(this)->engine();
+    auto& e = engine();
     const float s = engine::Clamp01(Smooth * e.time().deltaTime);
     const float t = static_cast<float>(e.time().time);
     return {s * std::cos(t * Frequency * 0.5f) * Amount * 1.6f, s * std::sin(t * Frequency) * Amount * 1.4f, 0};

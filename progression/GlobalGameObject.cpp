@@ -28,10 +28,7 @@ constexpr std::pair<const char*, std::int32_t> kFirstRunDefaults[] = {
 };
 }  // namespace
 
-void GlobalGameObject::Awake() {
-    if (!engine::ClaimSingleton(*this, instance, engine::DuplicatePolicy::DestroyAtOnce))
-        engine().log().Info("GlobalGameObject: a later copy removed itself");
-}
+void GlobalGameObject::Awake() { engine::ClaimSingleton(*this, instance, "GlobalGameObject"); }
 
 void GlobalGameObject::Start() {
     engine::ProgressStore& store = engine().store();

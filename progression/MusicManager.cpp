@@ -6,10 +6,7 @@
 
 engine::Ref<MusicManager> MusicManager::instance;
 
-void MusicManager::Awake() {
-    if (!engine::ClaimSingleton(*this, instance, engine::DuplicatePolicy::DestroyAtOnce))
-        engine().log().Info("MusicManager: a later copy removed itself");
-}
+void MusicManager::Awake() { engine::ClaimSingleton(*this, instance, "MusicManager"); }
 
 void MusicManager::Start() { engine().DontDestroyOnLoad(&gameObject()); }
 

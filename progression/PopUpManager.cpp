@@ -17,10 +17,7 @@ constexpr const char* kQuitHeading = "Alert";
 constexpr const char* kQuitMessage = "Are you sure you want to quit this game?";
 }  // namespace
 
-void PopUpManager::Awake() {
-    if (!engine::ClaimSingleton(*this, instance, engine::DuplicatePolicy::DestroyAtOnce))
-        engine().log().Info("PopUpManager: a later copy removed itself");
-}
+void PopUpManager::Awake() { engine::ClaimSingleton(*this, instance, "PopUpManager"); }
 
 void PopUpManager::Start() { engine().DontDestroyOnLoad(&gameObject()); }
 

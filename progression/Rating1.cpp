@@ -14,10 +14,7 @@ constexpr const char* kScreen = "Rating1";
 constexpr int kFirstTintedStar = 2;
 }  // namespace
 
-void Rating1::Awake() {
-    if (!engine::ClaimSingleton(*this, instance, engine::DuplicatePolicy::DestroyAtOnce))
-        engine().log().Info("Rating1: a later copy removed itself");
-}
+void Rating1::Awake() { engine::ClaimSingleton(*this, instance, "Rating1"); }
 
 void Rating1::SetStarSprite(int index, const std::string& sprite) {
     if (engine::GameObject* star = Stars[static_cast<std::size_t>(index)].Get())

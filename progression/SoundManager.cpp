@@ -5,10 +5,7 @@
 
 engine::Ref<SoundManager> SoundManager::instance;
 
-void SoundManager::Awake() {
-    if (!engine::ClaimSingleton(*this, instance, engine::DuplicatePolicy::DestroyAtOnce))
-        engine().log().Info("SoundManager: a later copy removed itself");
-}
+void SoundManager::Awake() { engine::ClaimSingleton(*this, instance, "SoundManager"); }
 
 void SoundManager::Start() { engine().DontDestroyOnLoad(&gameObject()); }
 

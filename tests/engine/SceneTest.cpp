@@ -116,7 +116,7 @@ public:
 
 protected:
     void Awake() override {
-        if (!ClaimSingleton(*this, instance)) return;
+        if (!ClaimSingleton(*this, instance, "Single")) return;
         ++wakes;
     }
     void OnDestroy() override { ReleaseSingleton(*this, instance); }
