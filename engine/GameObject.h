@@ -95,6 +95,13 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) return t;
         return nullptr;
     }
+    // On this object or the nearest object above it that has one.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o != nullptr; o = o->parent_)
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;

@@ -36,9 +36,8 @@ bool ShapesOverlap(const Collider::WorldShape& a, const Collider::WorldShape& b)
 }
 
 GameObject* BodyOf(Collider& c) {
-    for (GameObject* o = &c.gameObject(); o != nullptr; o = o->parent())
-        if (o->GetComponent<Rigidbody>() != nullptr) return o;
-    return &c.gameObject();
+    Rigidbody* body = c.gameObject().GetComponentInParent<Rigidbody>();
+    return body ? &body->gameObject() : &c.gameObject();
 }
 
 bool Less(const std::pair<Handle, Handle>& a, const std::pair<Handle, Handle>& b) {
@@ -51,9 +50,7 @@ bool Less(const std::pair<Handle, Handle>& a, const std::pair<Handle, Handle>& b
 
 bool IsMovingBody(const Collider& c) {
     if (dynamic_cast<const CharacterController*>(&c) != nullptr) return true;
-    for (const GameObject* o = &c.gameObject(); o != nullptr; o = o->parent())
-        if (o->GetComponent<Rigidbody>() != nullptr) return true;
-    return false;
+    return c.gameObject().GetComponentInParent<Rigidbody>() != nullptr;
 }
 
 void Physics::Add(Collider* c) {

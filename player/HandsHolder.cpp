@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/CharacterController.h"
 #include "engine/Engine.h"
-#include "player/HeadBob.h"
 #include "player/PlayerController.h"
 
 namespace Quillbrook {
@@ -17,7 +17,7 @@ constexpr float kRotationSlowdown = 1.5f;
 }  // namespace
 
 void HandsHolder::Awake() {
-    engine::CharacterController* c = FindControllerUpwards(gameObject());
+    engine::CharacterController* c = gameObject().GetComponentInParent<engine::CharacterController>();
     player = engine::Ref<engine::CharacterController>(c);
     const PlayerController* body = c ? c->gameObject().GetComponent<PlayerController>() : nullptr;
     ToggleSpeed = body ? body->CroughSpeed * kToggleFactor : kToggleFactor;

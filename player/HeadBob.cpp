@@ -17,17 +17,11 @@ float LevelSpeed(const engine::CharacterController& c) {
 }
 }  // namespace
 
-engine::CharacterController* FindControllerUpwards(engine::GameObject& object) {
-    for (engine::GameObject* o = &object; o != nullptr; o = o->parent())
-        if (auto* c = o->GetComponent<engine::CharacterController>()) return c;
-    return nullptr;
-}
-
 void HeadBob::Awake() {
     if (GetComponent<engine::Camera>() == nullptr) gameObject().AddComponent<engine::Camera>();
     StartPos = transform().localPosition;
     StartRot = transform().localEulerAngles();
-    player = engine::Ref<engine::CharacterController>(FindControllerUpwards(gameObject()));
+    player = engine::Ref<engine::CharacterController>(gameObject().GetComponentInParent<engine::CharacterController>());
 }
 
 engine::Vec3 HeadBob::HeadBobMotion() const {

@@ -44,7 +44,4 @@ private:
     void ResetPos();
 };
 
-// The controller that moves this object: on the object or the nearest parent with one.
-engine::CharacterController* FindControllerUpwards(engine::GameObject& object);
-
 }  // namespace Quillbrook

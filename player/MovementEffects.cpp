@@ -6,8 +6,7 @@
 namespace Quillbrook {
 
 void MovementEffects::Start() {
-    for (engine::GameObject* o = &gameObject(); o != nullptr && !Player; o = o->parent())
-        Player = engine::Ref<PlayerController>(o->GetComponent<PlayerController>());
+    Player = engine::Ref<PlayerController>(gameObject().GetComponentInParent<PlayerController>());
     InstallRotation = transform().localEulerAngles();
 }
 
