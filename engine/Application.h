@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,22 @@ public:
     bool OpenURL(std::string_view url);
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
+    // The app going to the background (another app in front, the screen off) and coming back.
+    // Listeners hear each change once, on the main loop, in the order they subscribed; setting
+    // the state it already has tells nobody.
+    using StateListener = std::function<void(bool foreground)>;
+    int AddStateListener(StateListener listener);
+    void RemoveStateListener(int id);
+    void SetInForeground(bool foreground);
+    bool inForeground() const { return foreground_; }
+
 private:
     Log& log_;
     bool quitRequested_ = false;
     std::vector<std::string> opened_;
+    bool foreground_ = true;
+    std::vector<std::pair<int, StateListener>> stateListeners_;
+    int nextListenerId_ = 1;
 };
 
 }  // namespace engine

@@ -53,7 +53,8 @@ Engine::Engine(EngineSettings settings)
       random_(settings.seed),
       store_(log_),
       app_(log_),
-      scheduler_(time_) {
+      scheduler_(time_),
+      background_(std::make_unique<Background>(settings.backgroundLockstep)) {
     // Belt and braces: whatever happens, nothing is resumed for a component that is gone.
     scheduler_.SetOwnerCheck([this](Handle h) { return ResolveComponent(h) != nullptr; });
     LiveEngines().push_back(this);
@@ -74,6 +75,10 @@ Engine::~Engine() {
     objects_.clear();
     graveyard_.clear();
     objectSlots_.clear();
+    // Workers stop before the services their work may have been started by; the services go
+    // after every object, so a component could still unsubscribe from them in OnDestroy.
+    background_.reset();
+    services_.Clear();
     auto& live = LiveEngines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (g_current == this) g_current = previousCurrent_;
@@ -556,7 +561,9 @@ void Engine::Tick(double realSeconds) {
     // 5. Update.
     for (std::size_t i = 0, n = components_.size(); i < n; ++i)
         if (Component* c = components_[i]; Runs(c)) c->Update();
-    // 6. Timed routines and delayed calls.
+    // 6. Background completions, the services' own deliveries, timed routines and delayed calls.
+    background_->Deliver(time_.frameCount);
+    services_.TickAll();
     scheduler_.RunDue();
     // 7. LateUpdate.
     for (std::size_t i = 0, n = components_.size(); i < n; ++i)

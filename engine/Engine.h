@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/Background.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Gui.h"
@@ -20,6 +21,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/Services.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -30,14 +32,18 @@ struct EngineSettings {
     int guiPassesPerFrame = 2;
     // Frames a background load takes to reach 0.9 before the scene is swapped in.
     int backgroundLoadFrames = 30;
+    // Background work lands on the frame after it started, waiting for it if need be, so a
+    // run replays exactly (see Background). Off, a result lands whenever it is ready.
+    bool backgroundLockstep = true;
 };
 
 // One run of the game: the objects, the scenes, the frame loop and the services. No state
 // outlives it; a test makes its own.
 //
 // Engine::Tick runs one frame, in this order:
-//  1. clock (scaled step = real step x time scale)      6. timed routines and delayed calls
-//  2. input edges and clicks                            7. LateUpdate
+//  1. clock (scaled step = real step x time scale)      6. background completions, service
+//  2. input edges and clicks                               ticks, timed routines, delayed calls
+//                                                       7. LateUpdate
 //  3. Start of components that have not started         8. OnGUI passes
 //  4. buffered trigger and collision contacts           9. end of frame: end-of-frame waits,
 //  5. Update                                               due destructions, queued scene loads
@@ -63,6 +69,10 @@ public:
     Application& app() { return app_; }
     Physics& physics() { return physics_; }
     Scheduler& scheduler() { return scheduler_; }
+    // Work off the main loop whose results land on it (downloads, fetches, file reads).
+    Background& background() { return *background_; }
+    // The outside services of this run (ad network, remote configuration, consent, ...).
+    Services& services() { return services_; }
     const EngineSettings& settings() const { return settings_; }
 
     // ---- Scenes ----
@@ -183,6 +193,8 @@ private:
     Application app_;
     Scheduler scheduler_;
     Physics physics_{*this};
+    std::unique_ptr<Background> background_;
+    Services services_{*this};
 
     std::vector<std::pair<std::string, SceneBuilder>> scenes_;
     SceneInfo active_;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Texture.h"
 
 namespace engine {
 
@@ -13,7 +15,10 @@ namespace engine {
 // much of it is drawn, for bars.
 class Image : public Component {
 public:
+    // The named picture of the scene's art, or a picture made at run time (a download), which
+    // is drawn in its place when set.
     std::string sprite;
+    std::shared_ptr<const Sprite> picture;
     Color color = Color::White();
     float fillAmount = 1;
     // Where it sits on a 1920 x 1080 reference screen, and how large it is.

@@ -13,4 +13,6 @@ public:
 
     void ShowCrossPromotionIcon();
     void HideCrossPromotionIcon();
+    // Re-reads the two stored links and downloads the picture.
+    void GetStoreLink();
 };

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+// An outside service of one run: the ad network, the remote configuration, the consent flow and
+// the like. It lives as long as its engine and outlasts every scene object, so a component may
+// unsubscribe from it in OnDestroy.
+class Service {
+public:
+    virtual ~Service() = default;
+    // Once per frame on the main loop, at step 6 before the timed routines: deliver what is due
+    // (load completions, events, notices) so that the game sees them on the main loop.
+    virtual void Tick() {}
+};
+
+// The services of an engine, one per type. A service type that a game component reaches for is
+// made on first use with its default settings (`T(Engine&)`), unless the runner or a test has
+// put one there first with its own settings.
+class Services {
+public:
+    explicit Services(Engine& engine) : engine_(engine) {}
+    ~Services() { Clear(); }
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    template <class T>
+    T* Find() const {
+        for (const auto& [type, service] : items_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
+        return nullptr;
+    }
+
+    // Puts a new `T` in place of any earlier one (which is destroyed first).
+    template <class T, class... Args>
+    T& Emplace(Args&&... args) {
+        Remove<T>();
+        auto service = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *service;
+        items_.emplace_back(std::type_index(typeid(T)), std::move(service));
+        return ref;
+    }
+
+    // The engine's `T`, made with `T(engine)` when there is none yet.
+    template <class T>
+    T& Get() {
+        if (T* found = Find<T>()) return *found;
+        return Emplace<T>(engine_);
+    }
+
+    template <class T>
+    void Remove() {
+        for (auto it = items_.begin(); it != items_.end(); ++it) {
+            if (it->first == std::type_index(typeid(T))) {
+                auto doomed = std::move(it->second);
+                items_.erase(it);
+                return;
+            }
+        }
+    }
+
+    // Step 6 of the frame, in the order the services were made.
+    void TickAll() {
+        for (std::size_t i = 0; i < items_.size(); ++i) items_[i].second->Tick();
+    }
+
+    // Newest first, so a service made on top of another goes before it.
+    void Clear() {
+        while (!items_.empty()) {
+            auto doomed = std::move(items_.back().second);
+            items_.pop_back();
+        }
+    }
+
+private:
+    Engine& engine_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> items_;
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/Services.h"
+#include "engine/Texture.h"
+
+namespace engine {
+class Engine;
+class Log;
+}  // namespace engine
+
+namespace platform {
+
+// How a request ended, in the kinds the game tells apart.
+enum class WebResult {
+    Success,
+    // No answer: refused, unreachable, no such host, timed out, a malformed or empty link.
+    ConnectionError,
+    // The server answered with an error status (4xx, 5xx), or redirected too often.
+    ProtocolError,
+    // An answer came but could not be used: over the size cap, not a picture, a broken picture.
+    DataProcessingError,
+};
+const char* WebResultName(WebResult result);
+
+struct WebRequestSettings {
+    // The body is counted as it arrives and the transfer stops past this.
+    std::size_t maxBodyBytes = 2 * 1024 * 1024;
+    // A picture larger than this either way is refused from its header, before it is decoded.
+    int maxPictureSide = 2048;
+    // The whole request, connection, redirects and body included.
+    double timeLimitSeconds = 15;
+    double connectTimeoutSeconds = 5;
+    int maxRedirects = 3;
+};
+// Reads the "web" settings object ({"max_body_bytes": ..., "max_picture_side": ...,
+// "time_limit_seconds": ..., "connect_timeout_seconds": ..., "max_redirects": ...}). A value
+// of the wrong type or out of range is logged and the setting keeps its value; false when
+// anything was refused.
+bool ApplyWebRequestSettings(const nlohmann::json& json, WebRequestSettings& settings, engine::Log& log);
+
+struct WebResponse {
+    WebResult result = WebResult::ConnectionError;
+    long status = 0;    // the HTTP status of the last answer; 0 for file links and no answer
+    std::string error;  // what went wrong, for a log line; empty on success
+    std::string body;
+};
+
+struct PictureResponse {
+    WebResult result = WebResult::ConnectionError;
+    long status = 0;
+    std::string error;
+    std::shared_ptr<const engine::Texture> texture;  // set on success only
+};
+
+// One GET, blocking: http and https through libcurl (redirects followed only to http and
+// https), and "file:" links read from disk. For worker threads (inside Background work), never
+// the main loop. `stop`, when given, is polled so that a run that ends does not wait for a slow
+// server.
+WebResponse FetchBlocking(const std::string& url, const WebRequestSettings& settings,
+                          std::shared_ptr<const std::atomic<bool>> stop = nullptr);
+// Decodes a PNG or JPEG body; the size is read from the header and checked first.
+PictureResponse DecodePicture(WebResponse response, const WebRequestSettings& settings);
+
+// The engine's web-request facility: requests run off the main loop and complete on it (at
+// step 6 of a later frame, see engine::Background).
+class WebRequests : public engine::Service {
+public:
+    explicit WebRequests(engine::Engine& engine, WebRequestSettings settings = {});
+
+    const WebRequestSettings& settings() const { return settings_; }
+
+    void GetText(const std::string& url, std::function<void(WebResponse)> done);
+    void GetPicture(const std::string& url, std::function<void(PictureResponse)> done);
+
+private:
+    engine::Engine& engine_;
+    WebRequestSettings settings_;
+};
+
+}  // namespace platform
