@@ -17,9 +17,11 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo kOptions[] = {
-    {"headless", false},        {"seconds", true},  {"data-dir", true}, {"seed", true},
-    {"calendar", true},         {"trace", false},   {"script", true},   {"autoplay", false},
-    {"autoplay-panels", false}, {"sandbox", false}, {"help", false},
+    {"headless", false}, {"seconds", true},   {"data-dir", true},
+    {"seed", true},      {"calendar", true},  {"trace", false},
+    {"script", true},    {"autoplay", false}, {"autoplay-panels", false},
+    {"sandbox", false},  {"help", false},     {"services", true},
+    {"set", true},
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -83,6 +85,14 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         dataDirGiven_ = true;
     } else if (name == "script") {
         options_.scriptPath = *value;
+    } else if (name == "services") {
+        options_.servicesPath = *value;
+    } else if (name == "set") {
+        const std::size_t equals = value->find('=');
+        const std::size_t dot = value->find('.');
+        if (equals == std::string::npos || dot == std::string::npos || dot == 0 || dot + 1 >= equals)
+            return Fail("--set needs SECTION.KEY=VALUE (for example ads.fill_rate=0.5), not " + Quoted(*value));
+        options_.serviceSettings.push_back(*value);
     } else if (name == "seed") {
         std::optional<std::uint64_t> seed = ParseUnsigned(*value);
         if (!seed)
@@ -128,6 +138,9 @@ std::string CommandLine::Usage() {
            "  --autoplay          play the built-in round: menu, level select, two levels, back to the menu\n"
            "  --autoplay-panels   play the built-in script that opens the main menu's panels\n"
            "  --sandbox           open the player sandbox instead of the game (--autoplay: its round)\n"
+           "  --services FILE     settings of the ad network, remote configuration, consent and web\n"
+           "                      requests (default: config/services.json; see docs/services.md)\n"
+           "  --set SECTION.KEY=VALUE  one such setting on top, e.g. --set ads.fill_rate=0.5\n"
            "  --help              print this and stop\n"
            "\n"
            "Exit codes: 0 after an orderly run, 1 when the run could not finish in order (progress\n"

@@ -21,6 +21,8 @@ namespace app {
 //     --autoplay          play the built-in round through the shell (app/Autoplay.h)
 //     --autoplay-panels   play the built-in script that opens the main menu's panels
 //     --sandbox           open the player sandbox instead of the game (with --autoplay: its round)
+//     --services FILE     the outside services' settings file (default: config/services.json)
+//     --set S.KEY=VALUE   one service setting on top of the file (may be given many times)
 //     --help              print the usage and stop
 //
 // Unknown options, missing or malformed values, negative, NaN or infinite numbers are refused

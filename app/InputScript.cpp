@@ -49,11 +49,13 @@ std::string KnownKeys() {
     return names;
 }
 
-constexpr ScriptAction kActions[] = {
-    ScriptAction::Click, ScriptAction::KeyDown, ScriptAction::KeyUp,       ScriptAction::Key,       ScriptAction::Mouse,
-    ScriptAction::Quit,  ScriptAction::Touch,   ScriptAction::PointerDown, ScriptAction::PointerUp, ScriptAction::Axis};
+constexpr ScriptAction kActions[] = {ScriptAction::Click, ScriptAction::KeyDown,     ScriptAction::KeyUp,
+                                     ScriptAction::Key,   ScriptAction::Mouse,       ScriptAction::Quit,
+                                     ScriptAction::Touch, ScriptAction::PointerDown, ScriptAction::PointerUp,
+                                     ScriptAction::Axis,  ScriptAction::Background,  ScriptAction::Foreground};
 
-constexpr const char* kActionList = "click, keydown, keyup, key, mouse, quit, touch, pointerdown, pointerup or axis";
+constexpr const char* kActionList =
+    "click, keydown, keyup, key, mouse, quit, touch, pointerdown, pointerup, axis, background or foreground";
 
 // A whole number that fits a finger or pointer id.
 std::optional<int> ParseId(std::string_view word) {
@@ -136,7 +138,11 @@ std::string ParseLine(std::string_view text, ScriptEvent& event) {
             return {};
         }
         case ScriptAction::Quit:
-            if (!rest.empty()) return "quit takes nothing after it, found " + Quoted(rest);
+        case ScriptAction::Background:
+        case ScriptAction::Foreground:
+            if (!rest.empty())
+                return std::string(InputScript::ActionName(event.action)) + " takes nothing after it, found " +
+                       Quoted(rest);
             return {};
         case ScriptAction::Touch: {
             std::string_view phaseWord = NextWord(rest);
@@ -229,6 +235,8 @@ const char* InputScript::ActionName(ScriptAction action) {
         case ScriptAction::PointerDown: return "pointerdown";
         case ScriptAction::PointerUp: return "pointerup";
         case ScriptAction::Axis: return "axis";
+        case ScriptAction::Background: return "background";
+        case ScriptAction::Foreground: return "foreground";
     }
     return "quit";
 }
@@ -245,7 +253,9 @@ std::string InputScript::Describe(const ScriptEvent& event) {
             std::snprintf(position, sizeof position, " %g %g", event.position.x, event.position.y);
             return text + position;
         }
-        case ScriptAction::Quit: return text;
+        case ScriptAction::Quit:
+        case ScriptAction::Background:
+        case ScriptAction::Foreground: return text;
         case ScriptAction::Touch: {
             const char* phase = event.phase == engine::TouchPhase::Began   ? "down"
                                 : event.phase == engine::TouchPhase::Moved ? "move"

@@ -9,7 +9,20 @@
 
 namespace app {
 
-enum class ScriptAction { Click, KeyDown, KeyUp, Key, Mouse, Quit, Touch, PointerDown, PointerUp, Axis };
+enum class ScriptAction {
+    Click,
+    KeyDown,
+    KeyUp,
+    Key,
+    Mouse,
+    Quit,
+    Touch,
+    PointerDown,
+    PointerUp,
+    Axis,
+    Background,
+    Foreground,
+};
 
 // One timed input event of a script.
 struct ScriptEvent {
@@ -53,6 +66,8 @@ struct ScriptError {
 //     pointerdown NAME POINTER X Y      a press on the screen element NAME (may hold spaces)
 //     pointerup NAME POINTER X Y        its release; POINTER is a finger, or negative for the mouse
 //     axis NAME VALUE                   sets a named axis ("Vertical", "Horizontal") at once
+//     background     the app goes to the background (another app in front)
+//     foreground     and comes back
 // KEY is a name of engine::KeyFromName ("X", "Escape", "LeftControl"...). A `#` at the start of
 // a line or after a space starts a comment; blank lines are skipped; Windows line ends are fine.
 // Events are kept sorted by time; events with the same time keep the order they were written in.

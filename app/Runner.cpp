@@ -10,6 +10,7 @@
 
 #include "app/Autoplay.h"
 #include "app/ScriptPlayer.h"
+#include "app/ServiceSettings.h"
 #include "app/Trace.h"
 #include "scenes/GameScenes.h"
 #include "scenes/PlayerSandbox.h"
@@ -110,6 +111,17 @@ int Runner::Run() {
     trace_.reset();
     if (!options_.headless) err_ << "horror: the desktop window is not available in this build; running headless\n";
     if (!LoadScript()) return kExitUsage;
+    ServiceSettings services;
+    {
+        const bool given = !options_.servicesPath.empty();
+        const std::filesystem::path path =
+            given ? options_.servicesPath : std::filesystem::path(HORROR_DEFAULT_SERVICES);
+        std::string error;
+        if (!services.Load(path, given, options_.serviceSettings, error)) {
+            err_ << "horror: bad services settings: " << error << "; nothing was run\n";
+            return kExitUsage;
+        }
+    }
 
     engine::EngineSettings settings;
     settings.seed = options_.seed;
@@ -132,6 +144,8 @@ int Runner::Run() {
     }
 
     if (!options_.dataDir.empty()) engine.store().Open(options_.dataDir);
+    // After the store: some services keep a file of their own beside it.
+    services.Install(engine);
     if (options_.registerScenes)
         options_.registerScenes(engine);
     else if (options_.sandbox)

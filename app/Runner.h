@@ -29,6 +29,10 @@ struct RunnerOptions {
     bool trace = false;
     // A file of timed input lines (see InputScript); empty for none.
     std::filesystem::path scriptPath;
+    // The outside services' settings (docs/services.md): a JSON file, then single values given
+    // as "section.key=value" on top of it. Empty path: the game's own config/services.json.
+    std::filesystem::path servicesPath;
+    std::vector<std::string> serviceSettings;
     // Plays the built-in round through the shell (app/Autoplay.h), before a script file's events
     // at equal times.
     bool autoplay = false;

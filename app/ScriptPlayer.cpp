@@ -32,6 +32,8 @@ void ScriptPlayer::Feed(engine::Engine& engine, double frameTime,
                 break;
             // Axes have no edges to wait for: the value holds from this frame on.
             case ScriptAction::Axis: input.SetAxis(event.name, event.value); break;
+            case ScriptAction::Background: engine.app().SetInForeground(false); break;
+            case ScriptAction::Foreground: engine.app().SetInForeground(true); break;
         }
         if (onFed) onFed(event);
     }

@@ -1,9 +1,104 @@
 #include "platform/RemoteConfigService.h"
 
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <system_error>
-#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "platform/WebRequest.h"
 
 namespace platform {
+
+namespace {
+
+constexpr const char* kTag = "RemoteConfig: ";
+
+// A key in a log line: long keys are cut (at a character boundary) so that one bad key cannot
+// flood the trace.
+std::string Shown(const std::string& text, std::size_t limit = 48) {
+    if (text.size() <= limit) return "\"" + text + "\"";
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return "\"" + text.substr(0, cut) + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string Describe(const RemoteConfigSettings& s) {
+    switch (s.source) {
+        case RemoteSourceKind::None: return "no source (offline)";
+        case RemoteSourceKind::File: return "file " + s.location;
+        case RemoteSourceKind::Http: return s.location;
+    }
+    return "no source (offline)";
+}
+
+bool IsWebAddress(const std::string& location) {
+    return location.rfind("http://", 0) == 0 || location.rfind("https://", 0) == 0;
+}
+
+RemoteConfigService::SourceRead Unreachable(std::string why) {
+    RemoteConfigService::SourceRead read;
+    read.unreachable = true;
+    read.failure = std::move(why);
+    return read;
+}
+
+RemoteConfigService::SourceRead Invalid(std::string why) {
+    RemoteConfigService::SourceRead read;
+    read.failure = std::move(why);
+    return read;
+}
+
+// Off the main loop: reads the whole source within the body cap, then checks it.
+RemoteConfigService::SourceRead ReadAndParse(const RemoteConfigSettings& settings,
+                                             const std::shared_ptr<const std::atomic<bool>>& stop) {
+    const std::string over = "the source is over " + std::to_string(settings.maxBodyBytes) + " bytes";
+    std::string body;
+    if (settings.source == RemoteSourceKind::File) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(settings.location, ec);
+        if (ec) return Unreachable("cannot read " + settings.location + ": " + ec.message());
+        if (size > settings.maxBodyBytes) return Invalid(over);
+        std::ifstream in(settings.location, std::ios::binary);
+        if (!in) return Unreachable("cannot open " + settings.location);
+        // Read at most one byte past the cap: a file that grew since its size was taken is
+        // still refused without reading all of it.
+        body.resize(settings.maxBodyBytes + 1);
+        in.read(body.data(), static_cast<std::streamsize>(body.size()));
+        if (in.bad()) return Unreachable("cannot read " + settings.location);
+        body.resize(static_cast<std::size_t>(in.gcount()));
+    } else if (settings.source == RemoteSourceKind::Http) {
+        WebRequestSettings web;
+        web.maxBodyBytes = settings.maxBodyBytes;
+        WebResponse response = FetchBlocking(settings.location, web, stop);
+        if (response.result == WebResult::DataProcessingError) return Invalid(over);
+        if (response.result != WebResult::Success) {
+            std::string why = std::string(WebResultName(response.result));
+            if (response.status != 0) why += " (HTTP " + std::to_string(response.status) + ")";
+            if (!response.error.empty()) why += ": " + response.error;
+            return Unreachable(settings.location + " answered " + why);
+        }
+        body = std::move(response.body);
+    } else {
+        return Unreachable("offline (no source is set)");
+    }
+    if (body.size() > settings.maxBodyBytes) return Invalid(over);
+    return RemoteConfigService::ParseSource(body, settings);
+}
+
+const char* KindOfJson(const nlohmann::json& value) {
+    if (value.is_null()) return "null";
+    if (value.is_array()) return "an array";
+    if (value.is_object()) return "an object";
+    return "not a text, number or boolean";
+}
+
+}  // namespace
 
 const char* DependencyStatusName(DependencyStatus status) {
     switch (status) {
@@ -19,6 +114,131 @@ const char* DependencyStatusName(DependencyStatus status) {
     return "UnavailableOther";
 }
 
+const char* RemoteSourceKindName(RemoteSourceKind kind) {
+    switch (kind) {
+        case RemoteSourceKind::None: return "none";
+        case RemoteSourceKind::File: return "file";
+        case RemoteSourceKind::Http: return "http";
+    }
+    return "none";
+}
+
+const char* FetchStatusName(FetchStatus status) {
+    switch (status) {
+        case FetchStatus::Success: return "Success";
+        case FetchStatus::Failure: return "Failure";
+        case FetchStatus::Pending: return "Pending";
+    }
+    return "Failure";
+}
+
+const char* ListenErrorName(ListenError error) {
+    switch (error) {
+        case ListenError::None: return "None";
+        case ListenError::SourceUnreachable: return "SourceUnreachable";
+        case ListenError::InvalidContent: return "InvalidContent";
+    }
+    return "InvalidContent";
+}
+
+std::string RemoteDefaultText(const RemoteDefault& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+    return std::to_string(std::get<std::int64_t>(value));
+}
+
+std::optional<double> RemoteValue::Number() const {
+    if (text.empty()) return std::nullopt;
+    double value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// ---- Settings ----
+
+bool ApplyRemoteConfigSettings(const nlohmann::json& json, RemoteConfigSettings& settings, engine::Log& log) {
+    const std::string tag = "RemoteConfig: settings: ";
+    if (!json.is_object()) {
+        log.Warning(tag + "\"remote_config\" is not an object; the defaults stay");
+        return false;
+    }
+    bool ok = true;
+    auto refuse = [&](const std::string& key, const std::string& why) {
+        log.Warning(tag + "\"" + key + "\" " + why + "; it keeps its value");
+        ok = false;
+    };
+    // A whole number within [low, high], or nothing (and a line).
+    auto whole = [&](const std::string& key, const nlohmann::json& v, long long low,
+                     long long high) -> std::optional<long long> {
+        if (!v.is_number_integer() || v.get<long long>() < low || v.get<long long>() > high) {
+            refuse(key, "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+            return std::nullopt;
+        }
+        return v.get<long long>();
+    };
+
+    // One text: "none" (or empty), an http(s) address, or a file path with or without "file:".
+    auto source = [&](const nlohmann::json& v) {
+        std::string text = v.is_string() ? v.get<std::string>() : std::string();
+        bool usable = v.is_string();
+        if (usable && text.rfind("file:", 0) == 0) {
+            text.erase(0, 5);
+            if (text.rfind("//", 0) == 0) text.erase(0, 2);
+            usable = !text.empty();  // "file:" alone names no file
+        }
+        // Another scheme ("ftp://...") is not a file path either.
+        if (usable && !IsWebAddress(text) && text.find("://") != std::string::npos) usable = false;
+        if (!usable) {
+            refuse("source", "must be \"none\", an http(s) address or a file path");
+        } else if (text.empty() || text == "none") {
+            settings.source = RemoteSourceKind::None;
+            settings.location.clear();
+        } else {
+            settings.source = IsWebAddress(text) ? RemoteSourceKind::Http : RemoteSourceKind::File;
+            settings.location = text;
+        }
+    };
+
+    for (const auto& [key, value] : json.items()) {
+        if (key == "dependency_status") {
+            bool found = false;
+            for (int i = 0; i <= static_cast<int>(DependencyStatus::UnavailableOther) && value.is_string(); ++i) {
+                const auto status = static_cast<DependencyStatus>(i);
+                if (value.get<std::string>() == DependencyStatusName(status)) {
+                    settings.dependencyStatus = status;
+                    found = true;
+                }
+            }
+            if (!found) refuse(key, "must name a status (\"Available\", \"UnavailableMissing\", ...)");
+        } else if (key == "check_latency_ms") {
+            if (auto ms = whole(key, value, 0, 60000)) settings.checkLatency = std::chrono::milliseconds(*ms);
+        } else if (key == "source") {
+            source(value);
+        } else if (key == "realtime_interval_seconds") {
+            if (!value.is_number() || !std::isfinite(value.get<double>()) ||
+                value.get<double>() < RemoteConfigSettings::kMinRealtimeIntervalSeconds || value.get<double>() > 86400)
+                refuse(key, "must be a number of seconds from 1 to 86400");
+            else
+                settings.realtimeIntervalSeconds = value.get<double>();
+        } else if (key == "max_body_bytes") {
+            if (auto n = whole(key, value, 2, 16 * 1024 * 1024)) settings.maxBodyBytes = static_cast<std::size_t>(*n);
+        } else if (key == "max_key_bytes") {
+            if (auto n = whole(key, value, 1, 4096)) settings.maxKeyBytes = static_cast<std::size_t>(*n);
+        } else if (key == "max_text_bytes") {
+            if (auto n = whole(key, value, 1, 1024 * 1024)) settings.maxTextBytes = static_cast<std::size_t>(*n);
+        } else {
+            log.Warning(tag + "unknown setting \"" + key + "\" ignored");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// ---- The handle ----
+
 void RemoteConfigAppHandle::Set(std::shared_ptr<const RemoteConfigApp> app) {
     std::lock_guard lock(mutex_);
     app_ = std::move(app);
@@ -29,21 +249,40 @@ std::shared_ptr<const RemoteConfigApp> RemoteConfigAppHandle::Get() const {
     return app_;
 }
 
-RemoteConfigService::RemoteConfigService(RemoteConfigSettings settings)
-    : settings_(settings), defaultApp_(std::make_shared<const RemoteConfigApp>(RemoteConfigApp{kDefaultAppName})) {}
+// ---- The service ----
+
+RemoteConfigService::RemoteConfigService(engine::Engine& engine, RemoteConfigSettings settings)
+    : engine_(engine),
+      settings_(std::move(settings)),
+      defaultApp_(std::make_shared<const RemoteConfigApp>(RemoteConfigApp{kDefaultAppName})) {
+    // A test or a hand-made setting may ask for a poll every frame; a real service would refuse.
+    if (!(settings_.realtimeIntervalSeconds >= RemoteConfigSettings::kMinRealtimeIntervalSeconds))
+        settings_.realtimeIntervalSeconds = RemoteConfigSettings::kMinRealtimeIntervalSeconds;
+    if (settings_.source == RemoteSourceKind::None) settings_.location.clear();
+}
 
 RemoteConfigService::~RemoteConfigService() { WaitForChecks(); }
 
 void RemoteConfigService::CheckAndFixDependenciesAsync(DependencyCallback onDone) {
-    // The settings never change after construction, so the worker reads its own copy.
-    auto check = [status = settings_.dependencyStatus, latency = settings_.checkLatency, onDone = std::move(onDone)] {
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    // The check reads its own copy of the two settings it needs.
+    auto check = [status = settings_.dependencyStatus, latency = settings_.checkLatency, onDone = std::move(onDone),
+                  finished] {
         if (latency.count() > 0) std::this_thread::sleep_for(latency);
         if (onDone) onDone(status);
+        finished->store(true);
     };
     {
         std::lock_guard lock(workersMutex_);
+        // Every visit to the menu checks again: join the workers that are done, so a long run
+        // does not collect them.
+        std::erase_if(workers_, [](Worker& w) {
+            if (!w.finished->load()) return false;
+            if (w.thread.joinable()) w.thread.join();
+            return true;
+        });
         try {
-            workers_.emplace_back(check);
+            workers_.push_back({std::thread(check), finished});
             return;
         } catch (const std::system_error&) {
         }
@@ -53,13 +292,222 @@ void RemoteConfigService::CheckAndFixDependenciesAsync(DependencyCallback onDone
 }
 
 void RemoteConfigService::WaitForChecks() {
-    std::vector<std::thread> running;
+    std::vector<Worker> running;
     {
         std::lock_guard lock(workersMutex_);
         running.swap(workers_);
     }
-    for (std::thread& worker : running)
-        if (worker.joinable()) worker.join();
+    for (Worker& worker : running)
+        if (worker.thread.joinable()) worker.thread.join();
+}
+
+void RemoteConfigService::Defer(std::function<void()> call) {
+    deferred_.push_back({engine_.time().frameCount, std::move(call)});
+}
+
+void RemoteConfigService::SetDefaults(const RemoteDefaults& defaults, std::function<void()> done) {
+    Values accepted;
+    for (const auto& [key, value] : defaults) {
+        std::string text = RemoteDefaultText(value);
+        if (key.empty() || key.size() > settings_.maxKeyBytes || text.size() > settings_.maxTextBytes) {
+            engine_.log().Warning(kTag + std::string("in-app default ") + Shown(key) + " dropped: over the size caps");
+            continue;
+        }
+        accepted[key] = std::move(text);
+    }
+    engine_.log().Info(kTag + std::to_string(accepted.size()) + " in-app defaults set");
+    defaults_ = std::move(accepted);
+    Defer([done = std::move(done)] {
+        if (done) done();
+    });
+}
+
+void RemoteConfigService::Fetch(double cacheExpirationSeconds, std::function<void(const FetchResult&)> done) {
+    engine_.log().Info(kTag + std::string("fetching from ") + Describe(settings_));
+    const double now = engine_.time().unscaledTime;
+    if (cacheExpirationSeconds > 0 && lastSuccessAt_ >= 0 && now - lastSuccessAt_ < cacheExpirationSeconds) {
+        Defer([this, done = std::move(done)] {
+            engine_.log().Info(kTag + std::string("fetch served from the cache"));
+            info_.lastFetchStatus = FetchStatus::Success;
+            info_.failure.clear();
+            if (done) done(FetchResult{FetchStatus::Success, {}});
+        });
+        return;
+    }
+    if (settings_.source == RemoteSourceKind::None) {
+        Defer([this, done = std::move(done)] { FinishFetch(Unreachable("offline (no source is set)"), done); });
+        return;
+    }
+    ReadSource([this, done = std::move(done)](SourceRead read) { FinishFetch(std::move(read), done); });
+}
+
+void RemoteConfigService::ReadSource(std::function<void(SourceRead)> done) {
+    std::weak_ptr<int> alive = alive_;
+    engine_.background().Run<SourceRead>(
+        engine_.time().frameCount,
+        [settings = settings_, stop = engine_.background().StopFlag()] { return ReadAndParse(settings, stop); },
+        [alive, done = std::move(done)](SourceRead read) {
+            if (alive.lock()) done(std::move(read));
+        });
+}
+
+void RemoteConfigService::LogDropped(const SourceRead& read) {
+    for (const std::string& line : read.dropped) engine_.log().Warning(kTag + line);
+}
+
+void RemoteConfigService::FinishFetch(SourceRead read, const std::function<void(const FetchResult&)>& done) {
+    LogDropped(read);
+    FetchResult result;
+    if (read.ok) {
+        engine_.log().Info(kTag + std::string("fetch succeeded: ") + std::to_string(read.values.size()) +
+                           " values from " + Describe(settings_));
+        lastSeen_ = read.values;
+        staged_ = std::move(read.values);
+        hasStaged_ = true;
+        lastSuccessAt_ = engine_.time().unscaledTime;
+        info_ = {FetchStatus::Success, engine_.time().CalendarSeconds(), {}};
+        result.status = FetchStatus::Success;
+    } else {
+        // Offline is the normal state of a run without a source; anything else is worth a look.
+        const std::string line = kTag + std::string("fetch failed: ") + read.failure + "; the values stay as they were";
+        if (settings_.source == RemoteSourceKind::None)
+            engine_.log().Info(line);
+        else
+            engine_.log().Warning(line);
+        info_.lastFetchStatus = FetchStatus::Failure;
+        info_.failure = read.failure;
+        result = {FetchStatus::Failure, read.failure};
+    }
+    if (done) done(result);
+}
+
+void RemoteConfigService::Activate(std::function<void(bool)> done) {
+    Defer([this, done = std::move(done)] {
+        const bool activated = hasStaged_;
+        if (activated) {
+            active_ = std::move(staged_);
+            staged_.clear();
+            hasStaged_ = false;
+            engine_.log().Info(kTag + std::string("activated ") + std::to_string(active_.size()) + " fetched values");
+        } else {
+            engine_.log().Info(kTag + std::string("nothing new to activate"));
+        }
+        if (done) done(activated);
+    });
+}
+
+RemoteValue RemoteConfigService::GetValue(const std::string& key) const {
+    if (auto it = active_.find(key); it != active_.end()) return {it->second, RemoteValueSource::Remote};
+    if (auto it = defaults_.find(key); it != defaults_.end()) return {it->second, RemoteValueSource::Default};
+    return {};
+}
+
+int RemoteConfigService::AddUpdateListener(UpdateListener listener) {
+    // The first listener starts the clock: its first real-time read comes one interval later.
+    if (listeners_.empty()) nextRealtimeAt_ = engine_.time().unscaledTime + settings_.realtimeIntervalSeconds;
+    const int id = nextListenerId_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void RemoteConfigService::RemoveUpdateListener(int id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void RemoteConfigService::Notify(const ConfigUpdate& update) {
+    std::vector<int> ids;
+    for (const auto& entry : listeners_) ids.push_back(entry.first);
+    for (int id : ids) {
+        // A handler may unsubscribe itself or others: look each one up afresh, and call a copy.
+        UpdateListener listener;
+        for (const auto& entry : listeners_)
+            if (entry.first == id) listener = entry.second;
+        if (listener) listener(*this, update);
+    }
+}
+
+void RemoteConfigService::Tick() {
+    const long long frame = engine_.time().frameCount;
+    std::vector<Deferred> due;
+    for (auto it = deferred_.begin(); it != deferred_.end();) {
+        if (it->frame < frame) {
+            due.push_back(std::move(*it));
+            it = deferred_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Deferred& d : due) d.call();
+
+    const double now = engine_.time().unscaledTime;
+    if (listeners_.empty() || settings_.source == RemoteSourceKind::None || realtimeReading_ || now < nextRealtimeAt_)
+        return;
+    realtimeReading_ = true;
+    nextRealtimeAt_ = now + settings_.realtimeIntervalSeconds;
+    ReadSource([this](SourceRead read) { FinishRealtimeRead(std::move(read)); });
+}
+
+void RemoteConfigService::FinishRealtimeRead(SourceRead read) {
+    realtimeReading_ = false;
+    if (listeners_.empty()) return;  // nobody left to tell
+    LogDropped(read);
+    if (!read.ok) {
+        engine_.log().Info(kTag + std::string("real-time read failed: ") + read.failure);
+        Notify({read.unreachable ? ListenError::SourceUnreachable : ListenError::InvalidContent, {}});
+        return;
+    }
+    std::set<std::string> changed;
+    for (const auto& [key, text] : read.values)
+        if (auto it = lastSeen_.find(key); it == lastSeen_.end() || it->second != text) changed.insert(key);
+    for (const auto& entry : lastSeen_)
+        if (!read.values.contains(entry.first)) changed.insert(entry.first);
+    if (changed.empty()) return;
+    lastSeen_ = read.values;
+    staged_ = std::move(read.values);
+    hasStaged_ = true;
+    lastSuccessAt_ = engine_.time().unscaledTime;
+    info_ = {FetchStatus::Success, engine_.time().CalendarSeconds(), {}};
+    engine_.log().Info(kTag + std::string("real-time update: ") + std::to_string(changed.size()) + " keys changed");
+    Notify({ListenError::None, std::vector<std::string>(changed.begin(), changed.end())});
+}
+
+RemoteConfigService::SourceRead RemoteConfigService::ParseSource(const std::string& body,
+                                                                 const RemoteConfigSettings& settings) {
+    nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+    if (json.is_discarded()) return Invalid("the source is not valid JSON");
+    if (!json.is_object()) return Invalid("the source is not a JSON object of key -> value");
+    SourceRead read;
+    for (const auto& [key, value] : json.items()) {
+        auto drop = [&](const std::string& why) { read.dropped.push_back("key " + Shown(key) + " dropped: " + why); };
+        if (key.empty()) {
+            drop("an empty key");
+            continue;
+        }
+        if (key.size() > settings.maxKeyBytes) {
+            drop("the key is over " + std::to_string(settings.maxKeyBytes) + " bytes");
+            continue;
+        }
+        if (value.is_string()) {
+            const std::string& text = value.get_ref<const std::string&>();
+            if (text.size() > settings.maxTextBytes)
+                drop("its text is over " + std::to_string(settings.maxTextBytes) + " bytes");
+            else
+                read.values[key] = text;
+        } else if (value.is_boolean()) {
+            read.values[key] = value.get<bool>() ? "true" : "false";
+        } else if (value.is_number_integer()) {
+            read.values[key] = value.dump();
+        } else if (value.is_number_float()) {
+            if (std::isfinite(value.get<double>()))
+                read.values[key] = value.dump();
+            else
+                drop("not a finite number");
+        } else {
+            drop(std::string(KindOfJson(value)) + " is not a value");
+        }
+    }
+    read.ok = true;
+    return read;
 }
 
 }  // namespace platform

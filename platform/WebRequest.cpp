@@ -1,8 +1,22 @@
 #include "platform/WebRequest.h"
 
-#include "engine/Engine.h"
+#include <curl/curl.h>
 
-// Placeholder until the libcurl back end lands: every request fails as unreachable.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
 namespace platform {
 
 const char* WebResultName(WebResult result) {
@@ -15,27 +29,398 @@ const char* WebResultName(WebResult result) {
     return "ConnectionError";
 }
 
-bool ApplyWebRequestSettings(const nlohmann::json&, WebRequestSettings&, engine::Log&) { return true; }
+namespace {
 
-WebResponse FetchBlocking(const std::string&, const WebRequestSettings&, std::shared_ptr<const std::atomic<bool>>) {
-    return {WebResult::ConnectionError, 0, "not available", {}};
+// Links come from remote values; nothing sensible is longer than this.
+constexpr std::size_t kMaxLinkLength = 8192;
+
+WebResponse Fail(WebResult result, std::string error, long status = 0) {
+    WebResponse r;
+    r.result = result;
+    r.status = status;
+    r.error = std::move(error);
+    return r;
 }
 
-PictureResponse DecodePicture(WebResponse response, const WebRequestSettings&) {
-    return {response.result, response.status, response.error, nullptr};
+char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The scheme is a letter followed by letters, digits, "+", "-" or "."; anything else before
+// the first colon (or no colon at all) is not a link.
+bool SplitScheme(const std::string& url, std::string& scheme, std::string& rest) {
+    const auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || !IsAlpha(url[0])) return false;
+    for (std::size_t k = 0; k < colon; ++k) {
+        const char c = url[k];
+        if (!IsAlpha(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    scheme.clear();
+    for (std::size_t k = 0; k < colon; ++k) scheme.push_back(LowerChar(url[k]));
+    rest = url.substr(colon + 1);
+    return true;
 }
+
+int HexValue(char c) {
+    if (IsDigit(c)) return c - '0';
+    const char l = LowerChar(c);
+    if (l >= 'a' && l <= 'f') return l - 'a' + 10;
+    return -1;
+}
+
+// False on a broken escape, and on an escaped NUL, which would cut the path short.
+bool PercentDecode(std::string_view in, std::string& out) {
+    out.clear();
+    for (std::size_t k = 0; k < in.size(); ++k) {
+        if (in[k] != '%') {
+            out.push_back(in[k]);
+            continue;
+        }
+        if (k + 2 >= in.size()) return false;
+        const int hi = HexValue(in[k + 1]);
+        const int lo = HexValue(in[k + 2]);
+        if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return false;
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        k += 2;
+    }
+    return true;
+}
+
+// "file:///abs/path" and "file://localhost/abs/path" are URLs (escapes decoded); "file:" with
+// anything else after it is a plain path, taken as it stands.
+bool FilePath(const std::string& rest, std::filesystem::path& path, std::string& error) {
+    if (rest.rfind("//", 0) == 0) {
+        const auto slash = rest.find('/', 2);
+        const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+        std::string lowerHost;
+        for (char c : host) lowerHost.push_back(LowerChar(c));
+        if (!lowerHost.empty() && lowerHost != "localhost") {
+            error = "file link names another host (\"" + host + "\")";
+            return false;
+        }
+        if (slash == std::string::npos) {
+            error = "file link without a path";
+            return false;
+        }
+        std::string decoded;
+        if (!PercentDecode(std::string_view(rest).substr(slash), decoded)) {
+            error = "file link with a broken percent escape";
+            return false;
+        }
+        path = decoded;
+        return true;
+    }
+    if (rest.empty()) {
+        error = "file link without a path";
+        return false;
+    }
+    path = rest;
+    return true;
+}
+
+WebResponse ReadFile(const std::filesystem::path& path, const WebRequestSettings& settings) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status))
+        return Fail(WebResult::ConnectionError, "no such file: " + path.string());
+    // A directory, a pipe or a device is not a download: a pipe would hold the worker forever.
+    if (!std::filesystem::is_regular_file(status))
+        return Fail(WebResult::ConnectionError, "not a regular file: " + path.string());
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return Fail(WebResult::ConnectionError, "cannot read the size of " + path.string());
+    if (size > settings.maxBodyBytes)
+        return Fail(WebResult::DataProcessingError, "file of " + std::to_string(size) + " bytes is over the " +
+                                                        std::to_string(settings.maxBodyBytes) + "-byte limit");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Fail(WebResult::ConnectionError, "cannot open " + path.string());
+    WebResponse r;
+    r.result = WebResult::Success;
+    // Read with the cap again: the file may grow between the size check and the read.
+    char chunk[64 * 1024];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got > settings.maxBodyBytes - r.body.size())
+            return Fail(WebResult::DataProcessingError,
+                        "file is over the " + std::to_string(settings.maxBodyBytes) + "-byte limit");
+        r.body.append(chunk, got);
+    }
+    if (in.bad()) return Fail(WebResult::ConnectionError, "read error in " + path.string());
+    return r;
+}
+
+// ---- http and https ----
+
+struct Transfer {
+    std::string body;
+    std::size_t maxBytes = 0;
+    bool overCap = false;
+    const std::atomic<bool>* stop = nullptr;
+};
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (n > t->maxBytes - t->body.size()) {
+        t->overCap = true;
+        return 0;  // less than was given: curl ends the transfer with a write error
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return (t->stop != nullptr && t->stop->load()) ? 1 : 0;
+}
+
+bool CurlReady() {
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    return ready;
+}
+
+// Never 0: to libcurl that means no limit at all.
+long Millis(double seconds) {
+    if (!(seconds > 0)) return 1;
+    return std::max(1L, static_cast<long>(std::ceil(std::min(seconds, 3600.0) * 1000)));
+}
+
+WebResponse FetchHttp(const std::string& url, const WebRequestSettings& settings, const std::atomic<bool>* stop) {
+    if (!CurlReady()) return Fail(WebResult::ConnectionError, "libcurl did not start");
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
+    if (!easy) return Fail(WebResult::ConnectionError, "libcurl could not make a request");
+    CURL* h = easy.get();
+
+    Transfer t;
+    t.maxBytes = settings.maxBodyBytes;
+    t.stop = stop;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    // The protocol limits are what keeps a redirect from reaching file: or anything else; a
+    // libcurl that refuses them does not get the request.
+    bool set = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK;
+    if (!set) return Fail(WebResult::ConnectionError, "libcurl refused the request's limits");
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    // Worker threads: a timeout must not be delivered as a signal.
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(settings.maxRedirects));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, Millis(settings.timeLimitSeconds));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, Millis(settings.connectTimeoutSeconds));
+    // A declared size over the cap is refused before any of the body comes.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "horror-webrequests/1");
+
+    const CURLcode code = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    const std::string why = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(code));
+
+    switch (code) {
+        case CURLE_OK: break;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return Fail(WebResult::ProtocolError, "more than " + std::to_string(settings.maxRedirects) + " redirects",
+                        status);
+        // Both a redirect to a scheme we do not follow and a reply that is not HTTP at all
+        // (HTTP/0.9 is off) come back as this: the initial link's scheme was checked before.
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+        case CURLE_HTTP3: return Fail(WebResult::ProtocolError, why, status);
+        case CURLE_FILESIZE_EXCEEDED:
+            return Fail(WebResult::DataProcessingError,
+                        "declared size over the " + std::to_string(settings.maxBodyBytes) + "-byte limit", status);
+        case CURLE_WRITE_ERROR:
+            return Fail(WebResult::DataProcessingError,
+                        t.overCap ? "body over the " + std::to_string(settings.maxBodyBytes) + "-byte limit" : why,
+                        status);
+        case CURLE_BAD_CONTENT_ENCODING: return Fail(WebResult::DataProcessingError, why, status);
+        case CURLE_ABORTED_BY_CALLBACK: return Fail(WebResult::ConnectionError, "stopped: the run is ending", status);
+        default: return Fail(WebResult::ConnectionError, why, status);
+    }
+    if (status < 200 || status >= 300) return Fail(WebResult::ProtocolError, "HTTP " + std::to_string(status), status);
+    WebResponse r;
+    r.result = WebResult::Success;
+    r.status = status;
+    r.body = std::move(t.body);
+    return r;
+}
+
+// ---- settings ----
+
+std::string Shown(const nlohmann::json& value) {
+    std::string text = value.dump();
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+
+bool ReadWhole(const nlohmann::json& value, std::uint64_t lo, std::uint64_t hi, std::uint64_t& out) {
+    if (value.is_number_unsigned()) {
+        out = value.get<std::uint64_t>();
+    } else if (value.is_number_integer()) {
+        const auto v = value.get<std::int64_t>();
+        if (v < 0) return false;
+        out = static_cast<std::uint64_t>(v);
+    } else {
+        return false;
+    }
+    return out >= lo && out <= hi;
+}
+
+bool ReadSeconds(const nlohmann::json& value, double& out) {
+    if (!value.is_number()) return false;
+    const double v = value.get<double>();
+    if (!std::isfinite(v) || v <= 0 || v > 600) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool ApplyWebRequestSettings(const nlohmann::json& json, WebRequestSettings& settings, engine::Log& log) {
+    if (!json.is_object()) {
+        log.Warning("WebRequests: settings \"web\" is " + Shown(json) + ", not an object; defaults kept");
+        return false;
+    }
+    bool allApplied = true;
+    auto refuse = [&](const std::string& key, const nlohmann::json& value, const char* wanted) {
+        log.Warning("WebRequests: setting \"" + key + "\" = " + Shown(value) + " refused (" + wanted +
+                    "); the earlier value stays");
+        allApplied = false;
+    };
+    for (const auto& [key, value] : json.items()) {
+        std::uint64_t whole = 0;
+        double seconds = 0;
+        if (key == "max_body_bytes") {
+            if (ReadWhole(value, 1, 256ull * 1024 * 1024, whole))
+                settings.maxBodyBytes = static_cast<std::size_t>(whole);
+            else
+                refuse(key, value, "a whole number of bytes from 1 to 268435456");
+        } else if (key == "max_picture_side") {
+            if (ReadWhole(value, 1, 8192, whole))
+                settings.maxPictureSide = static_cast<int>(whole);
+            else
+                refuse(key, value, "a whole number of pixels from 1 to 8192");
+        } else if (key == "time_limit_seconds") {
+            if (ReadSeconds(value, seconds))
+                settings.timeLimitSeconds = seconds;
+            else
+                refuse(key, value, "seconds above 0, at most 600");
+        } else if (key == "connect_timeout_seconds") {
+            if (ReadSeconds(value, seconds))
+                settings.connectTimeoutSeconds = seconds;
+            else
+                refuse(key, value, "seconds above 0, at most 600");
+        } else if (key == "max_redirects") {
+            if (ReadWhole(value, 0, 20, whole))
+                settings.maxRedirects = static_cast<int>(whole);
+            else
+                refuse(key, value, "a whole number from 0 to 20");
+        } else {
+            // Most likely a misspelt key: say so rather than let it do nothing quietly.
+            log.Warning("WebRequests: unknown setting \"" + key + "\" ignored");
+            allApplied = false;
+        }
+    }
+    return allApplied;
+}
+
+WebResponse FetchBlocking(const std::string& url, const WebRequestSettings& settings,
+                          std::shared_ptr<const std::atomic<bool>> stop) {
+    // An empty link is what the promotion asks for before any remote value was ever stored.
+    if (url.empty()) return Fail(WebResult::ConnectionError, "empty link");
+    if (url.size() > kMaxLinkLength) return Fail(WebResult::ConnectionError, "link too long");
+    for (char c : url) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
+            return Fail(WebResult::ConnectionError, "malformed link: spaces or control characters");
+    }
+    std::string scheme, rest;
+    if (!SplitScheme(url, scheme, rest)) return Fail(WebResult::ConnectionError, "malformed link: no scheme");
+    if (scheme == "file") {
+        std::filesystem::path path;
+        std::string error;
+        if (!FilePath(rest, path, error)) return Fail(WebResult::ConnectionError, "malformed link: " + error);
+        return ReadFile(path, settings);
+    }
+    if (scheme != "http" && scheme != "https")
+        return Fail(WebResult::ConnectionError, "unsupported scheme \"" + scheme + "\" (http, https and file only)");
+    if (rest.rfind("//", 0) != 0 || rest.size() == 2 || rest[2] == '/' || rest[2] == '?' || rest[2] == '#')
+        return Fail(WebResult::ConnectionError, "malformed link: no host");
+    return FetchHttp(url, settings, stop.get());
+}
+
+// ---- the service ----
+
+namespace {
+
+// Links and error texts come from outside: keep a log line one readable line.
+std::string Printable(std::string_view text, std::size_t limit = 300) {
+    if (text.empty()) return "(empty link)";
+    std::string out;
+    for (std::size_t k = 0; k < text.size() && k < limit; ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c < 0x20 || c == 0x7f) {
+            static const char* digits = "0123456789abcdef";
+            out += "\\x";
+            out.push_back(digits[c >> 4]);
+            out.push_back(digits[c & 15]);
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    if (text.size() > limit) out += "...";
+    return out;
+}
+
+std::string Outcome(const std::string& url, WebResult result, long status, const std::string& error) {
+    std::string line = "WebRequests: " + Printable(url) + ": " + WebResultName(result);
+    std::string details = status > 0 ? "HTTP " + std::to_string(status) : std::string();
+    if (!error.empty() && error != details) details += (details.empty() ? "" : "; ") + Printable(error);
+    if (!details.empty()) line += " (" + details + ")";
+    return line;
+}
+
+}  // namespace
 
 WebRequests::WebRequests(engine::Engine& engine, WebRequestSettings settings) : engine_(engine), settings_(settings) {}
 
+// The completions reach the log through the engine, not this service: a test may put a new
+// service in place while requests of the old one are still under way.
 void WebRequests::GetText(const std::string& url, std::function<void(WebResponse)> done) {
+    engine_.log().Info("WebRequests: GET " + Printable(url));
+    engine::Engine* engine = &engine_;
     engine_.background().Run<WebResponse>(
-        engine_.time().frameCount, [url, s = settings_] { return FetchBlocking(url, s); }, std::move(done));
+        engine_.time().frameCount,
+        [url, s = settings_, stop = engine_.background().StopFlag()] { return FetchBlocking(url, s, stop); },
+        [engine, url, done = std::move(done)](WebResponse r) {
+            engine->log().Info(Outcome(url, r.result, r.status, r.error));
+            if (done) done(std::move(r));
+        });
 }
 
 void WebRequests::GetPicture(const std::string& url, std::function<void(PictureResponse)> done) {
+    engine_.log().Info("WebRequests: GET " + Printable(url));
+    engine::Engine* engine = &engine_;
     engine_.background().Run<PictureResponse>(
-        engine_.time().frameCount, [url, s = settings_] { return DecodePicture(FetchBlocking(url, s), s); },
-        std::move(done));
+        engine_.time().frameCount,
+        [url, s = settings_, stop = engine_.background().StopFlag()] {
+            return DecodePicture(FetchBlocking(url, s, stop), s);
+        },
+        [engine, url, done = std::move(done)](PictureResponse r) {
+            engine->log().Info(Outcome(url, r.result, r.status, r.error));
+            if (done) done(std::move(r));
+        });
 }
 
 }  // namespace platform

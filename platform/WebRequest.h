@@ -21,11 +21,14 @@ namespace platform {
 // How a request ended, in the kinds the game tells apart.
 enum class WebResult {
     Success,
-    // No answer: refused, unreachable, no such host, timed out, a malformed or empty link.
+    // No answer: refused, unreachable, no such host, timed out, cut off, stopped; a malformed or
+    // empty link, a scheme other than http, https and file; a file that is missing or unreadable.
     ConnectionError,
-    // The server answered with an error status (4xx, 5xx), or redirected too often.
+    // The server answered with an error status (4xx, 5xx) or a redirect it did not complete,
+    // redirected too often or to a link that is not http or https, or did not speak HTTP.
     ProtocolError,
-    // An answer came but could not be used: over the size cap, not a picture, a broken picture.
+    // An answer came but could not be used: over the size cap (counted, or declared up front),
+    // not a PNG or JPEG, a broken picture, a picture over the side limit or of no size.
     DataProcessingError,
 };
 const char* WebResultName(WebResult result);
@@ -40,10 +43,13 @@ struct WebRequestSettings {
     double connectTimeoutSeconds = 5;
     int maxRedirects = 3;
 };
-// Reads the "web" settings object ({"max_body_bytes": ..., "max_picture_side": ...,
-// "time_limit_seconds": ..., "connect_timeout_seconds": ..., "max_redirects": ...}). A value
-// of the wrong type or out of range is logged and the setting keeps its value; false when
-// anything was refused.
+// Reads the "web" settings object, passed as the value under "web" ({"max_body_bytes": ...,
+// "max_picture_side": ..., "time_limit_seconds": ..., "connect_timeout_seconds": ...,
+// "max_redirects": ...}). Ranges: max_body_bytes 1 to 256 MiB, max_picture_side 1 to 8192,
+// the two times above 0 and at most 600 s, max_redirects 0 to 20; the counts must be whole
+// numbers. A value of the wrong type or out of range, an unknown key, or a "web" value that is
+// not an object is logged and refused, and the setting keeps its value; the rest is applied.
+// False when anything was refused.
 bool ApplyWebRequestSettings(const nlohmann::json& json, WebRequestSettings& settings, engine::Log& log);
 
 struct WebResponse {
@@ -61,16 +67,24 @@ struct PictureResponse {
 };
 
 // One GET, blocking: http and https through libcurl (redirects followed only to http and
-// https), and "file:" links read from disk. For worker threads (inside Background work), never
-// the main loop. `stop`, when given, is polled so that a run that ends does not wait for a slow
-// server.
+// https), and "file:" links read from disk ("file:///abs/path", "file://localhost/abs/path",
+// percent escapes decoded; or "file:" followed by a plain path, taken as it stands). Success only
+// for a 2xx answer or a readable regular file, within maxBodyBytes. For worker threads (inside
+// Background work), never the main loop. `stop`, when given, is polled so that a run that ends
+// does not wait for a slow server.
 WebResponse FetchBlocking(const std::string& url, const WebRequestSettings& settings,
                           std::shared_ptr<const std::atomic<bool>> stop = nullptr);
-// Decodes a PNG or JPEG body; the size is read from the header and checked first.
+// Decodes a PNG or JPEG body (told by its signature bytes) into four channels; the size is read
+// from the header and checked against maxPictureSide before anything is decoded. A response
+// that is not a success passes through unchanged, without a texture.
 PictureResponse DecodePicture(WebResponse response, const WebRequestSettings& settings);
 
 // The engine's web-request facility: requests run off the main loop and complete on it (at
-// step 6 of a later frame, see engine::Background).
+// step 6 of a later frame, see engine::Background; in lockstep exactly the next one). Each
+// request logs "WebRequests: GET <link>" when it starts and "WebRequests: <link>: <result>
+// (<details>)" when it completes, both at info level: the callers log what the outcome means
+// to them. `done` runs on the main loop, once; a request whose engine goes first never
+// completes.
 class WebRequests : public engine::Service {
 public:
     explicit WebRequests(engine::Engine& engine, WebRequestSettings settings = {});

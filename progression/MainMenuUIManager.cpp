@@ -26,27 +26,22 @@ void MainMenuUIManager::Start() {
     CheckRemoteConfig();
 }
 
-void MainMenuUIManager::OnDestroy() {
-    // Waits for a check still running: its completion logs through this engine, which must still
-    // be there when it does.
-    remoteConfigService_.reset();
-}
-
 void MainMenuUIManager::CheckRemoteConfig() {
-    remoteConfigService_ = std::make_unique<platform::RemoteConfigService>(remoteConfig);
+    // The run's service: it outlives the menu and joins its check's worker when the run ends, so
+    // the completion below always finds the log it writes to.
+    platform::RemoteConfigService& service = engine().services().Get<platform::RemoteConfigService>();
     engine().log().Info("MainMenuUIManager: checking the remote configuration service");
     // Runs on the worker thread: it touches only the app slot (its own shared copy) and the log,
     // which takes lines from any thread. A success stays quiet so that the trace of a run does not
     // depend on when the worker gets its turn.
-    remoteConfigService_->CheckAndFixDependenciesAsync([slot = app,
-                                                        defaultApp = remoteConfigService_->DefaultInstance(),
-                                                        log = &engine().log()](platform::DependencyStatus status) {
-        if (status == platform::DependencyStatus::Available)
-            slot->Set(defaultApp);
-        else
-            log->Error(std::string("MainMenuUIManager: could not resolve all remote configuration dependencies: ") +
-                       platform::DependencyStatusName(status));
-    });
+    service.CheckAndFixDependenciesAsync(
+        [slot = app, defaultApp = service.DefaultInstance(), log = &engine().log()](platform::DependencyStatus status) {
+            if (status == platform::DependencyStatus::Available)
+                slot->Set(defaultApp);
+            else
+                log->Error(std::string("MainMenuUIManager: could not resolve all remote configuration dependencies: ") +
+                           platform::DependencyStatusName(status));
+        });
 }
 
 void MainMenuUIManager::PlayButtonPressed() {

@@ -24,8 +24,6 @@ public:
     // everything it needs is available. The check completes on a worker thread and writes here
     // through its own copy of this pointer, so the slot outlives the menu if need be.
     const std::shared_ptr<platform::RemoteConfigAppHandle> app = std::make_shared<platform::RemoteConfigAppHandle>();
-    // What the service stand-in reports to the check.
-    platform::RemoteConfigSettings remoteConfig;
 
     void PlayButtonPressed();
     void ShowExitPanel();
@@ -38,13 +36,8 @@ public:
     void PrivacyPolicyClicked();
     void RateUsClicked();
 
-    // The service the start-up check runs on; null before the scene starts and once the menu is
-    // destroyed.
-    platform::RemoteConfigService* remoteConfigService() const { return remoteConfigService_.get(); }
-
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     // Leaving for level select: menu hidden, loading panel up, 1 s, the interstitial chance, 1 s,
@@ -52,6 +45,4 @@ private:
     engine::Routine WaitForLevelSelect();
     void CheckRemoteConfig();
     void CloseContinuePanel();
-
-    std::unique_ptr<platform::RemoteConfigService> remoteConfigService_;
 };

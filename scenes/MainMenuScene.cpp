@@ -1,6 +1,7 @@
 #include "progression/MainMenuUIManager.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/ScreenParts.h"
+#include "scenes/ServiceObjects.h"
 
 namespace scenes {
 
@@ -36,10 +37,13 @@ engine::Vec2 MenuRow(int row) {
 // own (a designer playing it straight away). In the normal run the splash and the pre-loading
 // screen came first and these copies remove themselves as they are created. The pop-up and the
 // star panel come only from the pre-loading screen; without them the menu skips the rating steps.
+// The ad manager and the cross promotion come only from the splash. Each visit to the menu asks
+// the remote configuration again and listens for its updates while the menu is up.
 void BuildMainMenu(engine::Engine& engine) {
     BuildScreenFrame(engine, kLook);
     BuildMusicObject(engine);
     BuildSoundManagerObject(engine);
+    BuildRemoteConfigObject(engine);
 
     auto& menu = engine.CreateObject("MainMenuUIManager").AddComponent<MainMenuUIManager>();
 

@@ -5,6 +5,7 @@
 #include "progression/SplashManager.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/ScreenParts.h"
+#include "scenes/ServiceObjects.h"
 
 namespace scenes {
 
@@ -27,13 +28,18 @@ constexpr const char* kTapClipName = "splash_tap";
 constexpr float kTapClipLength = 0.6f;
 }  // namespace
 
-// The first scene: brings up the run's persistent objects (the progress defaults and the music)
+// The first scene: brings up the run's persistent objects (the ad manager, the progress
+// defaults, the music and the cross promotion), asks for consent and the remote configuration,
 // and waits for the player's tap.
 void BuildSplash(engine::Engine& engine) {
     BuildScreenFrame(engine, kLook);
 
+    BuildAdsObject(engine);
     engine.CreateObject("GlobalGameObject").AddComponent<GlobalGameObject>();
     BuildMusicObject(engine);
+    BuildCrossPromoObject(engine);
+    BuildConsentObject(engine);
+    BuildRemoteConfigObject(engine);
 
     engine::GameObject& consent = BuildImage(engine, "ConsentContainer", kConsentLook, kConsentPosition).gameObject();
     consent.AddComponent<engine::Animator>();

@@ -13,7 +13,8 @@ using Args = std::vector<std::string>;
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
     CommandLine line =
         CommandLine::Parse({"--headless", "--seconds", "12.5", "--data-dir=/tmp/h d", "--seed", "18446744073709551615",
-                            "--calendar=1700000000", "--trace", "--script", "in.txt", "--autoplay"});
+                            "--calendar=1700000000", "--trace", "--script", "in.txt", "--autoplay", "--services",
+                            "s.json", "--set", "ads.fill_rate=0.5", "--set=consent.region=eea"});
     ASSERT_EQ(line.outcome(), CommandLine::Outcome::Run) << line.error();
     const app::RunnerOptions& o = line.options();
     EXPECT_TRUE(o.headless);
@@ -26,6 +27,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_TRUE(o.trace);
     EXPECT_EQ(o.scriptPath, "in.txt");
     EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.servicesPath, "s.json");
+    EXPECT_EQ(o.serviceSettings, (Args{"ads.fill_rate=0.5", "consent.region=eea"}));
 }
 
 TEST(CommandLine, DefaultsLeaveTheWallClockAndDataFolderToTheCaller) {
@@ -57,19 +60,19 @@ TEST_P(CommandLineRefuses, WithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineRefuses,
-    testing::Values(BadArgs{{"--window"}, "unknown option --window"}, BadArgs{{"-h"}, "unexpected argument \"-h\""},
-                    BadArgs{{"30"}, "unexpected argument \"30\""}, BadArgs{{"--"}, "unexpected argument"},
-                    BadArgs{{"--seconds"}, "--seconds needs a value"},
-                    BadArgs{{"--seconds", "--trace"}, "--seconds needs a value"},
-                    BadArgs{{"--data-dir="}, "--data-dir needs a value"},
-                    BadArgs{{"--script"}, "--script needs a value"}, BadArgs{{"--seconds", "soon"}, "not \"soon\""},
-                    BadArgs{{"--seconds", "30s"}, "not \"30s\""}, BadArgs{{"--seconds", "-1"}, "0 or more"},
-                    BadArgs{{"--seconds=nan"}, "not \"nan\""}, BadArgs{{"--seconds", "inf"}, "not \"inf\""},
-                    BadArgs{{"--calendar", "-5"}, "0 or more"},
-                    BadArgs{{"--seed", "-1"}, "--seed needs a whole number"},
-                    BadArgs{{"--seed", "1.5"}, "--seed needs a whole number"},
-                    BadArgs{{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
-                    BadArgs{{"--trace=yes"}, "--trace takes no value"}));
+    testing::Values(
+        BadArgs{{"--window"}, "unknown option --window"}, BadArgs{{"-h"}, "unexpected argument \"-h\""},
+        BadArgs{{"30"}, "unexpected argument \"30\""}, BadArgs{{"--"}, "unexpected argument"},
+        BadArgs{{"--seconds"}, "--seconds needs a value"}, BadArgs{{"--seconds", "--trace"}, "--seconds needs a value"},
+        BadArgs{{"--data-dir="}, "--data-dir needs a value"}, BadArgs{{"--script"}, "--script needs a value"},
+        BadArgs{{"--seconds", "soon"}, "not \"soon\""}, BadArgs{{"--seconds", "30s"}, "not \"30s\""},
+        BadArgs{{"--seconds", "-1"}, "0 or more"}, BadArgs{{"--seconds=nan"}, "not \"nan\""},
+        BadArgs{{"--seconds", "inf"}, "not \"inf\""}, BadArgs{{"--calendar", "-5"}, "0 or more"},
+        BadArgs{{"--seed", "-1"}, "--seed needs a whole number"},
+        BadArgs{{"--seed", "1.5"}, "--seed needs a whole number"},
+        BadArgs{{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
+        BadArgs{{"--trace=yes"}, "--trace takes no value"}, BadArgs{{"--set", "fill_rate=1"}, "SECTION.KEY=VALUE"},
+        BadArgs{{"--set", "ads.fill_rate"}, "SECTION.KEY=VALUE"}, BadArgs{{"--set", ".x=1"}, "SECTION.KEY=VALUE"}));
 
 struct DataDirCase {
     const char* xdg;

@@ -25,6 +25,14 @@ struct Played {
         return found;
     }
     std::size_t Count(const std::string& part) const { return With(part).size(); }
+    // Error lines that are faults: the ad network's adapter line is written at error level
+    // even when it is good news, and a run without a remote source fails its fetches by design.
+    std::size_t Faults() const {
+        std::size_t n = 0;
+        for (const std::string& l : With("error: "))
+            if (l.find("error: Adapter: ") != 0 && l.find("error: FetchComplete was unsuccessful") != 0) ++n;
+        return n;
+    }
 };
 
 Played Play(const std::filesystem::path& data, bool panels, bool sandbox = false) {
@@ -64,7 +72,7 @@ TEST(ShellAutoplay, RoundGoesThroughBothLevelsAndBackToTheMenu) {
     // Every scripted click landed on a live button, and nothing went wrong on the way.
     EXPECT_EQ(run.Count("info: Click: "), 9u);
     EXPECT_EQ(run.Count("warning: "), 0u);
-    EXPECT_EQ(run.Count("error: "), 0u);
+    EXPECT_EQ(run.Faults(), 0u);
     EXPECT_EQ(run.With("store: \"Level"),
               (Lines{"store: \"Level1Locked\" = 0", "store: \"Level2Locked\" = 1", "store: \"Level3Locked\" = 1",
                      "store: \"Level4Locked\" = 1", "store: \"Level5Locked\" = 1", "store: \"Level6Locked\" = 1",
@@ -73,8 +81,14 @@ TEST(ShellAutoplay, RoundGoesThroughBothLevelsAndBackToTheMenu) {
     // The menu's first check only remembers the moment; each result screen asks and renews it.
     EXPECT_EQ(run.Count("store: \"oldDateTime\""), 3u);
     EXPECT_EQ(run.Count("PopUpManager: pop-up shown: \"RATE THIS GAME\""), 2u);
-    EXPECT_EQ(run.Count("no ad manager; ShowInterstitial skipped"), 3u);
-    EXPECT_EQ(run.Count("no ad manager; ShowBanner skipped"), 4u);
+    // The splash's ad manager answers every screen: the menu's interstitial and the first result
+    // screen's are shown (each closes itself after its time); the second result screen asks
+    // while the next one is still loading, and gets nothing.
+    EXPECT_EQ(run.Count("AdsInappManager: ShowInterstitial"), 3u);
+    EXPECT_EQ(run.Count("AdsInappManager: ShowBanner"), 4u);
+    EXPECT_EQ(run.Count("Ads: showing test interstitial"), 2u);
+    EXPECT_EQ(run.Count("Ads: interstitial closed"), 2u);
+    EXPECT_EQ(run.Count("no ad manager"), 0u);
     EXPECT_EQ(run.lines.back().substr(run.lines.back().find("] ") + 2),
               "run: time is up at 60.000 s after 3600 frames, in scene \"MainMenu\"");
 
@@ -93,19 +107,20 @@ TEST(ShellAutoplay, PanelsOpenAndCloseChooseStarsAndQuitFromTheExitPanel) {
 
     EXPECT_EQ(run.Count("Scene loaded: "), 3u);
     EXPECT_EQ(run.Count("warning: "), 0u);
-    EXPECT_EQ(run.Count("error: "), 0u);
+    EXPECT_EQ(run.Faults(), 0u);
     EXPECT_EQ(run.Count("MainMenuUIManager: exit panel shown"), 3u);
     EXPECT_EQ(run.Count("MainMenuUIManager: exit panel hidden"), 2u);
-    EXPECT_EQ(run.Count("no ad manager; HideBanner skipped"), 3u);
-    EXPECT_EQ(run.Count("no ad manager; ShowBanner skipped"), 3u);  // the start, and each close
+    EXPECT_EQ(run.Count("AdsInappManager: HideBanner"), 3u);
+    EXPECT_EQ(run.Count("AdsInappManager: ShowBanner"), 3u);  // the start, and each close
     EXPECT_EQ(run.Count("MainMenuUIManager: continue panel shown for more games"), 2u);
     EXPECT_EQ(run.Count("MainMenuUIManager: continue panel shown for the privacy policy"), 1u);
-    EXPECT_EQ(run.Count("no ad manager; MoreGames skipped"), 1u);
-    EXPECT_EQ(run.Count("no ad manager; PrivacyPolicy skipped"), 1u);
-    EXPECT_EQ(run.With("Rating1: "),
-              (Lines{"info: Rating1: 3 stars chosen", "info: Rating1: 5 stars chosen", "info: Rating1: 1 star chosen",
-                     "info: Rating1: star panel closed", "info: Rating1: 4 stars chosen",
-                     "info: Rating1: star panel closed", "info: Rating1: no ad manager; RateUs skipped"}));
+    EXPECT_EQ(run.With("Application: open link "),
+              (Lines{"info: Application: open link https://nightfallstudio.example/games/nightfall-studio",
+                     "info: Application: open link https://nightfallstudio.example/privacy/nightfall-studio",
+                     "info: Application: open link market://details?id=com.nightfallstudio.horror"}));
+    EXPECT_EQ(run.With("Rating1: "), (Lines{"info: Rating1: 3 stars chosen", "info: Rating1: 5 stars chosen",
+                                            "info: Rating1: 1 star chosen", "info: Rating1: star panel closed",
+                                            "info: Rating1: 4 stars chosen", "info: Rating1: star panel closed"}));
     EXPECT_EQ(run.lines.back().substr(run.lines.back().find("] ") + 2),
               "run: the game quit at 37.000 s after 2220 frames, in scene \"MainMenu\"");
 }

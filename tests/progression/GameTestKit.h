@@ -34,11 +34,25 @@ struct Game {
     const std::string& Scene() const { return engine.ActiveScene().name; }
     std::size_t SceneLoads() { return engine.log().Count("Scene loaded:"); }
     std::size_t LoadsOf(const std::string& scene) { return engine.log().Count("Scene loaded: \"" + scene + "\""); }
+    // Faults at error level. The ad and promotion outcomes that the game writes at error level
+    // even when all went well ("Adapter: ... is initialized.", "Success"), and the fetch that
+    // fails because the run has no remote source (the default), are not faults of the shell.
     std::size_t Errors() {
+        std::size_t n = 0;
+        for (const auto& e : engine.log().Entries())
+            if (e.level == engine::LogLevel::Error && !ExpectedServiceLine(e.text)) ++n;
+        return n;
+    }
+    // Every line at error level, those included.
+    std::size_t ErrorLines() {
         std::size_t n = 0;
         for (const auto& e : engine.log().Entries())
             if (e.level == engine::LogLevel::Error) ++n;
         return n;
+    }
+    static bool ExpectedServiceLine(const std::string& text) {
+        return text.rfind("Adapter: ", 0) == 0 || text == "Success" ||
+               text.rfind("FetchComplete was unsuccessful\nLastFetchStatus: Failure", 0) == 0;
     }
 
     engine::Engine engine;

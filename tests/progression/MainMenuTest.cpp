@@ -129,22 +129,12 @@ TEST(MainMenuTest, RateUsOpensTheStarPanelOrIsSkippedWithoutIt) {
 
 // ---- The remote configuration check ----
 
-TEST(RemoteConfigServiceTest, CompletesOnAWorkerThreadWithTheStatusItIsSetTo) {
-    for (const DependencyStatus status : {DependencyStatus::Available, DependencyStatus::UnavailableUpdaterequired}) {
-        platform::RemoteConfigService service({status, std::chrono::milliseconds(5)});
-        std::thread::id worker;
-        DependencyStatus reported = DependencyStatus::UnavailableOther;
-        service.CheckAndFixDependenciesAsync([&](DependencyStatus s) {
-            worker = std::this_thread::get_id();
-            reported = s;
-        });
-        service.WaitForChecks();
-        EXPECT_NE(worker, std::thread::id());
-        EXPECT_NE(worker, std::this_thread::get_id());
-        EXPECT_EQ(reported, status);
-        EXPECT_EQ(service.DefaultInstance(), service.DefaultInstance());
-        EXPECT_EQ(service.DefaultInstance()->name, platform::RemoteConfigService::kDefaultAppName);
-    }
+// A service whose check reports `status` after `latency`.
+platform::RemoteConfigSettings CheckSettings(DependencyStatus status, int latencyMs) {
+    platform::RemoteConfigSettings settings;
+    settings.dependencyStatus = status;
+    settings.checkLatency = std::chrono::milliseconds(latencyMs);
+    return settings;
 }
 
 struct CheckCase {
@@ -156,24 +146,26 @@ struct CheckCase {
 
 class MenuRemoteCheckTest : public ::testing::TestWithParam<CheckCase> {};
 
-// The check runs on its worker while the menu plays on; its completion fills `app` or logs the
-// status as an error, and the menu works the same either way.
+// The check runs on the run's service, on its worker, while the menu plays on; its completion
+// fills `app` or logs the status as an error, and the menu works the same either way.
 TEST_P(MenuRemoteCheckTest, KeepsTheDefaultAppOrLogsTheStatus) {
     ShellGame game;
+    auto& service =
+        game.engine.services().Emplace<platform::RemoteConfigService>(game.engine, CheckSettings(GetParam().status, 2));
     game.engine.LoadSceneNow(game.engine.SceneIndex("PreLoading"));
     game.engine.LoadSceneNow(game.engine.SceneIndex("MainMenu"));
     auto* menu = game.engine.FindObjectOfType<MainMenuUIManager>();
-    menu->remoteConfig = {GetParam().status, std::chrono::milliseconds(2)};
+    ASSERT_NE(menu, nullptr);
     game.Step();
-    ASSERT_NE(menu->remoteConfigService(), nullptr);
-    menu->remoteConfigService()->WaitForChecks();
+    service.WaitForChecks();
 
     const std::string error =
         std::string("MainMenuUIManager: could not resolve all remote configuration dependencies: ") +
         platform::DependencyStatusName(GetParam().status);
+    EXPECT_TRUE(game.engine.log().Contains("MainMenuUIManager: checking the remote configuration service"));
     if (GetParam().keepsApp) {
         ASSERT_NE(menu->app->Get(), nullptr);
-        EXPECT_EQ(menu->app->Get(), menu->remoteConfigService()->DefaultInstance());
+        EXPECT_EQ(menu->app->Get(), service.DefaultInstance());
         EXPECT_EQ(game.Errors(), 0u);
     } else {
         EXPECT_EQ(menu->app->Get(), nullptr);
@@ -190,25 +182,42 @@ INSTANTIATE_TEST_SUITE_P(Statuses, MenuRemoteCheckTest,
                                            CheckCase{"Disabled", DependencyStatus::UnavailableDisabled, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Without a service put in place, the menu makes the run's own one (default settings: all
+// available) and keeps its default application; a later menu of the run uses the same service.
+TEST(MenuRemoteCheckTest, UsesTheRunsServiceMadeOnFirstUse) {
+    ShellGame game;
+    game.Open("MainMenu");
+    auto* service = game.engine.services().Find<platform::RemoteConfigService>();
+    ASSERT_NE(service, nullptr);
+    service->WaitForChecks();
+    auto* menu = game.engine.FindObjectOfType<MainMenuUIManager>();
+    EXPECT_EQ(menu->app->Get(), service->DefaultInstance());
+    game.Reopen("MainMenu");
+    EXPECT_EQ(game.engine.services().Find<platform::RemoteConfigService>(), service);
+    service->WaitForChecks();
+    EXPECT_EQ(game.engine.FindObjectOfType<MainMenuUIManager>()->app->Get(), service->DefaultInstance());
+}
+
 // The menu may go (a scene change, the end of the run) while its check is still on the worker:
 // the completion must neither touch a dead menu nor log into a dead engine.
-TEST(MenuRemoteCheckTest, AMenuDestroyedDuringTheCheckIsSafeAndTheSlotStillFills) {
+TEST(MenuRemoteCheckTest, AMenuGoneDuringTheCheckIsSafeAndTheSlotStillFills) {
     std::shared_ptr<platform::RemoteConfigAppHandle> slot;
     {
         ShellGame game;
+        auto& service = game.engine.services().Emplace<platform::RemoteConfigService>(
+            game.engine, CheckSettings(DependencyStatus::Available, 30));
         game.engine.LoadSceneNow(game.engine.SceneIndex("MainMenu"));
-        auto* menu = game.engine.FindObjectOfType<MainMenuUIManager>();
-        menu->remoteConfig.checkLatency = std::chrono::milliseconds(30);
-        slot = menu->app;
+        slot = game.engine.FindObjectOfType<MainMenuUIManager>()->app;
         game.Step();
         game.engine.LoadSceneNow(game.engine.SceneIndex("SelectLevel"));
         EXPECT_EQ(game.engine.FindObjectOfType<MainMenuUIManager>(), nullptr);
-        EXPECT_NE(slot->Get(), nullptr) << "the leaving menu waited for its check";
+        service.WaitForChecks();
+        EXPECT_NE(slot->Get(), nullptr) << "the check outlived its menu";
 
-        // And an engine that ends while a check runs.
+        // And an engine that ends while a check runs: the service joins its worker first.
+        game.engine.services().Emplace<platform::RemoteConfigService>(
+            game.engine, CheckSettings(DependencyStatus::UnavailableOther, 30));
         game.engine.LoadSceneNow(game.engine.SceneIndex("MainMenu"));
-        game.engine.FindObjectOfType<MainMenuUIManager>()->remoteConfig = {DependencyStatus::UnavailableOther,
-                                                                           std::chrono::milliseconds(30)};
         game.Step();
     }
     EXPECT_NE(slot->Get(), nullptr);

@@ -64,7 +64,7 @@ struct ShellGame : gametest::Game {
         engine::GameObject* o = Object(name);
         return o != nullptr && o->activeInHierarchy();
     }
-    // The log lines of the ad manager and cross-promotion shells, and the screens' skip lines, in
+    // The screens' calls into the ad manager and the cross promotion, and their skip lines, in
     // order, since `from` (an index into the log).
     std::vector<std::string> ServiceCalls(std::size_t from = 0) {
         std::vector<std::string> calls;
@@ -72,7 +72,10 @@ struct ShellGame : gametest::Game {
         for (std::size_t i = from; i < entries.size(); ++i) {
             const std::string& t = entries[i].text;
             const bool skipped = t.find("; ") != std::string::npos && t.find(" skipped") != std::string::npos;
-            if (t.rfind("AdsInappManager: ", 0) == 0 || t.rfind("CrossPromo: ", 0) == 0 || skipped) calls.push_back(t);
+            // The promotion's own refresh at its start is not a call of the screens.
+            const bool promoCall =
+                t == "CrossPromo: ShowCrossPromotionIcon" || t == "CrossPromo: HideCrossPromotionIcon";
+            if (t.rfind("AdsInappManager: ", 0) == 0 || promoCall || skipped) calls.push_back(t);
         }
         return calls;
     }

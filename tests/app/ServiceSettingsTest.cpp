@@ -1,0 +1,78 @@
+#include "app/ServiceSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using app::ServiceSettings;
+using Args = std::vector<std::string>;
+
+std::filesystem::path Write(const testsupport::TempFolder& folder, const std::string& text) {
+    const auto path = folder.path() / "services.json";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+TEST(ServiceSettings, OverridesLieOnTopOfTheFileAsJsonOrText) {
+    testsupport::TempFolder folder;
+    const auto path = Write(folder, R"({"ads": {"fill_rate": 1, "load_latency_seconds": 2}, "consent": {}})");
+    ServiceSettings settings;
+    std::string error;
+    ASSERT_TRUE(settings.Load(path, true,
+                              {"ads.fill_rate=0.25", "remote_config.source=config/remote.json",
+                               "consent.answer=\"yes\"", "ads.adapters.TestAdapter=ready", "web.max_redirects=[1]"},
+                              error))
+        << error;
+    EXPECT_EQ(settings.Section("ads")["fill_rate"], 0.25);
+    EXPECT_EQ(settings.Section("ads")["load_latency_seconds"], 2);
+    EXPECT_EQ(settings.Section("ads")["adapters"]["TestAdapter"], "ready");
+    EXPECT_EQ(settings.Section("remote_config")["source"], "config/remote.json");
+    EXPECT_EQ(settings.Section("consent")["answer"], "yes");
+    // What a service makes of a value of the wrong type is its own business: it logs and refuses.
+    EXPECT_TRUE(settings.Section("web")["max_redirects"].is_array());
+    EXPECT_TRUE(settings.Section("nothing").empty());
+}
+
+struct BadCase {
+    const char* file;  // null: no file at the path
+    bool required;
+    Args overrides;
+    const char* expected;
+};
+
+class ServiceSettingsRefuses : public testing::TestWithParam<BadCase> {};
+
+TEST_P(ServiceSettingsRefuses, WithAReason) {
+    testsupport::TempFolder folder;
+    const BadCase& c = GetParam();
+    const auto path = c.file ? Write(folder, c.file) : folder.path() / "missing.json";
+    ServiceSettings settings;
+    std::string error;
+    EXPECT_FALSE(settings.Load(path, c.required, c.overrides, error));
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServiceSettingsRefuses,
+                         testing::Values(BadCase{nullptr, true, {}, "no such file"},
+                                         BadCase{"{\"ads\": ", false, {}, "not a JSON object"},
+                                         BadCase{"[1, 2]", false, {}, "not a JSON object"},
+                                         BadCase{R"({"ads": 5})", false, {}, "\"ads\" is not a JSON object"},
+                                         BadCase{R"({"adz": {}})", false, {}, "unknown services section \"adz\""},
+                                         BadCase{"{}", false, {"sound.volume=1"}, "unknown services section \"sound\""},
+                                         BadCase{"{}", false, {"ads..x=1"}, "malformed setting"}));
+
+TEST(ServiceSettings, TheGameMayRunWithoutItsDefaultFile) {
+    testsupport::TempFolder folder;
+    ServiceSettings settings;
+    std::string error;
+    EXPECT_TRUE(settings.Load(folder.path() / "missing.json", false, {"ads.fill_rate=0"}, error)) << error;
+    EXPECT_EQ(settings.Section("ads")["fill_rate"], 0);
+}
+
+}  // namespace
