@@ -49,13 +49,15 @@ std::string KnownKeys() {
     return names;
 }
 
-constexpr ScriptAction kActions[] = {ScriptAction::Click, ScriptAction::KeyDown,     ScriptAction::KeyUp,
-                                     ScriptAction::Key,   ScriptAction::Mouse,       ScriptAction::Quit,
-                                     ScriptAction::Touch, ScriptAction::PointerDown, ScriptAction::PointerUp,
-                                     ScriptAction::Axis,  ScriptAction::Background,  ScriptAction::Foreground};
+constexpr ScriptAction kActions[] = {ScriptAction::Click,   ScriptAction::KeyDown,     ScriptAction::KeyUp,
+                                     ScriptAction::Key,     ScriptAction::Mouse,       ScriptAction::Quit,
+                                     ScriptAction::Touch,   ScriptAction::PointerDown, ScriptAction::PointerUp,
+                                     ScriptAction::Axis,    ScriptAction::Background,  ScriptAction::Foreground,
+                                     ScriptAction::AdClick, ScriptAction::AdClose};
 
 constexpr const char* kActionList =
-    "click, keydown, keyup, key, mouse, quit, touch, pointerdown, pointerup, axis, background or foreground";
+    "click, keydown, keyup, key, mouse, quit, touch, pointerdown, pointerup, axis, background, foreground, adclick or "
+    "adclose";
 
 // A whole number that fits a finger or pointer id.
 std::optional<int> ParseId(std::string_view word) {
@@ -137,9 +139,18 @@ std::string ParseLine(std::string_view text, ScriptEvent& event) {
             event.position = engine::Vec2{static_cast<float>(*x), static_cast<float>(*y)};
             return {};
         }
+        case ScriptAction::AdClick: {
+            std::string_view what = NextWord(rest);
+            if (what != "banner" && what != "fullscreen")
+                return "adclick needs banner or fullscreen, not " + Quoted(what);
+            if (!rest.empty()) return "unexpected " + Quoted(rest) + " after adclick " + std::string(what);
+            event.name = std::string(what);
+            return {};
+        }
         case ScriptAction::Quit:
         case ScriptAction::Background:
         case ScriptAction::Foreground:
+        case ScriptAction::AdClose:
             if (!rest.empty())
                 return std::string(InputScript::ActionName(event.action)) + " takes nothing after it, found " +
                        Quoted(rest);
@@ -237,6 +248,8 @@ const char* InputScript::ActionName(ScriptAction action) {
         case ScriptAction::Axis: return "axis";
         case ScriptAction::Background: return "background";
         case ScriptAction::Foreground: return "foreground";
+        case ScriptAction::AdClick: return "adclick";
+        case ScriptAction::AdClose: return "adclose";
     }
     return "quit";
 }
@@ -255,7 +268,9 @@ std::string InputScript::Describe(const ScriptEvent& event) {
         }
         case ScriptAction::Quit:
         case ScriptAction::Background:
-        case ScriptAction::Foreground: return text;
+        case ScriptAction::Foreground:
+        case ScriptAction::AdClose: return text;
+        case ScriptAction::AdClick: return text + " " + event.name;
         case ScriptAction::Touch: {
             const char* phase = event.phase == engine::TouchPhase::Began   ? "down"
                                 : event.phase == engine::TouchPhase::Moved ? "move"

@@ -22,6 +22,8 @@ enum class ScriptAction {
     Axis,
     Background,
     Foreground,
+    AdClick,
+    AdClose,
 };
 
 // One timed input event of a script.
@@ -29,7 +31,8 @@ struct ScriptEvent {
     // Unscaled game seconds: the event is fed before the first frame whose time reaches it.
     double time = 0;
     ScriptAction action = ScriptAction::Quit;
-    // Click: the name of the object whose button is pressed (may hold spaces). PointerDown,
+    // Click: the name of the object whose button is pressed (may hold spaces). AdClick: "banner"
+    // or "fullscreen". PointerDown,
     // PointerUp: the screen element pressed or released. Axis: the axis name.
     std::string name;
     // KeyDown, KeyUp, Key.
@@ -68,6 +71,8 @@ struct ScriptError {
 //     axis NAME VALUE                   sets a named axis ("Vertical", "Horizontal") at once
 //     background     the app goes to the background (another app in front)
 //     foreground     and comes back
+//     adclick banner|fullscreen         a tap on the banner on screen, or the full-screen ad
+//     adclose        the player closes the full-screen ad that is up
 // KEY is a name of engine::KeyFromName ("X", "Escape", "LeftControl"...). A `#` at the start of
 // a line or after a space starts a comment; blank lines are skipped; Windows line ends are fine.
 // Events are kept sorted by time; events with the same time keep the order they were written in.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/AdNetwork.h"
+
 namespace app {
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
@@ -34,6 +36,16 @@ void ScriptPlayer::Feed(engine::Engine& engine, double frameTime,
             case ScriptAction::Axis: input.SetAxis(event.name, event.value); break;
             case ScriptAction::Background: engine.app().SetInForeground(false); break;
             case ScriptAction::Foreground: engine.app().SetInForeground(true); break;
+            case ScriptAction::AdClick: {
+                auto& ads = engine.services().Get<platform::AdNetwork>();
+                const bool tapped = event.name == "banner" ? ads.ClickBanner() : ads.ClickFullScreen();
+                if (!tapped) engine.log().Warning("Script: no " + event.name + " ad on screen to tap");
+                break;
+            }
+            case ScriptAction::AdClose:
+                if (!engine.services().Get<platform::AdNetwork>().CloseFullScreen())
+                    engine.log().Warning("Script: no full-screen ad on screen to close");
+                break;
         }
         if (onFed) onFed(event);
     }

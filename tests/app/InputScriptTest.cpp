@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"7 mouse -10 0", 7, ScriptAction::Mouse, "", KeyCode::None, {-10, 0}},
         GoodLine{"8 quit", 8, ScriptAction::Quit, "", KeyCode::None, {}},
         GoodLine{"9 background", 9, ScriptAction::Background, "", KeyCode::None, {}},
-        GoodLine{"9.5 foreground", 9.5, ScriptAction::Foreground, "", KeyCode::None, {}}));
+        GoodLine{"9.5 foreground", 9.5, ScriptAction::Foreground, "", KeyCode::None, {}},
+        GoodLine{"10 adclick banner", 10, ScriptAction::AdClick, "banner", KeyCode::None, {}},
+        GoodLine{"10 adclick fullscreen", 10, ScriptAction::AdClick, "fullscreen", KeyCode::None, {}},
+        GoodLine{"11 adclose", 11, ScriptAction::AdClose, "", KeyCode::None, {}}));
 
 struct BadLine {
     const char* text;  // written as line 3, after a comment and a sound line
@@ -80,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"2 key", "needs a key name"}, BadLine{"2 keydown Q", "unknown key \"Q\""},
                     BadLine{"2 keyup X R", "unexpected \"R\""}, BadLine{"2 mouse 5", "two numbers"},
                     BadLine{"2 mouse left top", "two numbers"}, BadLine{"2 mouse 1 2 3", "unexpected \"3\""},
-                    BadLine{"2 quit now", "takes nothing"}, BadLine{"2 background 5", "takes nothing"}));
+                    BadLine{"2 quit now", "takes nothing"}, BadLine{"2 background 5", "takes nothing"},
+                    BadLine{"2 adclick", "banner or fullscreen"}, BadLine{"2 adclick mrec", "banner or fullscreen"},
+                    BadLine{"2 adclick banner twice", "unexpected \"twice\""}));
 
 TEST(InputScript, ReportsEveryBadLineAndCountsSkippedLines) {
     InputScript script = InputScript::Parse("bad\n\n   \n# note\n4 quit\r\n5 fly\n");
