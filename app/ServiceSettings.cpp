@@ -106,22 +106,26 @@ const nlohmann::json& ServiceSettings::Section(const std::string& name) const {
     return it == json_.end() ? empty : *it;
 }
 
+namespace {
+
+// A service made with the defaults of its settings, and its section of the file laid on top.
+template <class ServiceType, class Settings>
+void InstallOne(engine::Engine& engine, const nlohmann::json& section,
+                bool (*apply)(const nlohmann::json&, Settings&, engine::Log&)) {
+    Settings settings;
+    // Refusals are logged by the service's reader, and the refused value keeps its default.
+    apply(section, settings, engine.log());
+    engine.services().Emplace<ServiceType>(engine, settings);
+}
+
+}  // namespace
+
 void ServiceSettings::Install(engine::Engine& engine) const {
-    // Each service reads its own section and logs what it refuses; a refused value keeps its
-    // default, so a slip in the file never stops the game.
-    engine::Log& log = engine.log();
-    platform::WebRequestSettings web;
-    platform::ApplyWebRequestSettings(Section("web"), web, log);
-    engine.services().Emplace<platform::WebRequests>(engine, web);
-    platform::RemoteConfigSettings remote;
-    platform::ApplyRemoteConfigSettings(Section("remote_config"), remote, log);
-    engine.services().Emplace<platform::RemoteConfigService>(engine, remote);
-    platform::ConsentSettings consent;
-    platform::ApplyConsentSettings(Section("consent"), consent, log);
-    engine.services().Emplace<platform::ConsentSdk>(engine, consent);
-    platform::AdNetworkSettings ads;
-    platform::ApplyAdNetworkSettings(Section("ads"), ads, log);
-    engine.services().Emplace<platform::AdNetwork>(engine, ads);
+    // A slip in the file never stops the game: each service reads its own section.
+    InstallOne<platform::WebRequests>(engine, Section("web"), &platform::ApplyWebRequestSettings);
+    InstallOne<platform::RemoteConfigService>(engine, Section("remote_config"), &platform::ApplyRemoteConfigSettings);
+    InstallOne<platform::ConsentSdk>(engine, Section("consent"), &platform::ApplyConsentSettings);
+    InstallOne<platform::AdNetwork>(engine, Section("ads"), &platform::ApplyAdNetworkSettings);
 }
 
 }  // namespace app

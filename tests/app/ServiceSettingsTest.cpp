@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
+#include "platform/AdNetwork.h"
+#include "platform/ConsentSdk.h"
+#include "platform/RemoteConfigService.h"
+#include "platform/WebRequest.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -73,6 +78,32 @@ TEST(ServiceSettings, TheGameMayRunWithoutItsDefaultFile) {
     std::string error;
     EXPECT_TRUE(settings.Load(folder.path() / "missing.json", false, {"ads.fill_rate=0"}, error)) << error;
     EXPECT_EQ(settings.Section("ads")["fill_rate"], 0);
+}
+
+TEST(ServiceSettings, InstallGivesEachServiceItsSectionAndKeepsDefaultsForRefusedValues) {
+    testsupport::TempFolder folder;
+    ServiceSettings settings;
+    std::string error;
+    ASSERT_TRUE(
+        settings.Load(folder.path() / "none.json", false,
+                      {"ads.init_latency_seconds=2", "ads.load_latency_seconds=-1", "remote_config.source=remote.json",
+                       "consent.in_regulated_area=true", "web.max_redirects=1"},
+                      error))
+        << error;
+    engine::Engine engine;
+    settings.Install(engine);
+    const auto* ads = engine.services().Find<platform::AdNetwork>();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_EQ(ads->settings().initLatencySeconds, 2);
+    EXPECT_EQ(ads->settings().loadLatencySeconds, platform::AdNetworkSettings{}.loadLatencySeconds);
+    EXPECT_TRUE(engine.log().Contains(engine::LogLevel::Warning, "load_latency_seconds"));
+    ASSERT_NE(engine.services().Find<platform::RemoteConfigService>(), nullptr);
+    EXPECT_EQ(engine.services().Find<platform::RemoteConfigService>()->settings().source,
+              platform::RemoteSourceKind::File);
+    ASSERT_NE(engine.services().Find<platform::ConsentSdk>(), nullptr);
+    EXPECT_TRUE(engine.services().Find<platform::ConsentSdk>()->settings().inRegulatedArea);
+    ASSERT_NE(engine.services().Find<platform::WebRequests>(), nullptr);
+    EXPECT_EQ(engine.services().Find<platform::WebRequests>()->settings().maxRedirects, 1);
 }
 
 }  // namespace
