@@ -1,6 +1,5 @@
 #include "engine/Application.h"
 
-#include <algorithm>
 #include <cctype>
 
 namespace engine {
@@ -45,30 +44,15 @@ bool Application::OpenURL(std::string_view url) {
     return true;
 }
 
-int Application::AddStateListener(StateListener listener) {
-    int id = nextListenerId_++;
-    stateListeners_.emplace_back(id, std::move(listener));
-    return id;
-}
+int Application::AddStateListener(StateListener listener) { return stateListeners_.Add(std::move(listener)); }
 
-void Application::RemoveStateListener(int id) {
-    std::erase_if(stateListeners_, [id](const auto& entry) { return entry.first == id; });
-}
+void Application::RemoveStateListener(int id) { stateListeners_.Remove(id); }
 
 void Application::SetInForeground(bool foreground) {
     if (foreground == foreground_) return;
     foreground_ = foreground;
     log_.Info(foreground ? "Application: back in the foreground" : "Application: sent to the background");
-    // A listener may unsubscribe (or subscribe) while hearing the news: walk a copy of the ids.
-    std::vector<int> ids;
-    for (const auto& entry : stateListeners_) ids.push_back(entry.first);
-    for (int id : ids) {
-        auto it = std::find_if(stateListeners_.begin(), stateListeners_.end(),
-                               [id](const auto& entry) { return entry.first == id; });
-        if (it == stateListeners_.end()) continue;
-        StateListener listener = it->second;
-        listener(foreground);
-    }
+    stateListeners_.Notify(foreground);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Listeners.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -50,8 +51,7 @@ private:
     bool quitRequested_ = false;
     std::vector<std::string> opened_;
     bool foreground_ = true;
-    std::vector<std::pair<int, StateListener>> stateListeners_;
-    int nextListenerId_ = 1;
+    Listeners<bool> stateListeners_;
 };
 
 }  // namespace engine

@@ -153,17 +153,9 @@ void Engine::LoadSceneNow(int buildIndex) {
     g_current = previous ? previous : this;
 }
 
-int Engine::AddSceneLoadedHandler(SceneLoadedHandler handler) {
-    int id = nextHandlerId_++;
-    sceneLoaded_.emplace_back(id, std::move(handler));
-    return id;
-}
+int Engine::AddSceneLoadedHandler(SceneLoadedHandler handler) { return sceneLoaded_.Add(std::move(handler)); }
 
-void Engine::RemoveSceneLoadedHandler(int id) {
-    sceneLoaded_.erase(
-        std::remove_if(sceneLoaded_.begin(), sceneLoaded_.end(), [id](const auto& h) { return h.first == id; }),
-        sceneLoaded_.end());
-}
+void Engine::RemoveSceneLoadedHandler(int id) { sceneLoaded_.Remove(id); }
 
 void Engine::BuildScene(int buildIndex) {
     // Everything that does not survive goes with the old scene.
@@ -182,14 +174,9 @@ void Engine::BuildScene(int buildIndex) {
     WakeObjectsFrom(first);
     ++sceneLoadCount_;
     log_.Info("Scene loaded: \"" + active_.name + "\" (build position " + std::to_string(buildIndex) + ")");
-    std::vector<int> ids;
-    for (const auto& h : sceneLoaded_) ids.push_back(h.first);
-    for (int id : ids) {
-        auto it = std::find_if(sceneLoaded_.begin(), sceneLoaded_.end(), [id](const auto& h) { return h.first == id; });
-        if (it == sceneLoaded_.end()) continue;  // removed by an earlier handler
-        SceneLoadedHandler handler = it->second;
-        handler(active_, LoadSceneMode::Single);
-    }
+    // A copy: a handler may load another scene, which replaces active_.
+    const SceneInfo loaded = active_;
+    sceneLoaded_.Notify(loaded, LoadSceneMode::Single);
 }
 
 void Engine::WakeObjectsFrom(std::size_t first) {

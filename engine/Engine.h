@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
+#include "engine/Listeners.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Prefab.h"
@@ -202,8 +203,7 @@ private:
     int sceneLoadCount_ = 0;
     bool building_ = false;
     std::vector<LoadRequest> loads_;
-    std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
-    int nextHandlerId_ = 1;
+    Listeners<const SceneInfo&, LoadSceneMode> sceneLoaded_;
 
     std::vector<ObjectSlot> objectSlots_;
     std::vector<std::uint32_t> freeObjectSlots_;

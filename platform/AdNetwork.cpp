@@ -268,18 +268,7 @@ AdNetwork::AdNetwork(engine::Engine& engine, AdNetworkSettings settings)
     link_->network = this;
     appStateListenerId_ = engine_.app().AddStateListener([this](bool foreground) {
         const AppState state = foreground ? AppState::Foreground : AppState::Background;
-        Later(0, [this, state] {
-            // A listener may unsubscribe while hearing the news: walk a copy of the ids.
-            std::vector<int> ids;
-            for (const auto& entry : appStateListeners_) ids.push_back(entry.first);
-            for (int id : ids) {
-                auto it = std::find_if(appStateListeners_.begin(), appStateListeners_.end(),
-                                       [id](const auto& entry) { return entry.first == id; });
-                if (it == appStateListeners_.end()) continue;
-                AppStateListener listener = it->second;
-                if (listener) listener(state);
-            }
-        });
+        Later(0, [this, state] { appStateListeners_.Notify(state); });
     });
 }
 
@@ -547,15 +536,9 @@ void AdNetwork::RaiseFullScreen(std::uint64_t id, std::function<void(FullScreenA
     raise(*it->second.ad);
 }
 
-int AdNetwork::AddAppStateListener(AppStateListener listener) {
-    const int id = nextListenerId_++;
-    appStateListeners_.emplace_back(id, std::move(listener));
-    return id;
-}
+int AdNetwork::AddAppStateListener(AppStateListener listener) { return appStateListeners_.Add(std::move(listener)); }
 
-void AdNetwork::RemoveAppStateListener(int id) {
-    std::erase_if(appStateListeners_, [id](const auto& entry) { return entry.first == id; });
-}
+void AdNetwork::RemoveAppStateListener(int id) { appStateListeners_.Remove(id); }
 
 std::vector<AdNetwork::BannerOnScreen> AdNetwork::BannersOnScreen() const {
     std::vector<BannerOnScreen> out;

@@ -14,6 +14,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Application.h"
+#include "engine/Listeners.h"
 #include "engine/Services.h"
 
 namespace engine {
@@ -373,8 +374,7 @@ private:
     double upSince_ = 0;
     double upUntil_ = 0;
     int appStateListenerId_ = 0;
-    std::vector<std::pair<int, AppStateListener>> appStateListeners_;
-    int nextListenerId_ = 1;
+    engine::Listeners<AppState> appStateListeners_;
 };
 
 }  // namespace platform

@@ -405,26 +405,12 @@ RemoteValue RemoteConfigService::GetValue(const std::string& key) const {
 int RemoteConfigService::AddUpdateListener(UpdateListener listener) {
     // The first listener starts the clock: its first real-time read comes one interval later.
     if (listeners_.empty()) nextRealtimeAt_ = engine_.time().unscaledTime + settings_.realtimeIntervalSeconds;
-    const int id = nextListenerId_++;
-    listeners_.emplace_back(id, std::move(listener));
-    return id;
+    return listeners_.Add(std::move(listener));
 }
 
-void RemoteConfigService::RemoveUpdateListener(int id) {
-    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
-}
+void RemoteConfigService::RemoveUpdateListener(int id) { listeners_.Remove(id); }
 
-void RemoteConfigService::Notify(const ConfigUpdate& update) {
-    std::vector<int> ids;
-    for (const auto& entry : listeners_) ids.push_back(entry.first);
-    for (int id : ids) {
-        // A handler may unsubscribe itself or others: look each one up afresh, and call a copy.
-        UpdateListener listener;
-        for (const auto& entry : listeners_)
-            if (entry.first == id) listener = entry.second;
-        if (listener) listener(*this, update);
-    }
-}
+void RemoteConfigService::Notify(const ConfigUpdate& update) { listeners_.Notify(*this, update); }
 
 void RemoteConfigService::Tick() {
     const long long frame = engine_.time().frameCount;

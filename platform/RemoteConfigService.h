@@ -17,6 +17,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/Listeners.h"
 #include "engine/Services.h"
 
 namespace engine {
@@ -260,8 +261,7 @@ private:
     double lastSuccessAt_ = -1;  // unscaled time of the last successful fetch; -1 before
     RemoteConfigInfo info_;
 
-    std::vector<std::pair<int, UpdateListener>> listeners_;
-    int nextListenerId_ = 1;
+    engine::Listeners<RemoteConfigService&, const ConfigUpdate&> listeners_;
     bool realtimeReading_ = false;
     double nextRealtimeAt_ = 0;
 };
