@@ -5,15 +5,22 @@
 
 namespace engine {
 
-// How an object looks, for the front end to draw: a primitive shape, its size and colour.
-// A screen-space renderer is a flat panel on the reference screen rather than a 3D shape.
+// How an object looks, for the front end to draw: a primitive shape, its size, colour and the kind
+// of surface it is made of. A screen-space renderer is a flat panel on the reference screen rather
+// than a 3D shape.
 class Renderer : public Component {
 public:
     enum class Shape { Box, Sphere, Capsule, Plane, Panel };
+    // What the surface is made of, for the front end's textures; Plain is the flat colour alone.
+    enum class Surface { Plain, Ground, Grass, Gravel, Wall, Wood, Bark, Stone, Metal };
     Shape shape = Shape::Box;
+    Surface surface = Surface::Plain;
     Vec3 size{1, 1, 1};
     Color color = Color::White();
     bool screenSpace = false;
+    // Light of its own (a lit window, a marker), 0 for none: drawn at this share of its colour
+    // whatever the lighting.
+    float emission = 0;
 };
 
 }  // namespace engine

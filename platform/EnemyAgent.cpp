@@ -8,6 +8,18 @@
 
 namespace platform {
 
+const char* AgentStateName(AgentState state) {
+    switch (state) {
+        case AgentState::Idle: return "idle";
+        case AgentState::Walk: return "walk";
+        case AgentState::Run: return "run";
+        case AgentState::Attack: return "attack";
+        case AgentState::Hit: return "hit";
+        case AgentState::Dead: return "dead";
+    }
+    return "idle";
+}
+
 namespace {
 void DisableColliders(engine::GameObject& object) {
     for (const auto& c : object.components())

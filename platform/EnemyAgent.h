@@ -15,6 +15,11 @@ namespace platform {
 // particular, so it always passes None.
 enum class DamageTarget { None, Head, Body, Limb };
 
+// What an agent is doing, for a front end to animate it by.
+enum class AgentState { Idle, Walk, Run, Attack, Hit, Dead };
+// "idle", "walk", "run", "attack", "hit", "dead".
+const char* AgentStateName(AgentState state);
+
 // Our stand-in for an agent of the enemy-AI package: a monster with health that takes damage
 // from the player's weapons and dies at zero. Put it on the object that carries the moving body
 // (a Rigidbody), so a ray hit on any of its colliders reports this object as the body.
@@ -41,6 +46,7 @@ public:
     bool Attack(engine::GameObject& target);
 
     bool isDead() const { return dead_; }
+    AgentState state() const { return dead_ ? AgentState::Dead : AgentState::Idle; }
     int hitCount() const { return hits_; }
     float lastDamage() const { return lastDamage_; }
     float lastRagdollForce() const { return lastRagdollForce_; }
