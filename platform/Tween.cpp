@@ -171,7 +171,8 @@ void TweenAnimation::LateUpdate() {
 int PlayTweens(engine::GameObject& object, std::string_view id) {
     int started = 0;
     for (const auto& c : object.components())
-        if (auto* tween = dynamic_cast<TweenAnimation*>(c.get()); tween && tween->id == id && !tween->isDestroyedForEngine()) {
+        if (auto* tween = dynamic_cast<TweenAnimation*>(c.get());
+            tween && tween->id == id && !tween->isDestroyedForEngine()) {
             tween->Play();
             ++started;
         }

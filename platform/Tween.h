@@ -13,7 +13,19 @@ class GameObject;
 namespace platform {
 
 // The shape of a tween's progress over its duration.
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine, OutBack };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InSine,
+    OutSine,
+    InOutSine,
+    OutBack
+};
 
 // The eased share of the way at time share t (both 0..1; t is held within 0..1). OutBack
 // overshoots a little before it settles on 1.

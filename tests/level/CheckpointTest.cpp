@@ -76,13 +76,11 @@ TEST_P(OpeningMessageTest, FollowsTheChosenLevel) {
     EXPECT_EQ(walk.IconPulses(), 2) << "\"Color\", then \"Scale\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OpeningMessageTest,
-                         ::testing::Values(MessageCase{0, Interacter::kFirstLevelMessage},
-                                           MessageCase{1, Interacter::kSecondLevelMessage},
-                                           MessageCase{2, Interacter::kLaterLevelsMessage},
-                                           MessageCase{5, Interacter::kLaterLevelsMessage},
-                                           MessageCase{6, "the scene's own text"},
-                                           MessageCase{-2, "the scene's own text"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpeningMessageTest,
+    ::testing::Values(MessageCase{0, Interacter::kFirstLevelMessage}, MessageCase{1, Interacter::kSecondLevelMessage},
+                      MessageCase{2, Interacter::kLaterLevelsMessage}, MessageCase{5, Interacter::kLaterLevelsMessage},
+                      MessageCase{6, "the scene's own text"}, MessageCase{-2, "the scene's own text"}));
 
 TEST(CheckpointTest, ACheckpointBringsUpTheNextOneEnemiesAHintAndANewMessage) {
     Walk walk;

@@ -24,7 +24,8 @@ struct LevelScene : gametest::Game {
         if (selected != kAbsent) engine.store().SetInt("LevelSelected", selected);
         if (firstTime != kAbsent) engine.store().SetInt("FirstTime", firstTime);
         engine.RegisterScene("MainGame 1", [this](engine::Engine& e) { Build(e); });
-        for (const char* name : {"LevelComplete", "LevelFailed", "MainMenu"}) engine.RegisterScene(name, [](engine::Engine&) {});
+        for (const char* name : {"LevelComplete", "LevelFailed", "MainMenu"})
+            engine.RegisterScene(name, [](engine::Engine&) {});
         engine.LoadSceneNow(0);
     }
 
