@@ -21,24 +21,60 @@ using engine::Vec3;
 enum Direction { kEast, kNorth, kWest, kSouth, kNorthEast, kNorthWest, kSouthWest, kSouthEast };
 constexpr int kDx[8] = {1, 0, -1, 0, 1, -1, -1, 1};
 constexpr int kDz[8] = {0, 1, 0, -1, 1, 1, -1, -1};
-constexpr float kSqrt2 = 1.41421356f;
 
 // Heights within this are the same height: floor pieces laid side by side meet exactly.
 constexpr float kHeightTolerance = 1e-3f;
 // A point this close to a line of centres (in cells) lies on it.
 constexpr float kOnLine = 1e-3f;
 
-// A static collider, its world shape and bounds.
-struct Solid {
-    engine::Collider::WorldShape shape;
-    Vec3 lo, hi;
-};
-
 // Where a vertical line meets one solid.
 struct Span {
     float bottom = 0;
     float top = 0;
     float topNormalY = 1;
+};
+
+// A vertical line through a box, in the box's own frame, where the line runs along the box's
+// view of "up": the slab test gives both ends and the top face in one pass. What depends only on
+// the box is worked out once.
+struct BoxColumns {
+    explicit BoxColumns(const engine::geometry::Box& box) {
+        const engine::Quat inverse = box.rotation.Inverse();
+        alongX = inverse * Vec3{1, 0, 0};
+        alongZ = inverse * Vec3{0, 0, 1};
+        up = inverse * Vec3{0, 1, 0};
+        centre = inverse * box.center;
+        half = box.half;
+    }
+    std::optional<Span> At(float x, float z) const {
+        const Vec3 origin = alongX * x + alongZ * z - centre;
+        const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {up.x, up.y, up.z};
+        const float h[3] = {half.x, half.y, half.z};
+        float low = -std::numeric_limits<float>::infinity(), high = std::numeric_limits<float>::infinity();
+        int topAxis = 1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < 1e-6f) {
+                if (std::abs(o[i]) > h[i]) return std::nullopt;
+                continue;
+            }
+            float t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
+            if (t1 > t2) std::swap(t1, t2);
+            low = std::max(low, t1);
+            if (t2 < high) high = t2, topAxis = i;
+        }
+        if (low > high) return std::nullopt;
+        // The top face's normal is its axis, pointing up, turned back into the world: the
+        // vertical part of that is the up component of the box's axis.
+        return Span{low, high, std::abs(d[topAxis])};
+    }
+    Vec3 alongX, alongZ, up, centre, half;
+};
+
+// A static collider, its world shape and bounds.
+struct Solid {
+    engine::Collider::WorldShape shape;
+    Vec3 lo, hi;
+    std::optional<BoxColumns> columns;  // for boxes
 };
 
 struct Candidate {
@@ -75,8 +111,9 @@ void Collect(const engine::GameObject& object, std::vector<Solid>& out) {
         if (collider == nullptr || collider->isDestroyedForEngine() || !collider->enabled() || collider->isTrigger ||
             engine::IsMovingBody(*collider))
             continue;
-        Solid solid{collider->Shape(), {}, {}};
+        Solid solid{collider->Shape(), {}, {}, std::nullopt};
         Bounds(solid.shape, solid.lo, solid.hi);
+        if (const auto* box = std::get_if<engine::geometry::Box>(&solid.shape)) solid.columns.emplace(*box);
         // A collider placed at a broken position would stretch the grid over everything.
         if (Finite(solid.lo) && Finite(solid.hi)) out.push_back(std::move(solid));
     }
@@ -84,14 +121,11 @@ void Collect(const engine::GameObject& object, std::vector<Solid>& out) {
 }
 
 std::optional<Span> ColumnSpan(const Solid& solid, float x, float z) {
-    const Vec3 above{x, solid.hi.y + 1, z};
-    const Vec3 below{x, solid.lo.y - 1, z};
-    auto cast = [&solid](Vec3 origin, Vec3 dir) {
-        return std::visit([&](const auto& s) { return engine::geometry::Raycast(origin, dir, s); }, solid.shape);
-    };
-    auto down = cast(above, {0, -1, 0});
+    if (solid.columns) return solid.columns->At(x, z);
+    const auto& rounded = std::get<engine::geometry::Rounded>(solid.shape);
+    auto down = engine::geometry::Raycast({x, solid.hi.y + 1, z}, {0, -1, 0}, rounded);
     if (!down) return std::nullopt;
-    auto up = cast(below, {0, 1, 0});
+    auto up = engine::geometry::Raycast({x, solid.lo.y - 1, z}, {0, 1, 0}, rounded);
     return Span{up ? up->point.y : down->point.y, down->point.y, down->normal.y};
 }
 
@@ -395,56 +429,68 @@ bool NavGrid::StraightWalk(engine::Vec3 a, engine::Vec3 b) const {
 
 bool NavGrid::AStar(int start, int goal) const {
     const std::size_t cells = heights_.size();
-    if (stamp_.size() != cells) {
-        cost_.assign(cells, 0);
-        stamp_.assign(cells, 0);
+    if (visits_.size() != cells) {
+        visits_.assign(cells, Visit{});
         cameFrom_.assign(cells, 0);
+        buckets_.resize(kBuckets);
     }
     if (++query_ == 0) {
-        std::fill(stamp_.begin(), stamp_.end(), 0);
+        std::fill(visits_.begin(), visits_.end(), Visit{});
         query_ = 1;
     }
-    const float cell = settings_.cellSize;
+    // Whole-number costs, 10 a side step and 14 a diagonal one. Every way across an open field
+    // of diagonal and straight steps then costs exactly the same, so the tie-break below really
+    // decides (float costs, equal but for rounding, would leave it to chance and search the
+    // whole field), and the open cells can be kept in buckets by their estimate.
+    constexpr std::uint32_t kSide = 10, kDiagonal = 14;
     const int goalX = goal % width_, goalZ = goal / width_;
     auto estimate = [&](int c) {
-        const float dx = static_cast<float>(std::abs(c % width_ - goalX));
-        const float dz = static_cast<float>(std::abs(c / width_ - goalZ));
-        return cell * (dx + dz + (kSqrt2 - 2) * std::min(dx, dz));
+        const std::uint32_t dx = static_cast<std::uint32_t>(std::abs(c % width_ - goalX));
+        const std::uint32_t dz = static_cast<std::uint32_t>(std::abs(c / width_ - goalZ));
+        return kSide * (dx + dz) - (2 * kSide - kDiagonal) * std::min(dx, dz);
     };
-    // Lowest estimate first; among equals the one furthest along, which keeps an open field
-    // from being searched sideways.
-    auto later = [](const Node& a, const Node& b) { return a.f > b.f || (a.f == b.f && a.g < b.g); };
-    const float stepCost[8] = {cell, cell, cell, cell, cell * kSqrt2, cell * kSqrt2, cell * kSqrt2, cell * kSqrt2};
+    const std::uint32_t stepCost[8] = {kSide, kSide, kSide, kSide, kDiagonal, kDiagonal, kDiagonal, kDiagonal};
     int offset[8];
     for (int d = 0; d < 8; ++d) offset[d] = kDz[d] * width_ + kDx[d];
 
-    open_.clear();
-    stamp_[start] = query_;
-    cost_[start] = 0;
-    open_.push_back({estimate(start), 0, start});
+    // The estimate never drops along the search and a step raises it by at most two diagonal
+    // steps, so a ring of buckets covers every open cell; the lowest bucket is taken last in,
+    // first out, which prefers the cell furthest along among equals.
+    static_assert(kBuckets > 2 * kDiagonal && (kBuckets & (kBuckets - 1)) == 0);
+    constexpr std::uint32_t kMask = kBuckets - 1;
+    std::uint32_t f = estimate(start);
+    visits_[start] = {query_, 0};
+    buckets_[f & kMask].push_back({0, start});
+    std::size_t queued = 1;
     bool found = false;
-    while (!open_.empty()) {
-        std::pop_heap(open_.begin(), open_.end(), later);
-        const Node node = open_.back();
-        open_.pop_back();
-        if (node.g > cost_[node.cell]) continue;
-        if (node.cell == goal) {
+    while (queued > 0) {
+        std::vector<Entry>& bucket = buckets_[f & kMask];
+        if (bucket.empty()) {
+            ++f;
+            continue;
+        }
+        const Entry entry = bucket.back();
+        bucket.pop_back();
+        --queued;
+        if (entry.cost > visits_[entry.cell].cost) continue;
+        if (entry.cell == goal) {
             found = true;
             break;
         }
-        const std::uint8_t links = links_[node.cell];
+        const std::uint8_t links = links_[entry.cell];
         for (int d = 0; d < 8; ++d) {
             if (((links >> d) & 1u) == 0) continue;
-            const int next = node.cell + offset[d];
-            const float g = node.g + stepCost[d];
-            if (stamp_[next] == query_ && g >= cost_[next]) continue;
-            stamp_[next] = query_;
-            cost_[next] = g;
+            const int next = entry.cell + offset[d];
+            const std::uint32_t cost = entry.cost + stepCost[d];
+            Visit& visit = visits_[next];
+            if (visit.query == query_ && cost >= visit.cost) continue;
+            visit = {query_, cost};
             cameFrom_[next] = static_cast<std::uint8_t>(d);
-            open_.push_back({g + estimate(next), g, next});
-            std::push_heap(open_.begin(), open_.end(), later);
+            buckets_[(cost + estimate(next)) & kMask].push_back({cost, next});
+            ++queued;
         }
     }
+    for (auto& bucket : buckets_) bucket.clear();
     if (!found) return false;
     cells_.clear();
     for (int c = goal; c != start; c -= offset[cameFrom_[c]]) cells_.push_back(c);

@@ -107,16 +107,19 @@ private:
     // Connected regions of walkable cells; -1 for cells that are not walkable.
     std::vector<std::int32_t> regions_;
 
-    // A* scratch, reused by every query: a cell's entries are valid when its stamp is the query's.
-    struct Node {
-        float f;
-        float g;
+    // A* scratch, reused by every query: a cell's cost is valid when its query is this one.
+    static constexpr std::uint32_t kBuckets = 32;
+    struct Visit {
+        std::uint32_t query = 0;
+        std::uint32_t cost = 0;
+    };
+    struct Entry {
+        std::uint32_t cost;
         std::int32_t cell;
     };
-    mutable std::vector<float> cost_;
-    mutable std::vector<std::uint32_t> stamp_;
+    mutable std::vector<Visit> visits_;
     mutable std::vector<std::uint8_t> cameFrom_;
-    mutable std::vector<Node> open_;
+    mutable std::vector<std::vector<Entry>> buckets_;
     mutable std::vector<std::int32_t> cells_;
     mutable std::uint32_t query_ = 0;
 };

@@ -44,7 +44,8 @@ float Clearance(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
 
 float PathClearance(const std::vector<Vec3>& path, Vec3 lo, Vec3 hi) {
     float nearest = 1e9f;
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) nearest = std::min(nearest, Clearance(path[i], path[i + 1], lo, hi));
+    for (std::size_t i = 0; i + 1 < path.size(); ++i)
+        nearest = std::min(nearest, Clearance(path[i], path[i + 1], lo, hi));
     return nearest;
 }
 
@@ -209,8 +210,12 @@ TEST(NavGrid, OnlyStaticSolidEnabledCollidersUnderTheRootCount) {
         const char* name;
         bool blocks;
     };
-    const Case cases[] = {{"solid", true},         {"trigger", false},  {"under a Rigidbody", false},
-                          {"a walker", false},     {"disabled", false}, {"on a hidden object", false},
+    const Case cases[] = {{"solid", true},
+                          {"trigger", false},
+                          {"under a Rigidbody", false},
+                          {"a walker", false},
+                          {"disabled", false},
+                          {"on a hidden object", false},
                           {"outside the root", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
