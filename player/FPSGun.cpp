@@ -59,10 +59,12 @@ void FPSGun::Shooting() {
     ++bulletShooted;
     if (engine::Animator* a = gunAnimation.Get()) a->SetTrigger("isShooting");
     PlayClip(kShotClip);
+    engine::GameObject* muzzle = shootingPoint.Get();
+    // Monsters within earshot come for the shooter.
+    platform::MakeNoise(engine(), muzzle ? muzzle->transform.position() : transform().position(), kShotNoiseRadius);
     isShooting = true;
     StartCoroutine(WaitAfterShoot());
 
-    engine::GameObject* muzzle = shootingPoint.Get();
     if (muzzle == nullptr) return;
     if (engine::GameObject* aim = reticleMidPoint.Get())
         muzzle->transform.SetRotation(

@@ -34,6 +34,8 @@ public:
     static constexpr float kNormalFov = 80;
     static constexpr float kZoomedFov = 40;
     static constexpr double kImpactSeconds = 2;
+    // How far a shot is heard by the monsters (world units).
+    static constexpr float kShotNoiseRadius = 30;
     // soundClip slots.
     static constexpr std::size_t kReloadClip = 0;
     static constexpr std::size_t kShotClip = 1;

@@ -80,7 +80,10 @@ void Target(engine::Engine& engine, const std::string& name, Vec3 feet) {
     root.tag = "ghost";
     root.transform.SetPosition(feet + Vec3{0, kGhostHeight / 2, 0});
     root.AddComponent<engine::Rigidbody>();
-    root.AddComponent<platform::EnemyAgent>().health = sandbox::kTargetHealth;
+    auto& agent = root.AddComponent<platform::EnemyAgent>();
+    agent.health = sandbox::kTargetHealth;
+    // Targets to shoot at: they never come for the player.
+    agent.hunts = false;
     auto& look = root.AddComponent<engine::Renderer>();
     look.shape = engine::Renderer::Shape::Capsule;
     look.size = {kGhostRadius * 2, kGhostHeight, kGhostRadius * 2};
