@@ -17,11 +17,21 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo kOptions[] = {
-    {"headless", false}, {"seconds", true},   {"data-dir", true},
-    {"seed", true},      {"calendar", true},  {"trace", false},
-    {"script", true},    {"autoplay", false}, {"autoplay-panels", false},
-    {"sandbox", false},  {"help", false},     {"services", true},
-    {"set", true},       {"autoplay-defeat", false}, {"check-level", true},
+    {"headless", false},
+    {"seconds", true},
+    {"data-dir", true},
+    {"seed", true},
+    {"calendar", true},
+    {"trace", false},
+    {"script", true},
+    {"autoplay", false},
+    {"autoplay-panels", false},
+    {"sandbox", false},
+    {"help", false},
+    {"services", true},
+    {"set", true},
+    {"autoplay-defeat", false},
+    {"check-level", true},
     {"content", true},
 };
 
@@ -76,8 +86,9 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
     } else if (name == "trace") {
         options_.trace = true;
     } else if (name == "autoplay" || name == "autoplay-panels" || name == "autoplay-defeat") {
-        (name == "autoplay" ? options_.autoplay : name == "autoplay-panels" ? options_.autoplayPanels
-                                                                            : options_.autoplayDefeat) = true;
+        (name == "autoplay"          ? options_.autoplay
+         : name == "autoplay-panels" ? options_.autoplayPanels
+                                     : options_.autoplayDefeat) = true;
         if (int(options_.autoplay) + int(options_.autoplayPanels) + int(options_.autoplayDefeat) > 1)
             return Fail("--autoplay, --autoplay-panels and --autoplay-defeat are different runs; give one of them");
         if (options_.sandbox && (options_.autoplayPanels || options_.autoplayDefeat))
@@ -88,7 +99,8 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         options_.contentDir = *value;
     } else if (name == "sandbox") {
         options_.sandbox = true;
-        if (options_.autoplayPanels || options_.autoplayDefeat) return Fail("--sandbox has one built-in round, --autoplay");
+        if (options_.autoplayPanels || options_.autoplayDefeat)
+            return Fail("--sandbox has one built-in round, --autoplay");
     } else if (name == "data-dir") {
         options_.dataDir = *value;
         dataDirGiven_ = true;

@@ -48,7 +48,7 @@ constexpr float kStuckDistance = 0.4f;
 constexpr float kRunFrom = 6;
 // The fight.
 constexpr float kSightDistance = 32;
-constexpr float kFrontCone = 50;     // degrees either side: what is on screen
+constexpr float kFrontCone = 50;      // degrees either side: what is on screen
 constexpr float kShootWithin = 2.5f;  // degrees off the aim
 constexpr float kStandForEnemy = 12;  // without fighting: where the bot stops and waits
 
@@ -94,7 +94,7 @@ void LevelBot::Note(std::string text) {
     if (say_) say_(text);
 }
 
-engine::Vec2 LevelBot::ToScreen(const engine::Engine& engine, engine::Vec2 r) const {
+engine::Vec2 LevelBot::ToScreen(engine::Engine& engine, engine::Vec2 r) const {
     const auto& app = engine.app();
     return {r.x * static_cast<float>(app.screenWidth) / kReferenceWidth,
             r.y * static_cast<float>(app.screenHeight) / kReferenceHeight};
@@ -126,7 +126,7 @@ void LevelBot::Feed(engine::Engine& engine, double now) {
     else if (scene_ == "LevelFailed")
         ResultScreen(engine, now, true);
     else if (scene_ == "MainMenu")
-        Menu(engine, now);
+        Menu(now);
 }
 
 bool LevelBot::ClickWhenRead(engine::Engine& engine, const char* button, double after, double now, const char* why) {
@@ -235,6 +235,9 @@ void LevelBot::Play(engine::Engine& engine, engine::GameObject& body, double now
             }
             const float error = Wrap(YawOf(enemy->transform.position() - feet) - facing);
             Steer(engine, error, 0, 0, false, std::abs(error) < kShootWithin);
+            // Standing to shoot is not being stuck.
+            progressFrom_ = feet;
+            progressSince_ = now;
             return;
         }
         // The one it was shooting at is down (or gone from sight for good).
@@ -315,7 +318,8 @@ void LevelBot::Steer(engine::Engine& engine, float turnDegrees, float forward, f
 
     // The joystick thumb.
     const bool move = std::abs(forward) > 1e-3f || std::abs(sideways) > 1e-3f;
-    const engine::Vec2 stick = rig::kJoystickCentre + engine::Vec2{sideways, forward} * (rig::kJoystickRadius * kStickReach);
+    const engine::Vec2 stick =
+        rig::kJoystickCentre + engine::Vec2{sideways, forward} * (rig::kJoystickRadius * kStickReach);
     if (move && !joystickDown_) {
         const engine::Vec2 at = ToScreen(engine, rig::kJoystickCentre);
         input.QueueTouch(kJoystickFinger, engine::TouchPhase::Began, at);
@@ -358,21 +362,22 @@ void LevelBot::Steer(engine::Engine& engine, float turnDegrees, float forward, f
     }
 }
 
+// Lifts every finger and the mouse. A control that has gone from the screen (under a hint card,
+// with a dead player) hears nothing: the finger just leaves the glass.
 void LevelBot::Release(engine::Engine& engine) {
     engine::Input& input = engine.input();
+    auto up = [&](const char* element, int pointer, engine::Vec2 at) {
+        if (Shown(engine, element)) input.QueuePointer(element, false, {pointer, at});
+    };
     if (joystickDown_) {
         const engine::Vec2 at = ToScreen(engine, rig::kJoystickCentre);
         input.QueueTouch(kJoystickFinger, engine::TouchPhase::Ended, at);
-        input.QueuePointer(rig::kJoystickName, false, {kJoystickFinger, at});
-        joystickDown_ = false;
+        up(rig::kJoystickName, kJoystickFinger, at);
     }
-    if (lookDown_) {
-        input.QueuePointer(rig::kLookAreaName, false, {kMouse, mouse_});
-        lookDown_ = false;
-    }
-    if (shootDown_) input.QueuePointer(rig::kShootButtonName, false, {kShootFinger, ToScreen(engine, kShootPoint)});
-    if (runDown_) input.QueuePointer(rig::kRunButtonName, false, {kRunFinger, ToScreen(engine, kRunPoint)});
-    shootDown_ = runDown_ = false;
+    if (lookDown_) up(rig::kLookAreaName, kMouse, mouse_);
+    if (shootDown_) up(rig::kShootButtonName, kShootFinger, ToScreen(engine, kShootPoint));
+    if (runDown_) up(rig::kRunButtonName, kRunFinger, ToScreen(engine, kRunPoint));
+    joystickDown_ = lookDown_ = shootDown_ = runDown_ = false;
 }
 
 void LevelBot::ResultScreen(engine::Engine& engine, double now, bool failed) {
@@ -390,11 +395,10 @@ void LevelBot::ResultScreen(engine::Engine& engine, double now, bool failed) {
     pressed_ = true;
 }
 
-void LevelBot::Menu(engine::Engine& engine, double now) {
+void LevelBot::Menu(double now) {
     if (!leftLevel_ || settings_.quitAtMenuSeconds < 0) return;
     if (now - sceneSince_ + 1e-9 < settings_.quitAtMenuSeconds) return;
     Note("back at the menu; the round is over");
-    engine.app().Quit();
     quit_ = true;
 }
 

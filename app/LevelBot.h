@@ -49,6 +49,7 @@ public:
     // For tests: the checkpoints it has walked into, and the enemies it shot dead.
     const std::vector<std::string>& reached() const { return reached_; }
     int kills() const { return kills_; }
+    // The round is over: the runner quits after the frame, as it does for a script's `quit`.
     bool done() const { return quit_; }
 
 private:
@@ -59,7 +60,7 @@ private:
 
     void Level(engine::Engine& engine, double now);
     void ResultScreen(engine::Engine& engine, double now, bool failed);
-    void Menu(engine::Engine& engine, double now);
+    void Menu(double now);
     // Clicks `button` once it has been on screen for `after` seconds; true when it clicked.
     bool ClickWhenRead(engine::Engine& engine, const char* button, double after, double now, const char* why);
 
@@ -72,7 +73,7 @@ private:
     // The hands: what each finger and the mouse are doing, turned into this frame's events.
     void Steer(engine::Engine& engine, float turnDegrees, float forward, float sideways, bool run, bool shoot);
     void Release(engine::Engine& engine);
-    engine::Vec2 ToScreen(const engine::Engine& engine, engine::Vec2 reference) const;
+    engine::Vec2 ToScreen(engine::Engine& engine, engine::Vec2 reference) const;
 
     void Note(std::string text);
 

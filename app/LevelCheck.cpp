@@ -85,8 +85,9 @@ int CheckLevel(const std::filesystem::path& file, std::ostream& out, std::ostrea
             const float walk = Walk(path, from);
             total += walk;
             if (i == 0 && walk > kFirstCheckpointWithin)
-                notes.push_back(where + " is a " + Metres(walk) + " walk from the spawn point; the first marker should be " +
-                                "within " + Metres(kFirstCheckpointWithin) + ", in view");
+                notes.push_back(where + " is a " + Metres(walk) +
+                                " walk from the spawn point; the first marker should be " + "within " +
+                                Metres(kFirstCheckpointWithin) + ", in view");
         }
         if (!c.enemies.empty())
             if (const level::EnemyGroup* g = data.FindGroup(c.enemies))
@@ -100,8 +101,9 @@ int CheckLevel(const std::filesystem::path& file, std::ostream& out, std::ostrea
                         problem("enemy " + Quoted(e.name), "cannot walk to " + Quoted(c.name) + ", which releases it");
                     else if (engine::Vec3::Distance(e.position, c.position) < kEnemiesAtLeast)
                         notes.push_back("enemy " + Quoted(e.name) + " starts " +
-                                        Metres(engine::Vec3::Distance(e.position, c.position)) + " from " + Quoted(c.name) +
-                                        "; a released group should arrive from " + Metres(kEnemiesAtLeast) + " or more");
+                                        Metres(engine::Vec3::Distance(e.position, c.position)) + " from " +
+                                        Quoted(c.name) + "; a released group should arrive from " +
+                                        Metres(kEnemiesAtLeast) + " or more");
                 }
         from = c.position;
         fromName = Quoted(c.name);
@@ -116,9 +118,10 @@ int CheckLevel(const std::filesystem::path& file, std::ostream& out, std::ostrea
     }
     std::size_t enemies = 0;
     for (const level::EnemyGroup& g : data.enemyGroups) enemies += g.enemies.size();
-    out << name << ": ok: \"" << data.title << "\", " << chain.size() << " checkpoints, a walk of about "
-        << Metres(total) << ", " << enemies << (enemies == 1 ? " enemy" : " enemies") << " in "
-        << data.enemyGroups.size() << (data.enemyGroups.size() == 1 ? " group" : " groups") << "\n";
+    out << name << ": ok: \"" << data.title << "\", " << chain.size()
+        << (chain.size() == 1 ? " checkpoint" : " checkpoints") << ", a walk of about " << Metres(total) << ", "
+        << enemies << (enemies == 1 ? " enemy" : " enemies") << " in " << data.enemyGroups.size()
+        << (data.enemyGroups.size() == 1 ? " group" : " groups") << "\n";
     return 0;
 }
 

@@ -215,7 +215,7 @@ std::size_t Runner::Loop() {
         player.Feed(engine, frameTime, traceInput);
         if (bot) bot->Feed(engine, frameTime);
         engine.Tick(step);
-        if (player.quitFed()) engine.app().Quit();
+        if (player.quitFed() || (bot && bot->done())) engine.app().Quit();
     }
     return player.remaining();
 }

@@ -220,7 +220,8 @@ public:
         std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
         const int gx = goal % width_, gz = goal / width_;
         auto h = [&](int c) {
-            const float dx = static_cast<float>(std::abs(c % width_ - gx)), dz = static_cast<float>(std::abs(c / width_ - gz));
+            const float dx = static_cast<float>(std::abs(c % width_ - gx)),
+                        dz = static_cast<float>(std::abs(c / width_ - gz));
             return dx + dz + (1.41421356f - 2) * std::min(dx, dz);
         };
         g[start] = 0;
@@ -305,7 +306,8 @@ void BM_TenMonstersHuntFrame(benchmark::State& state) {
     };
     box({0, -0.5f, 0}, {60, 1, 60});
     for (int i = 0; i < 10; ++i)
-        for (int j = 0; j < 10; ++j) box({-25 + 5.5f * static_cast<float>(i), 0.75f, -25 + 5.5f * static_cast<float>(j)}, {1.5f, 1.5f, 1.5f});
+        for (int j = 0; j < 10; ++j)
+            box({-25 + 5.5f * static_cast<float>(i), 0.75f, -25 + 5.5f * static_cast<float>(j)}, {1.5f, 1.5f, 1.5f});
     yard.AddComponent<platform::NavSurface>();
     engine::GameObject& player = engine.CreateObject("Player");
     player.tag = "Player";

@@ -17,6 +17,7 @@
 #include "level/ghostCollider.h"
 #include "level/levelobjs.h"
 #include "platform/EnemyAgent.h"
+#include "platform/NavGrid.h"
 #include "platform/Tween.h"
 #include "scenes/ScreenParts.h"
 
@@ -42,7 +43,7 @@ constexpr Vec3 kGirlSize{0.5f, 1.3f, 0.5f};
 constexpr Color kGhostColor{0.75f, 0.8f, 0.9f, 0.55f};
 constexpr Vec3 kGhostSize{0.8f, 2.1f, 0.8f};
 // Figures are found a little before the player bumps into them.
-constexpr Vec3 kFigureVolume{2.5f, 3, 2.5f};
+constexpr Vec3 kFigureVolume{3, 3, 3};
 
 constexpr Color kBatteryColor{0.2f, 0.6f, 0.95f, 1};
 constexpr Vec3 kBatterySize{0.15f, 0.3f, 0.15f};
@@ -114,8 +115,7 @@ void BuildAir(engine::Engine& engine, const LevelData& d, engine::GameObject& ro
     moonLight.color = d.air.moonColor;
     for (std::size_t i = 0; i < d.lamps.size(); ++i) {
         const Lamp& l = d.lamps[i];
-        engine::GameObject& lamp =
-            engine.CreateObject(l.name.empty() ? "Lamp" + std::to_string(i + 1) : l.name, &air);
+        engine::GameObject& lamp = engine.CreateObject(l.name.empty() ? "Lamp" + std::to_string(i + 1) : l.name, &air);
         lamp.transform.SetPosition(l.position);
         auto& light = lamp.AddComponent<engine::Light>();
         light.color = l.color;
@@ -140,6 +140,12 @@ engine::GameObject& BuildEnemy(engine::Engine& engine, const Enemy& e, engine::G
     agent.health = e.health;
     agent.attackDamage = e.damage;
     agent.destroyDelay = kCorpseSeconds;
+    if (e.walkSpeed) agent.walkSpeed = *e.walkSpeed;
+    if (e.runSpeed) agent.runSpeed = *e.runSpeed;
+    if (e.sightRange) agent.sightRange = *e.sightRange;
+    if (e.hearingRange) agent.hearingRange = *e.hearingRange;
+    if (e.attackRange) agent.attackRange = *e.attackRange;
+    if (e.attackCooldown) agent.attackCooldown = *e.attackCooldown;
     Plain(o, engine::Renderer::Shape::Capsule, {e.radius * 2, e.height, e.radius * 2}, kMonsterColor, kMonsterRim);
     return o;
 }
@@ -224,6 +230,8 @@ void BuildBlocks(engine::Engine& engine, const std::vector<Block>& blocks, engin
 engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& d, int index, const SceneLinks& links,
                                engine::GameObject* parent) {
     engine::GameObject& root = engine.CreateObject(kLevelRootPrefix + std::to_string(index + 1), parent);
+    // The walkable grid of the level's static geometry, for the enemies and the bot.
+    root.AddComponent<platform::NavSurface>();
     BuildAir(engine, d, root);
     BuildBlocks(engine, d.geometry, engine.CreateObject("Geometry", &root));
 
@@ -342,7 +350,8 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
     camera.transform.SetLocalEulerAngles({kCarCameraPitch, 0, 0});
     camera.AddComponent<engine::Camera>().fieldOfView = kCutsceneFov;
 
-    for (const Marker& m : data.markers) Volume(engine, m.kind, m.position, m.size, cutscene).AddComponent<ghostCollider>();
+    for (const Marker& m : data.markers)
+        Volume(engine, m.kind, m.position, m.size, cutscene).AddComponent<ghostCollider>();
     cutscene.SetActive(false);
     return cutscene;
 }

@@ -14,8 +14,8 @@ namespace scenes::level {
 // Names of the objects that scripts, the bot and tests address.
 inline constexpr const char* kLevelRootPrefix = "Level";  // "Level1" ... "Level6"
 inline constexpr const char* kSpawnPrefix = "SpawnPoint";
-inline constexpr const char* kHintPrefix = "Hint_";       // + the hint's name
-inline constexpr const char* kTraceName = "Trace";        // the figure's second object
+inline constexpr const char* kHintPrefix = "Hint_";  // + the hint's name
+inline constexpr const char* kTraceName = "Trace";   // the figure's second object
 inline constexpr const char* kGirlRunnerName = "RunningGirl";
 inline constexpr const char* kCarName = "Car";
 inline constexpr const char* kCutsceneName = "Cutscene";

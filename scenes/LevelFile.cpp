@@ -225,9 +225,8 @@ void ReadLook(Fields& f, const std::string& key, Look& look) {
                     found = true;
                 }
             if (!found)
-                l.Fail(l.At("surface"),
-                       "unknown surface " + Quoted(surface) +
-                           " (known: plain, ground, grass, gravel, wall, wood, bark, stone, metal)");
+                l.Fail(l.At("surface"), "unknown surface " + Quoted(surface) +
+                                            " (known: plain, ground, grass, gravel, wall, wood, bark, stone, metal)");
         }
         l.Colour("color", look.color);
         l.Number("emission", look.emission, 0, 1);
@@ -310,7 +309,8 @@ void ReadLevel(Fields& f, LevelData& d) {
         // Free text for whoever edits the level next: one text or a list of them.
         if (notes->is_string()) {
             d.notes.push_back(notes->get<std::string>());
-        } else if (notes->is_array() && std::all_of(notes->begin(), notes->end(), [](const Json& n) { return n.is_string(); })) {
+        } else if (notes->is_array() &&
+                   std::all_of(notes->begin(), notes->end(), [](const Json& n) { return n.is_string(); })) {
             for (const Json& n : *notes) d.notes.push_back(n.get<std::string>());
         } else {
             f.Fail(f.At("notes"), "must be a text or a list of texts");
@@ -429,7 +429,8 @@ void CheckLinks(const LevelData& d, std::vector<Problem>& problems) {
         auto [it, fresh] = names.emplace(name, where);
         if (!fresh) fail(where + ".name", "the name " + Quoted(name) + " is already used at " + it->second);
     };
-    for (std::size_t i = 0; i < d.checkpoints.size(); ++i) claim(d.checkpoints[i].name, "checkpoints[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < d.checkpoints.size(); ++i)
+        claim(d.checkpoints[i].name, "checkpoints[" + std::to_string(i) + "]");
     for (std::size_t i = 0; i < d.hints.size(); ++i) claim(d.hints[i].name, "hints[" + std::to_string(i) + "]");
     for (std::size_t i = 0; i < d.enemyGroups.size(); ++i) {
         const std::string at = "enemyGroups[" + std::to_string(i) + "]";
@@ -441,8 +442,10 @@ void CheckLinks(const LevelData& d, std::vector<Problem>& problems) {
     for (std::size_t i = 0; i < d.creepySounds.size(); ++i)
         claim(d.creepySounds[i].name, "creepySounds[" + std::to_string(i) + "]");
     for (std::size_t i = 0; i < d.lamps.size(); ++i) claim(d.lamps[i].name, "lamps[" + std::to_string(i) + "]");
-    for (std::size_t i = 0; i < d.batteries.size(); ++i) claim(d.batteries[i].name, "batteries[" + std::to_string(i) + "]");
-    for (std::size_t i = 0; i < d.geometry.size(); ++i) claim(d.geometry[i].name, "geometry[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < d.batteries.size(); ++i)
+        claim(d.batteries[i].name, "batteries[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < d.geometry.size(); ++i)
+        claim(d.geometry[i].name, "geometry[" + std::to_string(i) + "]");
 
     std::map<std::string, std::size_t> checkpointAt;
     for (std::size_t i = 0; i < d.checkpoints.size(); ++i) checkpointAt.emplace(d.checkpoints[i].name, i);
@@ -454,8 +457,9 @@ void CheckLinks(const LevelData& d, std::vector<Problem>& problems) {
         if (c.final) {
             ++finals;
             if (!c.next.empty() || !c.enemies.empty() || !c.hint.empty() || c.message)
-                fail(at, "the final checkpoint completes the level and brings nothing up; move next, enemies, hint "
-                         "and message to the checkpoint before it");
+                fail(at,
+                     "the final checkpoint completes the level and brings nothing up; move next, enemies, hint "
+                     "and message to the checkpoint before it");
             continue;
         }
         if (c.next.empty()) {
@@ -481,7 +485,9 @@ void CheckLinks(const LevelData& d, std::vector<Problem>& problems) {
         std::set<std::string> seen;
         const Checkpoint* c = &d.checkpoints.front();
         while (c && !c->final && seen.insert(c->name).second) c = &d.checkpoints[checkpointAt[c->next]];
-        if (c && !c->final) fail("checkpoints", "the chain from " + Quoted(d.checkpoints.front().name) + " runs in a circle at " + Quoted(c->name));
+        if (c && !c->final)
+            fail("checkpoints",
+                 "the chain from " + Quoted(d.checkpoints.front().name) + " runs in a circle at " + Quoted(c->name));
         for (std::size_t i = 0; i < d.checkpoints.size(); ++i)
             if (!d.checkpoints[i].final && !seen.count(d.checkpoints[i].name) && c && c->final)
                 fail("checkpoints[" + std::to_string(i) + "]", "no checkpoint of the chain brings it up");
@@ -499,7 +505,8 @@ void CheckLinks(const LevelData& d, std::vector<Problem>& problems) {
         if (shown == nullptr)
             fail("girl.shows", "no figure is named " + Quoted(d.girl->shows));
         else if (shown->shown)
-            fail("girl.shows", Quoted(shown->name) + " is shown from the start; give it \"shown\": false to bring it up later");
+            fail("girl.shows",
+                 Quoted(shown->name) + " is shown from the start; give it \"shown\": false to bring it up later");
     }
 }
 

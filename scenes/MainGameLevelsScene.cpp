@@ -146,9 +146,8 @@ void BuildLevelUnavailable(engine::Engine& engine, int index) {
     BuildScreenFrame(engine, {"LEVEL UNAVAILABLE", {0.9f, 0.3f, 0.2f, 1}, {0.02f, 0.02f, 0.03f, 1}});
     BuildText(engine, "UnavailableMessage", "This level could not be loaded. Please pick another one.",
               kUnavailableLook, kUnavailablePosition);
-    BuildButton(engine, kUnavailableBackButton, "BACK", kPanelButtonLook, kUnavailableButtonPosition, [] {
-        Initiate::Fade("SelectLevel", Color::Black(), 1);
-    });
+    BuildButton(engine, kUnavailableBackButton, "BACK", kPanelButtonLook, kUnavailableButtonPosition,
+                [] { Initiate::Fade("SelectLevel", Color::Black(), 1); });
 }
 
 }  // namespace

@@ -89,21 +89,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "not valid JSON: number overflow parsing '1e999'"},
         BrokenCase{"NegativeSize", "[20, 1, 20]", "[20, -1, 20]",
                    "geometry[0].size[1]: must be a size above 0 and at most 5000"},
-        BrokenCase{"UnknownSurface", "\"size\": [20, 1, 20]", "\"size\": [20, 1, 20], \"look\": {\"surface\": \"lava\"}",
-                   "geometry[0].look.surface: unknown surface \"lava\" (known: plain, ground, grass, gravel, wall, wood, "
-                   "bark, stone, metal)"},
-        BrokenCase{"ColourOutOfRange", "\"size\": [20, 1, 20]", "\"size\": [20, 1, 20], \"look\": {\"color\": [2, 0, 0]}",
+        BrokenCase{
+            "UnknownSurface", "\"size\": [20, 1, 20]", "\"size\": [20, 1, 20], \"look\": {\"surface\": \"lava\"}",
+            "geometry[0].look.surface: unknown surface \"lava\" (known: plain, ground, grass, gravel, wall, wood, "
+            "bark, stone, metal)"},
+        BrokenCase{"ColourOutOfRange", "\"size\": [20, 1, 20]",
+                   "\"size\": [20, 1, 20], \"look\": {\"color\": [2, 0, 0]}",
                    "geometry[0].look.color[0]: must be a number from 0 to 1"},
-        BrokenCase{"NextNamesNothing", "\"next\": \"B\"", "\"next\": \"C\"", "checkpoints[0].next: no checkpoint is named \"C\""},
+        BrokenCase{"NextNamesNothing", "\"next\": \"B\"", "\"next\": \"C\"",
+                   "checkpoints[0].next: no checkpoint is named \"C\""},
         BrokenCase{"NoFinal", "\"final\": true", "\"next\": \"A\"",
                    "checkpoints: there must be exactly one checkpoint with \"final\": true, not 0"},
         BrokenCase{"EnemiesNameNothing", "\"next\": \"B\"", "\"next\": \"B\", \"enemies\": \"Pack\"",
                    "checkpoints[0].enemies: no enemy group is named \"Pack\""},
         BrokenCase{"HintNamesNothing", "\"next\": \"B\"", "\"next\": \"B\", \"hint\": \"Note\"",
                    "checkpoints[0].hint: no hint is named \"Note\""},
-        BrokenCase{"TheFinalBringsSomethingUp", "\"final\": true", "\"final\": true, \"message\": \"BYE\"",
-                   "checkpoints[1]: the final checkpoint completes the level and brings nothing up; move next, enemies, "
-                   "hint and message to the checkpoint before it"},
+        BrokenCase{
+            "TheFinalBringsSomethingUp", "\"final\": true", "\"final\": true, \"message\": \"BYE\"",
+            "checkpoints[1]: the final checkpoint completes the level and brings nothing up; move next, enemies, "
+            "hint and message to the checkpoint before it"},
         BrokenCase{"NameUsedTwice", "\"name\": \"B\"", "\"name\": \"A\"",
                    "checkpoints[1].name: the name \"A\" is already used at checkpoints[0]",
                    "checkpoints[0].next: no checkpoint is named \"B\""},
@@ -114,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelFileTest, ACheckpointOffTheChainAndACircleAreRefused) {
-    const std::string offChain =
-        Replace(kMinimal, "{\"name\": \"B\", \"position\": [0, 0, 9], \"final\": true}",
-                "{\"name\": \"B\", \"position\": [0, 0, 9], \"final\": true}, {\"name\": \"C\", \"position\": [0, 0, 1], "
-                "\"next\": \"B\"}");
+    const std::string offChain = Replace(
+        kMinimal, "{\"name\": \"B\", \"position\": [0, 0, 9], \"final\": true}",
+        "{\"name\": \"B\", \"position\": [0, 0, 9], \"final\": true}, {\"name\": \"C\", \"position\": [0, 0, 1], "
+        "\"next\": \"B\"}");
     EXPECT_EQ(Texts(ParseLevel(offChain, "yard.json")),
               (std::vector<std::string>{"yard.json: checkpoints[2].next: \"B\" is already brought up by \"A\""}));
     const std::string circle =
@@ -154,9 +158,9 @@ TEST(LevelFileTest, AFileThatIsNotThereOrNotAFileIsRefused) {
 TEST(LevelFileTest, ASetWithABrokenLevelKeepsTheOthers) {
     testsupport::TempFolder folder("levels");
     std::filesystem::create_directories(folder.path() / "levels");
-    const std::string first = Replace(
-        kMinimal, "\"geometry\"",
-        "\"cutscene\": {\"car\": {\"start\": [0, 0, -50], \"path\": [{\"to\": [0, 0, 0], \"seconds\": 5}]}}, \"geometry\"");
+    const std::string first = Replace(kMinimal, "\"geometry\"",
+                                      "\"cutscene\": {\"car\": {\"start\": [0, 0, -50], \"path\": [{\"to\": [0, 0, 0], "
+                                      "\"seconds\": 5}]}}, \"geometry\"");
     std::ofstream(folder.path() / "levels" / "level1.json") << first;
     for (int i = 1; i < scenes::level::kLevelFiles; ++i)
         std::ofstream(folder.path() / "levels" / scenes::level::LevelFileName(i)) << (i == 3 ? "{" : kMinimal);
