@@ -21,7 +21,9 @@ std::string Yard(const std::string& second, const std::string& extra = "") {
   ],
   "checkpoints": [{"name": "A", "position": [0, 0, 0], "next": "B")" +
            extra + R"(}, {"name": "B", "position": )" + second + R"(, "final": true}])" +
-           (extra.empty() ? "" : R"(, "enemyGroups": [{"name": "Pack", "enemies": [{"name": "E", "position": [2, 0, 2]}]}])") +
+           (extra.empty()
+                ? ""
+                : R"(, "enemyGroups": [{"name": "Pack", "enemies": [{"name": "E", "position": [2, 0, 2]}]}])") +
            "}";
 }
 
@@ -38,7 +40,8 @@ Checked Check(const std::string& text) {
     Checked c{app::CheckLevel(file, out, err), out.str(), err.str()};
     // Names the file as given: keep only its name for the comparisons below.
     for (std::string* s : {&c.out, &c.err})
-        for (std::size_t at; (at = s->find(file.string())) != std::string::npos;) s->replace(at, file.string().size(), "yard.json");
+        for (std::size_t at; (at = s->find(file.string())) != std::string::npos;)
+            s->replace(at, file.string().size(), "yard.json");
     return c;
 }
 
@@ -53,8 +56,9 @@ TEST(LevelCheckTest, AWalkableLevelIsFineAndSummed) {
 TEST(LevelCheckTest, ACheckpointNoWalkReachesIsAProblem) {
     const Checked c = Check(Yard("[6, 0, 7.45]"));
     EXPECT_EQ(c.code, 1);
-    EXPECT_EQ(c.err, "horror: yard.json: checkpoints[1] \"B\": no walk from \"A\" reaches it\n"
-                     "horror: yard.json: 1 problem\n");
+    EXPECT_EQ(c.err,
+              "horror: yard.json: checkpoints[1] \"B\": no walk from \"A\" reaches it\n"
+              "horror: yard.json: 1 problem\n");
 }
 
 TEST(LevelCheckTest, AnEnemyReleasedTooCloseIsANoteNotAProblem) {
@@ -66,8 +70,9 @@ TEST(LevelCheckTest, AnEnemyReleasedTooCloseIsANoteNotAProblem) {
 TEST(LevelCheckTest, AFileWithProblemsStopsBeforeTheWalk) {
     const Checked c = Check(Yard("[0, 0]"));
     EXPECT_EQ(c.code, 1);
-    EXPECT_EQ(c.err, "horror: yard.json: checkpoints[1].position: must be a list of three numbers\n"
-                     "horror: yard.json: 1 problem\n");
+    EXPECT_EQ(c.err,
+              "horror: yard.json: checkpoints[1].position: must be a list of three numbers\n"
+              "horror: yard.json: 1 problem\n");
     EXPECT_EQ(c.out, "");
 }
 
