@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <memory>
+
 #include "engine/CharacterController.h"
 #include "level/Jumpscare.h"
 #include "level/MainGameManager.h"
@@ -42,9 +44,6 @@ TEST(MainGameLevelsSceneTest, TheFirstPlayRunsTheCarDriveAndHandsOverOnTheRoad) 
     EXPECT_EQ(game.Errors(), 0u);
 }
 
-struct LevelCase {
-    int level;
-};
 class EveryLevelTest : public ::testing::TestWithParam<int> {};
 
 // Every level starts with its first checkpoint up, the player standing on its ground, and the
@@ -68,5 +67,44 @@ TEST_P(EveryLevelTest, StartsOnItsGroundWithItsFirstCheckpointUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevelTest, ::testing::Range(0, 6));
+
+}  // namespace
+
+namespace {
+
+TEST(MainGameLevelsSceneTest, ThePauseMenuAndItsButtonsAnswerInTheLevel) {
+    LevelsGame game(0, true);
+    game.Click(scenes::mainlevels::kPauseButtonName);
+    EXPECT_TRUE(game.Shown(scenes::mainlevels::kPauseContainerName));
+    EXPECT_EQ(game.engine.time().timeScale, 0);
+    game.Click(scenes::mainlevels::kResumeButtonName);
+    EXPECT_FALSE(game.Shown(scenes::mainlevels::kPauseContainerName));
+    EXPECT_EQ(game.engine.time().timeScale, 1);
+    game.Click(scenes::mainlevels::kPauseButtonName);
+    game.Click(scenes::mainlevels::kMainMenuButtonName);
+    EXPECT_GT(game.StepUntilScene("MainMenu", 10 * kSecond), 0);
+}
+
+// A level whose file has problems is not started: the others play, and choosing it shows the way
+// back instead.
+TEST(MainGameLevelsSceneTest, ALevelThatCouldNotBeLoadedIsNotStarted) {
+    auto levels =
+        std::make_shared<scenes::level::LevelSet>(scenes::level::LoadLevelSet(scenes::level::DefaultContentDir()));
+    levels->levels[1].reset();
+    gametest::Game game;
+    scenes::RegisterGameScenes(game.engine, levels);
+    game.engine.store().SetInt("LevelSelected", 1);
+    game.engine.LoadSceneNow(game.engine.SceneIndex(scenes::mainlevels::kSceneName));
+    game.Step();
+    EXPECT_EQ(game.engine.Find(scenes::rig::kBodyName), nullptr);
+    EXPECT_EQ(game.engine.log().Count("MainGame 1: level 2 could not be loaded"), 1u);
+    game.engine.input().QueueClick(scenes::mainlevels::kUnavailableBackButton);
+    EXPECT_GT(game.StepUntilScene("SelectLevel", 10 * kSecond), 0);
+
+    game.engine.store().SetInt("LevelSelected", 2);
+    game.engine.LoadSceneNow(game.engine.SceneIndex(scenes::mainlevels::kSceneName));
+    game.Step();
+    EXPECT_NE(game.engine.Find(scenes::rig::kBodyName), nullptr) << "the other levels play";
+}
 
 }  // namespace
