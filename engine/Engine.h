@@ -67,13 +67,16 @@ public:
     ProgressStore& store() { return store_; }
     Input& input() { return input_; }
     Gui& gui() { return gui_; }
+    const Gui& gui() const { return gui_; }
     Application& app() { return app_; }
+    const Application& app() const { return app_; }
     Physics& physics() { return physics_; }
     Scheduler& scheduler() { return scheduler_; }
     // Work off the main loop whose results land on it (downloads, fetches, file reads).
     Background& background() { return *background_; }
     // The outside services of this run (ad network, remote configuration, consent, ...).
     Services& services() { return services_; }
+    const Services& services() const { return services_; }
     const EngineSettings& settings() const { return settings_; }
 
     // ---- Scenes ----
@@ -125,6 +128,20 @@ public:
         return nullptr;
     }
     std::size_t ObjectCount() const;
+    // Calls `visit` with every live object (hidden ones included) in creation order, for a front
+    // end or a tool that reads the scene; `visit` must not create or destroy objects.
+    template <class F>
+    void ForEachObject(F&& visit) const {
+        for (const GameObject* o : objects_)
+            if (!o->destroyed_) visit(*o);
+    }
+    // True while a background scene load is under way (its progress still climbing or its swap
+    // still to come): a front end draws every such frame, so the full bar is seen.
+    bool backgroundLoadPending() const {
+        for (const LoadRequest& r : loads_)
+            if (r.op) return true;
+        return false;
+    }
 
     // ---- Contacts ----
     // Buffers a contact for delivery at step 4 of the next frame, to `receiver` if it is still
