@@ -210,6 +210,7 @@ void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pre
     const engine::Camera* camera = nullptr;
     bool atmosphere = false;
     std::vector<const engine::GameObject*> roots;
+    std::vector<std::pair<const engine::GameObject*, const engine::Renderer*>> drawn;
     engine.ForEachObject([&](const engine::GameObject& o) {
         if (o.parent() == nullptr) roots.push_back(&o);
         if (!o.activeInHierarchy()) return;
@@ -250,8 +251,15 @@ void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pre
             glow.model = Mat4::Compose(o.transform.position(), o.transform.rotation(), glow.size);
             transparent.push_back(glow);
         }
-        if (const auto* look = Enabled<engine::Renderer>(o); look && !look->screenSpace) AddWorld(o, *look, now);
+        if (const auto* look = Enabled<engine::Renderer>(o); look && !look->screenSpace) drawn.push_back({&o, look});
     });
+    // The body a camera sits in is not drawn: a first-person eye would see only its inside.
+    for (const auto& [object, look] : drawn) {
+        bool holdsCamera = false;
+        for (const engine::GameObject* c = camera ? &camera->gameObject() : nullptr; c && !holdsCamera; c = c->parent())
+            holdsCamera = c == object;
+        if (!holdsCamera) AddWorld(*object, *look, now);
+    }
     if (camera) {
         hasCamera = true;
         cameraPosition = camera->transform().position();

@@ -109,7 +109,8 @@ bool Window::Init(std::string& reason) {
     std::string warning;
     if (!gpu_->world.Init(reason) || !gpu_->ui.Init(reason, warning)) return false;
     if (!warning.empty()) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: %s", warning.c_str());
-    if (settings_.sound) {
+    // Off screen nobody listens either; the mixer still follows the sources.
+    if (settings_.sound && visible_) {
         std::string why;
         if (!gpu_->audio.Open(why))
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: no sound (%s); playing silent", why.c_str());
@@ -205,6 +206,7 @@ int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ost
     auto last = Clock::now();
     bool closed = false;
     while (running() && !closed) {
+        if (settings_.beforeEvents) settings_.beforeEvents(engine_);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_WINDOWEVENT) {

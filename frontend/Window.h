@@ -33,8 +33,10 @@ struct WindowSettings {
     bool offscreenWithoutDisplay = false;
     std::vector<Screenshot> screenshots;
     bool sound = true;
-    // Called after every drawn frame with what it showed (tests).
+    // Called after every drawn frame with what it showed, and before each frame's events are
+    // read (tests push desktop events there).
     std::function<void(const SceneView&)> onDrawn;
+    std::function<void(const engine::Engine&)> beforeEvents;
 };
 
 // The desktop front end: an SDL2 window with an OpenGL 3.3 core context that shows the engine's

@@ -53,7 +53,8 @@ uniform vec4 uLightColor[16];     // rgb x intensity, cosine of the inner cone
 uniform float uLightOuter[16];    // cosine of the outer cone
 out vec4 fragColor;
 
-vec3 Filmic(vec3 x) { return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
+// Film's response: straight in the darks, where a night scene lives, rolling off into the lights.
+vec3 Film(vec3 x) { return 1.0 - exp(-x); }
 
 void main() {
     vec3 n = normalize(vNormal);
@@ -84,7 +85,7 @@ void main() {
             l = toLight / max(d, 1e-4);
             float r = d / uLightDirection[i].w;
             float window = clamp(1.0 - r * r * r * r, 0.0, 1.0);
-            att = window * window / (1.0 + 0.08 * d * d);
+            att = window * window / (1.0 + 0.02 * d * d);
             if (lk == 1) att *= smoothstep(uLightOuter[i], uLightColor[i].w, dot(-l, normalize(uLightDirection[i].xyz)));
         }
         float diffuse = max(dot(n, l), 0.0);
@@ -93,21 +94,20 @@ void main() {
     }
     vec3 c = base * light + base * vParams.y;
     c += vec3(0.55, 0.12, 0.1) * pow(1.0 - max(dot(n, v), 0.0), 3.0) * vParams.z * 0.12;
+    // The fog is the night sky's colour as it is seen, so it goes on after the exposure.
     float d = length(uCamera - vWorld) * uFogDensity;
-    c = mix(uFogColor, c, exp(-d * d));
-    fragColor = vec4(Filmic(c * uExposure), vColor.a);
+    fragColor = vec4(mix(uFogColor, Film(c * uExposure), exp(-d * d)), vColor.a);
 }
 )";
 
 // How bright the night is drawn before the tone curve.
-constexpr float kExposure = 2.2f;
+constexpr float kExposure = 3.0f;
 // Where fog leaves less than a fifth of a percent of an object: no need to draw it.
 constexpr float kFogCut = 2.5f;
 
-float Filmic(float x) {
-    x *= kExposure;
-    return std::clamp(x * (2.51f * x + 0.03f) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f);
-}
+// The scene's colours (its sky and fog) are given as they are to look on screen; the picture is
+// stored in linear light.
+float Linear(float srgb) { return std::pow(std::clamp(srgb, 0.0f, 1.0f), 2.2f); }
 
 void Push(std::vector<float>& v, engine::Vec3 p, engine::Vec3 n) {
     v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
@@ -263,7 +263,8 @@ void WorldRenderer::Draw(const SceneView& view, int width, int height) {
     glViewport(0, 0, width, height);
     glEnable(GL_FRAMEBUFFER_SRGB);
     const engine::Color& fog = view.fogColor;
-    glClearColor(Filmic(fog.r), Filmic(fog.g), Filmic(fog.b), 1);
+    const engine::Color fogLinear{Linear(fog.r), Linear(fog.g), Linear(fog.b), 1};
+    glClearColor(fogLinear.r, fogLinear.g, fogLinear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!view.hasCamera) {
         glDisable(GL_FRAMEBUFFER_SRGB);
@@ -308,7 +309,7 @@ void WorldRenderer::Draw(const SceneView& view, int width, int height) {
     glUniformMatrix4fv(program_.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m);
     glUniform3f(program_.Uniform("uCamera"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
     glUniform3f(program_.Uniform("uAmbient"), view.ambient.r, view.ambient.g, view.ambient.b);
-    glUniform3f(program_.Uniform("uFogColor"), fog.r, fog.g, fog.b);
+    glUniform3f(program_.Uniform("uFogColor"), fogLinear.r, fogLinear.g, fogLinear.b);
     glUniform1f(program_.Uniform("uFogDensity"), view.fogDensity);
 
     // The lights that reach the camera's surroundings, nearest first; a dim cold moon when the
