@@ -100,6 +100,10 @@ public:
     int AddSceneLoadedHandler(SceneLoadedHandler handler);
     void RemoveSceneLoadedHandler(int id);
     int sceneLoadCount() const { return sceneLoadCount_; }
+    // Called at the end of a frame, that frame finished, just before a scene loaded in the
+    // background replaces the current one: a front end draws the frame there, so the loading bar
+    // it filled is seen full. Nothing in the game listens; headless nobody does.
+    void SetBeforeBackgroundSwap(std::function<void()> hook) { beforeSwap_ = std::move(hook); }
 
     // ---- Objects ----
     // A new active object in the current scene (under `parent` when given).
@@ -134,13 +138,6 @@ public:
     void ForEachObject(F&& visit) const {
         for (const GameObject* o : objects_)
             if (!o->destroyed_) visit(*o);
-    }
-    // True while a background scene load is under way (its progress still climbing or its swap
-    // still to come): a front end draws every such frame, so the full bar is seen.
-    bool backgroundLoadPending() const {
-        for (const LoadRequest& r : loads_)
-            if (r.op) return true;
-        return false;
     }
 
     // ---- Contacts ----
@@ -221,6 +218,7 @@ private:
     bool building_ = false;
     std::vector<LoadRequest> loads_;
     Listeners<const SceneInfo&, LoadSceneMode> sceneLoaded_;
+    std::function<void()> beforeSwap_;
 
     std::vector<ObjectSlot> objectSlots_;
     std::vector<std::uint32_t> freeObjectSlots_;

@@ -91,14 +91,17 @@ void InputMapper::Press(Hold& hold, const UiItem* item, int pointer, engine::Vec
             out.push_back(Event(InputEvent::Kind::AdClick, item->ad));
         return;
     }
-    hold = {item->object, item->name, item->button};
-    out.push_back(Event(InputEvent::Kind::PointerDown, item->name, engine::KeyCode::None, screen, pointer));
+    // A plain button hears only the click on release; held controls hear the press itself.
+    hold = {item->object, item->name, item->button, item->pointerTarget};
+    if (hold.pointer)
+        out.push_back(Event(InputEvent::Kind::PointerDown, item->name, engine::KeyCode::None, screen, pointer));
 }
 
 void InputMapper::Lift(Hold& hold, const UiItem* item, int pointer, engine::Vec2 screen,
                        std::vector<InputEvent>& out) {
     if (hold.name.empty()) return;
-    out.push_back(Event(InputEvent::Kind::PointerUp, hold.name, engine::KeyCode::None, screen, pointer));
+    if (hold.pointer)
+        out.push_back(Event(InputEvent::Kind::PointerUp, hold.name, engine::KeyCode::None, screen, pointer));
     // A button presses when let go over itself, as a thumb lifting off it does.
     if (hold.button && item != nullptr && item->object == hold.object)
         out.push_back(Event(InputEvent::Kind::Click, hold.name));
@@ -190,10 +193,16 @@ void InputMapper::Handle(const SDL_Event& e, const SceneView& view, const Layout
                     Flush(out);
                     out.push_back(Event(down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp, shootName_,
                                    engine::KeyCode::None, pointer_, -1));
-                } else if (e.button.button == SDL_BUTTON_RIGHT && down) {
+                } else if (e.button.button == SDL_BUTTON_MIDDLE && down) {
                     if (std::string zoom = NameBySprite(view, "zoom"); !zoom.empty())
                         out.push_back(Event(InputEvent::Kind::Click, zoom));
+                } else if (e.button.button == SDL_BUTTON_RIGHT && down) {
+                    StopLook(out);
                 }
+                return;
+            }
+            if (e.button.button == SDL_BUTTON_RIGHT && down && !NameBySprite(view, "look").empty()) {
+                StartLook(view, layout, out);
                 return;
             }
             if (e.button.button != SDL_BUTTON_LEFT) return;
@@ -201,10 +210,6 @@ void InputMapper::Handle(const SDL_Event& e, const SceneView& view, const Layout
             pointerMoved_ = true;
             Flush(out);
             const UiItem* item = view.HitTest(layout.ToReference(pointer_));
-            if (down && item && item->sprite.find("look") != std::string::npos) {
-                StartLook(view, layout, out);
-                return;
-            }
             if (down)
                 Press(mouse_, item, -1, pointer_, out);
             else

@@ -43,9 +43,10 @@ struct Layout {
 //    element under it, a click when a button is released where it was pressed, the pointer
 //    position while held, so the joystick and the look area follow it); touches go straight
 //    through as touches and pointer presses;
-//  - as on a desktop: W, A, S, D drive the joystick's axes; a click on the look area locks the
-//    cursor for mouse look (the mouse then drags the look area without moving the cursor, the
-//    left button holds the shoot button, the right button presses zoom; Tab or Escape lets go);
+//  - as on a desktop: W, A, S, D drive the joystick's axes; the right button locks the cursor
+//    for mouse look where the screen has a look area (the mouse then drags the look area without
+//    moving the cursor, the left button holds the shoot button, the middle one presses zoom; the
+//    right button, Tab or Escape lets go);
 //    X, R, H, Escape, left Control, Space, left Shift and Return go to the game as keys.
 class InputMapper {
 public:
@@ -67,6 +68,7 @@ private:
         engine::ObjectRef object;
         std::string name;
         bool button = false;
+        bool pointer = false;  // a pointer-down went to it
     };
     void Press(Hold& hold, const UiItem* item, int pointer, engine::Vec2 screen, std::vector<InputEvent>& out);
     void Lift(Hold& hold, const UiItem* item, int pointer, engine::Vec2 screen, std::vector<InputEvent>& out);

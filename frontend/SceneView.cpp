@@ -308,6 +308,8 @@ void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pre
                 if (const auto* b = dynamic_cast<const engine::Button*>(c.get())) {
                     item.button = true;
                     item.disabled = !b->interactable || !b->enabled();
+                } else {
+                    item.pointerTarget = true;
                 }
             }
             item.pressed = pressed && pressed.Get() == &o;

@@ -72,6 +72,8 @@ struct UiItem {
     bool interactive = false;
     bool container = false;
     bool button = false;
+    // Listens for presses and releases itself (a held control, the look area), beyond a click.
+    bool pointerTarget = false;
     bool disabled = false;  // a button that is not interactable
     bool pressed = false;   // held by a pointer of the front end
     // An ad's placeholder: "banner", "fullscreen", or "close" for the full-screen ad's close box.

@@ -51,6 +51,7 @@ Window::Window(engine::Engine& engine, WindowSettings settings) : engine_(engine
 }
 
 Window::~Window() {
+    engine_.SetBeforeBackgroundSwap({});
     if (!gpu_) return;
     SDL_Window* window = gpu_->window;
     SDL_GLContext context = gpu_->context;
@@ -119,6 +120,11 @@ bool Window::Init(std::string& reason) {
     SDL_GL_GetDrawableSize(gpu_->window, &w, &h);
     Resize(w, h);
     view_.Build(engine_);
+    // The frame that fills a loading bar ends in the scene swap: it is drawn just before.
+    engine_.SetBeforeBackgroundSwap([this] {
+        Draw();
+        Present();
+    });
     return true;
 }
 
@@ -234,7 +240,7 @@ int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ost
                 ++ticks;
             }
         }
-        bool shotDue = false, loading = false;
+        bool shotDue = false;
         for (int i = 0; i < ticks && running(); ++i) {
             input_.Flush(input);
             closed = closed || std::any_of(input.begin(), input.end(),
@@ -246,11 +252,10 @@ int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ost
             if (!settings_.realTime) gpu_->audio.Advance(mixer_, engine_.time().unscaledDeltaTime);
             shotDue = nextShot < settings_.screenshots.size() &&
                       engine_.time().unscaledTime + kTimeSlack >= settings_.screenshots[nextShot].time;
-            // The frame a loading bar fills is always drawn, and so is a screenshot's.
-            loading = engine_.backgroundLoadPending();
-            if (shotDue || loading) break;
+            // A screenshot's frame is drawn before the game moves on.
+            if (shotDue) break;
         }
-        if (settings_.realTime || shotDue || loading) {
+        if (settings_.realTime || shotDue) {
             Draw();
             while (nextShot < settings_.screenshots.size() &&
                    engine_.time().unscaledTime + kTimeSlack >= settings_.screenshots[nextShot].time) {

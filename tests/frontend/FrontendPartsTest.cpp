@@ -158,9 +158,10 @@ TEST_F(Screen, PointersGoToTheTopmostControlAndADialogKeepsThemFromWhatIsBehind)
     EXPECT_EQ(Hit({100, 100}), "LookArea") << "the invisible look area still takes presses";
 }
 
-TEST_F(Screen, AMouseClickBecomesPointerDownUpAndAClickOnlyWhenReleasedOnTheButton) {
+TEST_F(Screen, AMouseClickPressesAButtonWhenReleasedOnItAndHoldsAControlWhileDown) {
     frontend::InputMapper mapper;
     const frontend::Layout layout = frontend::Layout::Fit(1280, 720, 1920, 1080);
+    using Kind = frontend::InputEvent::Kind;
     auto press = [&](Uint32 type, int x, int y) {
         SDL_Event e{};
         e.type = type;
@@ -169,27 +170,25 @@ TEST_F(Screen, AMouseClickBecomesPointerDownUpAndAClickOnlyWhenReleasedOnTheButt
         e.button.y = y;
         std::vector<frontend::InputEvent> out;
         mapper.Handle(e, view, layout, out);
-        return out;
+        std::vector<std::string> seen;
+        for (const auto& ev : out)
+            seen.push_back(ev.kind == Kind::Mouse         ? "mouse " + std::to_string(static_cast<int>(ev.position.x)) +
+                                                                " " + std::to_string(static_cast<int>(ev.position.y))
+                           : ev.kind == Kind::Click       ? "click " + ev.name
+                           : ev.kind == Kind::PointerDown ? "down " + ev.name + " " + std::to_string(ev.pointer)
+                           : ev.kind == Kind::PointerUp   ? "up " + ev.name
+                                                          : "other");
+        return seen;
     };
-    using Kind = frontend::InputEvent::Kind;
+    using List = std::vector<std::string>;
     // The button's middle: reference (960, 440) is window (640, 426).
-    auto down = press(SDL_MOUSEBUTTONDOWN, 640, 426);
-    ASSERT_EQ(down.size(), 2u);
-    EXPECT_EQ(down[0].kind, Kind::Mouse);
-    EXPECT_EQ(down[0].position, (engine::Vec2{960, 441}));
-    EXPECT_EQ(down[1].kind, Kind::PointerDown);
-    EXPECT_EQ(down[1].name, "OkButton");
-    EXPECT_EQ(down[1].pointer, -1);
-    auto up = press(SDL_MOUSEBUTTONUP, 641, 427);
-    ASSERT_EQ(up.size(), 3u);
-    EXPECT_EQ(up[1].kind, Kind::PointerUp);
-    EXPECT_EQ(up[2].kind, Kind::Click);
-    EXPECT_EQ(up[2].name, "OkButton");
-
+    EXPECT_EQ(press(SDL_MOUSEBUTTONDOWN, 640, 426), (List{"mouse 960 441"}));
+    EXPECT_EQ(press(SDL_MOUSEBUTTONUP, 641, 427), (List{"mouse 962 440", "click OkButton"}));
     press(SDL_MOUSEBUTTONDOWN, 640, 426);
-    auto slidOff = press(SDL_MOUSEBUTTONUP, 640, 300);
-    ASSERT_EQ(slidOff.size(), 2u);
-    EXPECT_EQ(slidOff[1].kind, Kind::PointerUp);
+    EXPECT_EQ(press(SDL_MOUSEBUTTONUP, 640, 300), (List{"mouse 960 630"})) << "slid off the button: no click";
+    // The look area hears the press and the release, by the mouse's pointer.
+    EXPECT_EQ(press(SDL_MOUSEBUTTONDOWN, 20, 700), (List{"mouse 30 30", "down LookArea -1"}));
+    EXPECT_EQ(press(SDL_MOUSEBUTTONUP, 20, 700), (List{"up LookArea"}));
 }
 
 TEST(InputMapper, WasdDrivesTheJoystickAxesAndKeysPassAsTheGameNamesThem) {

@@ -43,9 +43,9 @@ TEST(WindowScreens, SplashShowsItsTapTextOnTheButtonAndTheTitleAtTheTop) {
 
 TEST(WindowScreens, MenuButtonsStandInAColumnFromPlayAtTheTopToExit) {
     Folder folder;
-    app::RunnerOptions o = Shots({{17, "menu.png"}}, folder);
+    app::RunnerOptions o = Shots({{16.5, "menu.png"}}, folder);
     o.autoplay = true;
-    o.seconds = 17.1;
+    o.seconds = 16.6;
     ASSERT_EQ(RunInWindow(o, folder.Path()).code, 0);
     const Picture p = Picture::Load(folder.Path() / "menu.png");
     ASSERT_FALSE(p.empty());
@@ -74,8 +74,9 @@ TEST(WindowScreens, TheTorchLightsTheMiddleAndLeavesTheCornersDark) {
     ASSERT_FALSE(torch.empty());
     // Below the crosshair, where the beam falls on the floor and the ghost ahead.
     const float middle = torch.Mean(960, 430, 500, 200);
-    const float corners = (torch.Mean(100, 1000, 150, 120) + torch.Mean(1820, 1030, 150, 80) +
-                           torch.Mean(100, 60, 150, 100) + torch.Mean(1820, 40, 150, 60)) / 4;
+    // The corners, clear of the on-screen controls.
+    const float corners = (torch.Mean(70, 1040, 100, 60) + torch.Mean(1870, 1040, 80, 60) +
+                           torch.Mean(70, 40, 100, 60) + torch.Mean(1870, 40, 80, 60)) / 4;
     EXPECT_GT(middle, 2 * corners + 4) << "middle " << middle << ", corners " << corners;
     EXPECT_GT(middle, gun.Mean(960, 430, 500, 200) * 1.3f) << "the torch adds light";
 }
@@ -134,8 +135,9 @@ TEST(WindowScreens, ABarShowsItsFillShrinkingFromTheLeft) {
 
 TEST(WindowScreens, TheLoadingBarIsDrawnFullBeforeTheNextSceneComesIn) {
     Folder folder;
-    app::RunnerOptions o;
-    o.seconds = 4;
+    // A picture after the swap, so a frame of the new scene is drawn too.
+    app::RunnerOptions o = Shots({{3.5, "after.png"}}, folder);
+    o.seconds = 3.6;
     float fullest = 0;
     bool swapped = false;
     o.window.onDrawn = [&](const frontend::SceneView& view) {
@@ -207,7 +209,7 @@ TEST(WindowRecording, ARoundPlayedInTheWindowReplaysHeadlessToTheSameTrace) {
         for (; next < acts.size() && engine.time().unscaledTime >= acts[next].time; ++next)
             SDL_PushEvent(&acts[next].event);
     };
-    const windowtest::Ran played = RunInWindow(o, folder.Path() / "played");
+    const windowtest::Ran played = RunInWindow(o, folder.Path());
     ASSERT_EQ(played.code, 0) << played.err;
     EXPECT_EQ(next, acts.size());
     EXPECT_NE(played.out.find("input: click \"TapButton\""), std::string::npos) << played.out;
@@ -219,7 +221,9 @@ TEST(WindowRecording, ARoundPlayedInTheWindowReplaysHeadlessToTheSameTrace) {
     replay.scriptPath = recording;
     replay.calendar = windowtest::kCalendar;
     replay.trace = true;
-    replay.dataDir = folder.Path() / "replayed" / "data";
+    // From the same progress folder contents: none.
+    std::filesystem::remove_all(folder.Path() / "data");
+    replay.dataDir = folder.Path() / "data";
     std::ostringstream out, err;
     ASSERT_EQ(app::Runner(replay, out, err).Run(), 0) << err.str();
     EXPECT_EQ(out.str(), played.out);

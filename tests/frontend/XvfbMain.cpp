@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     }
     ::setenv("DISPLAY", display.c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
+    // No sound card here: SDL's dummy driver takes the samples.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     const int result = RUN_ALL_TESTS();
     ::kill(xvfb, SIGTERM);
     ::waitpid(xvfb, nullptr, 0);
