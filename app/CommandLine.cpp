@@ -109,8 +109,7 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         const std::size_t cut = value->find('\n');
         const std::string time = value->substr(0, cut), file = value->substr(cut + 1);
         std::optional<double> at = ParseNumber(time);
-        if (!at || *at < 0)
-            return Fail("--screenshot needs a time in seconds, 0 or more, not " + Quoted(time));
+        if (!at || *at < 0) return Fail("--screenshot needs a time in seconds, 0 or more, not " + Quoted(time));
         options_.window.screenshots.push_back({*at, file});
     } else if (name == "seed") {
         std::optional<std::uint64_t> seed = ParseUnsigned(*value);
@@ -125,8 +124,7 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         if (name == "seconds") {
             options_.seconds = *seconds;
             secondsGiven_ = true;
-        }
-        else
+        } else
             options_.calendar = *seconds;
     }
     return true;

@@ -176,8 +176,8 @@ int Runner::Run() {
         if (window && options_.untilClosed) {
             double last = 0;
             for (const frontend::Screenshot& shot : look.screenshots) last = std::max(last, shot.time);
-            seconds = look.screenshots.empty() ? std::numeric_limits<double>::infinity()
-                                               : last + engine.time().TargetStep();
+            seconds =
+                look.screenshots.empty() ? std::numeric_limits<double>::infinity() : last + engine.time().TargetStep();
         }
     }
     engine.LoadSceneNow(0);

@@ -134,8 +134,8 @@ std::vector<std::uint32_t> Font::Decode(std::string_view text) {
 
 std::string Font::FindDejaVu(bool bold) {
     const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    for (const char* folder : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
-                               "/usr/share/fonts/TTF/", "/usr/local/share/fonts/"}) {
+    for (const char* folder : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/share/fonts/TTF/",
+                               "/usr/local/share/fonts/"}) {
         const std::string path = std::string(folder) + name;
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) return path;

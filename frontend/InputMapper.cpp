@@ -97,8 +97,7 @@ void InputMapper::Press(Hold& hold, const UiItem* item, int pointer, engine::Vec
         out.push_back(Event(InputEvent::Kind::PointerDown, item->name, engine::KeyCode::None, screen, pointer));
 }
 
-void InputMapper::Lift(Hold& hold, const UiItem* item, int pointer, engine::Vec2 screen,
-                       std::vector<InputEvent>& out) {
+void InputMapper::Lift(Hold& hold, const UiItem* item, int pointer, engine::Vec2 screen, std::vector<InputEvent>& out) {
     if (hold.name.empty()) return;
     if (hold.pointer)
         out.push_back(Event(InputEvent::Kind::PointerUp, hold.name, engine::KeyCode::None, screen, pointer));
@@ -134,7 +133,8 @@ void InputMapper::Axes(std::vector<InputEvent>& out) {
     const float vertical = (keys_[0] ? 1.0f : 0.0f) - (keys_[2] ? 1.0f : 0.0f);
     const float horizontal = (keys_[3] ? 1.0f : 0.0f) - (keys_[1] ? 1.0f : 0.0f);
     if (vertical != vertical_) out.push_back(Event(InputEvent::Kind::Axis, "Vertical", {}, {}, 0, {}, vertical));
-    if (horizontal != horizontal_) out.push_back(Event(InputEvent::Kind::Axis, "Horizontal", {}, {}, 0, {}, horizontal));
+    if (horizontal != horizontal_)
+        out.push_back(Event(InputEvent::Kind::Axis, "Horizontal", {}, {}, 0, {}, horizontal));
     vertical_ = vertical;
     horizontal_ = horizontal;
 }
@@ -192,7 +192,7 @@ void InputMapper::Handle(const SDL_Event& e, const SceneView& view, const Layout
                 if (e.button.button == SDL_BUTTON_LEFT && !shootName_.empty()) {
                     Flush(out);
                     out.push_back(Event(down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp, shootName_,
-                                   engine::KeyCode::None, pointer_, -1));
+                                        engine::KeyCode::None, pointer_, -1));
                 } else if (e.button.button == SDL_BUTTON_MIDDLE && down) {
                     if (std::string zoom = NameBySprite(view, "zoom"); !zoom.empty())
                         out.push_back(Event(InputEvent::Kind::Click, zoom));
@@ -219,13 +219,13 @@ void InputMapper::Handle(const SDL_Event& e, const SceneView& view, const Layout
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const engine::Vec2 screen =
-                layout.ToScreen(e.tfinger.x * static_cast<float>(layout.windowWidth),
-                                e.tfinger.y * static_cast<float>(layout.windowHeight));
+            const engine::Vec2 screen = layout.ToScreen(e.tfinger.x * static_cast<float>(layout.windowWidth),
+                                                        e.tfinger.y * static_cast<float>(layout.windowHeight));
             if (e.type == SDL_FINGERDOWN) {
                 // Fingers are numbered from 0 as they come, the lowest free number first.
                 int id = 0;
-                while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
+                while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; }))
+                    ++id;
                 fingers_[e.tfinger.fingerId] = id;
                 out.push_back(Event(InputEvent::Kind::Touch, {}, {}, screen, id, engine::TouchPhase::Began));
                 Press(fingerHolds_[id], view.HitTest(layout.ToReference(screen)), id, screen, out);

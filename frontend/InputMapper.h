@@ -29,7 +29,7 @@ struct InputEvent {
 struct Layout {
     int windowWidth = 1280, windowHeight = 720;
     int x = 0, y = 0, width = 1280, height = 720;  // the picture, in window pixels from the top left
-    int screenWidth = 1920, screenHeight = 1080;  // the game's screen (engine::Application)
+    int screenWidth = 1920, screenHeight = 1080;   // the game's screen (engine::Application)
 
     static Layout Fit(int windowWidth, int windowHeight, int screenWidth, int screenHeight);
     // A window point (from the top left) on the game's screen (from the bottom left).

@@ -214,8 +214,8 @@ void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pre
     engine.ForEachObject([&](const engine::GameObject& o) {
         if (o.parent() == nullptr) roots.push_back(&o);
         if (!o.activeInHierarchy()) return;
-        if (const auto* c = Enabled<engine::Camera>(o); c && (!camera || (o.CompareTag("MainCamera") &&
-                                                                           !camera->gameObject().CompareTag("MainCamera"))))
+        if (const auto* c = Enabled<engine::Camera>(o);
+            c && (!camera || (o.CompareTag("MainCamera") && !camera->gameObject().CompareTag("MainCamera"))))
             camera = c;
         if (const auto* a = Enabled<engine::Atmosphere>(o); a && !atmosphere) {
             atmosphere = true;
@@ -378,13 +378,16 @@ void SceneView::AddAds(const engine::Engine& engine) {
         const float w = banner.size.width > 0 ? static_cast<float>(banner.size.width) * sx : 960;
         const float h = std::max(40.0f, static_cast<float>(banner.size.height) * sy);
         item.size = {w, h};
-        const bool top = banner.position == platform::AdPosition::Top || banner.position == platform::AdPosition::TopLeft ||
+        const bool top = banner.position == platform::AdPosition::Top ||
+                         banner.position == platform::AdPosition::TopLeft ||
                          banner.position == platform::AdPosition::TopRight;
-        const bool left = banner.position == platform::AdPosition::TopLeft ||
-                          banner.position == platform::AdPosition::BottomLeft;
-        const bool right = banner.position == platform::AdPosition::TopRight ||
-                           banner.position == platform::AdPosition::BottomRight;
-        item.centre = {left ? w / 2 : right ? kReferenceWidth - w / 2 : kReferenceWidth / 2,
+        const bool left =
+            banner.position == platform::AdPosition::TopLeft || banner.position == platform::AdPosition::BottomLeft;
+        const bool right =
+            banner.position == platform::AdPosition::TopRight || banner.position == platform::AdPosition::BottomRight;
+        item.centre = {left    ? w / 2
+                       : right ? kReferenceWidth - w / 2
+                               : kReferenceWidth / 2,
                        banner.position == platform::AdPosition::Center ? kReferenceHeight / 2
                        : top                                           ? kReferenceHeight - h / 2
                                                                        : h / 2};

@@ -77,7 +77,10 @@ Rgb Shade(Surface kind, float u, float v) {
             return Mix({0.45f, 0.38f, 0.32f}, {1.1f, 0.95f, 0.82f}, 0.7f * ridges + 0.3f * fine);
         }
         case Surface::Stone: {
-            const float block = (std::fmod(v * 4, 1.0f) < 0.04f || std::fmod(u * 2 + (std::fmod(v * 4, 2.0f) < 1 ? 0.5f : 0), 1.0f) < 0.02f) ? 0.45f : 1.0f;
+            const float block = (std::fmod(v * 4, 1.0f) < 0.04f ||
+                                 std::fmod(u * 2 + (std::fmod(v * 4, 2.0f) < 1 ? 0.5f : 0), 1.0f) < 0.02f)
+                                    ? 0.45f
+                                    : 1.0f;
             return Mix({0.65f, 0.65f, 0.68f}, {1.15f, 1.12f, 1.1f}, 0.6f * n + 0.4f * fine) * block;
         }
         case Surface::Metal: {
@@ -97,7 +100,8 @@ SurfaceTextures::SurfaceTextures() {
         px.resize(static_cast<std::size_t>(kSize * kSize * 4));
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) {
-                const Rgb c = Shade(static_cast<Surface>(k), static_cast<float>(x) / kSize, static_cast<float>(y) / kSize);
+                const Rgb c =
+                    Shade(static_cast<Surface>(k), static_cast<float>(x) / kSize, static_cast<float>(y) / kSize);
                 // Stored at half strength so multipliers up to 2 fit in a byte; the shader doubles.
                 const std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
                 px[i] = static_cast<std::uint8_t>(std::clamp(c.r * 127.5f, 0.0f, 255.0f));

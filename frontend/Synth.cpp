@@ -170,9 +170,10 @@ std::vector<float> Chime() {
     std::vector<float> s(static_cast<std::size_t>(Samples(2.2f)));
     for (int i = 0; i < static_cast<int>(s.size()); ++i) {
         const float t = Time(i);
-        s[static_cast<std::size_t>(i)] = Attack(t, 0.003f) * (std::sin(kTwoPi * 880 * t) * Decay(t, 0.7f) +
-                                                             0.5f * std::sin(kTwoPi * 880 * 2.76f * t) * Decay(t, 0.35f) +
-                                                             0.25f * std::sin(kTwoPi * 880 * 5.4f * t) * Decay(t, 0.15f));
+        s[static_cast<std::size_t>(i)] =
+            Attack(t, 0.003f) *
+            (std::sin(kTwoPi * 880 * t) * Decay(t, 0.7f) + 0.5f * std::sin(kTwoPi * 880 * 2.76f * t) * Decay(t, 0.35f) +
+             0.25f * std::sin(kTwoPi * 880 * 5.4f * t) * Decay(t, 0.15f));
     }
     return s;
 }
@@ -213,9 +214,10 @@ std::vector<float> MusicDrone() {
         const float t = Time(i);
         const float swell = 0.75f + 0.25f * std::sin(kTwoPi * t / kLoop);
         const float shimmer = 0.5f + 0.5f * std::sin(kTwoPi * 2 * t / kLoop);
-        s[static_cast<std::size_t>(i)] = swell * (std::sin(kTwoPi * a * t) + std::sin(kTwoPi * beat * t) +
-                                                  0.6f * std::sin(kTwoPi * fifth * t) + 0.8f * std::sin(kTwoPi * low * t)) +
-                                         0.04f * shimmer * std::sin(kTwoPi * whine * t);
+        s[static_cast<std::size_t>(i)] =
+            swell * (std::sin(kTwoPi * a * t) + std::sin(kTwoPi * beat * t) + 0.6f * std::sin(kTwoPi * fifth * t) +
+                     0.8f * std::sin(kTwoPi * low * t)) +
+            0.04f * shimmer * std::sin(kTwoPi * whine * t);
     }
     return s;
 }
@@ -238,8 +240,8 @@ std::vector<float> Wind(Noise& noise) {
     const int seam = Samples(kSeam);
     for (int i = 0; i < seam; ++i) {
         const float w = static_cast<float>(i) / static_cast<float>(seam);
-        s[static_cast<std::size_t>(i)] = s[static_cast<std::size_t>(i)] * w +
-                                         raw[static_cast<std::size_t>(Samples(kLoop) + i)] * (1 - w);
+        s[static_cast<std::size_t>(i)] =
+            s[static_cast<std::size_t>(i)] * w + raw[static_cast<std::size_t>(Samples(kLoop) + i)] * (1 - w);
     }
     return s;
 }
@@ -263,19 +265,17 @@ struct Keyword {
 };
 // The first keyword found wins, so the more particular words come first ("empty" before "gun").
 constexpr Keyword kKeywords[] = {
-    {"footstep", SoundKind::Footstep}, {"step", SoundKind::Footstep},    {"empty", SoundKind::EmptyClick},
-    {"reload", SoundKind::Reload},     {"shot", SoundKind::Shot},        {"shoot", SoundKind::Shot},
-    {"fire", SoundKind::Shot},         {"scream", SoundKind::Scream},    {"laugh", SoundKind::Laugh},
-    {"chime", SoundKind::Chime},       {"bell", SoundKind::Chime},       {"level_start", SoundKind::Chime},
-    {"hurt", SoundKind::Hurt},         {"jump", SoundKind::Jump},        {"land", SoundKind::Land},
-    {"music", SoundKind::Music},       {"ambient", SoundKind::Ambient},  {"wind", SoundKind::Ambient},
-    {"creepy", SoundKind::Ambient},    {"engine", SoundKind::Engine},    {"car", SoundKind::Engine},
-    {"click", SoundKind::Click},       {"tap", SoundKind::Click},        {"button", SoundKind::Click},
+    {"footstep", SoundKind::Footstep}, {"step", SoundKind::Footstep},   {"empty", SoundKind::EmptyClick},
+    {"reload", SoundKind::Reload},     {"shot", SoundKind::Shot},       {"shoot", SoundKind::Shot},
+    {"fire", SoundKind::Shot},         {"scream", SoundKind::Scream},   {"laugh", SoundKind::Laugh},
+    {"chime", SoundKind::Chime},       {"bell", SoundKind::Chime},      {"level_start", SoundKind::Chime},
+    {"hurt", SoundKind::Hurt},         {"jump", SoundKind::Jump},       {"land", SoundKind::Land},
+    {"music", SoundKind::Music},       {"ambient", SoundKind::Ambient}, {"wind", SoundKind::Ambient},
+    {"creepy", SoundKind::Ambient},    {"engine", SoundKind::Engine},   {"car", SoundKind::Engine},
+    {"click", SoundKind::Click},       {"tap", SoundKind::Click},       {"button", SoundKind::Click},
 };
 
 }  // namespace
-
-
 
 const char* SoundKindName(SoundKind kind) {
     switch (kind) {
@@ -319,7 +319,8 @@ SoundKind KindForClip(std::string_view clipName) {
 
 Synth::Synth(std::uint32_t seed) {
     Noise noise(seed);
-    for (float pitch : {0.85f, 0.95f, 1.05f, 1.15f}) bank_[SoundKind::Footstep].push_back(Finish(Footstep(noise, pitch)));
+    for (float pitch : {0.85f, 0.95f, 1.05f, 1.15f})
+        bank_[SoundKind::Footstep].push_back(Finish(Footstep(noise, pitch)));
     bank_[SoundKind::Shot].push_back(Finish(Shot(noise)));
     bank_[SoundKind::Reload].push_back(Finish(Clicks(noise, 1.3f, {{0.05f, 2400}, {0.45f, 3200}, {1.0f, 1900}})));
     bank_[SoundKind::EmptyClick].push_back(Finish(Clicks(noise, 0.2f, {{0.0f, 3500}, {0.07f, 2800}})));

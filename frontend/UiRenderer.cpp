@@ -164,7 +164,9 @@ bool UiRenderer::Init(std::string& error, std::string& warning) {
 void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                       engine::Color color, int mode, Shape shape, engine::Vec2 sizePx, float lx0, float lx1,
                       float rotation, engine::Vec2 centre) {
-    Vertex q[4] = {{x0, y0, u0, v0, lx0, -0.5f}, {x1, y0, u1, v0, lx1, -0.5f}, {x0, y1, u0, v1, lx0, 0.5f},
+    Vertex q[4] = {{x0, y0, u0, v0, lx0, -0.5f},
+                   {x1, y0, u1, v0, lx1, -0.5f},
+                   {x0, y1, u0, v1, lx0, 0.5f},
                    {x1, y1, u1, v1, lx1, 0.5f}};
     if (rotation != 0) {
         const float r = rotation * engine::kDegToRad, c = std::cos(r), s = std::sin(r);
@@ -241,8 +243,8 @@ void UiRenderer::Text(const UiItem& item, float scale, int) {
         for (std::uint32_t c : Font::Decode(line)) {
             const Font::Glyph& g = font.GlyphOf(atlas, c);
             if (g.x1 > g.x0)
-                Quad(pen + g.x0, base - g.y1, pen + g.x1, base - g.y0, g.u0, g.v1, g.u1, g.v0, item.color, 2, Shape::Rect,
-                     {g.x1 - g.x0, g.y1 - g.y0}, -0.5f, 0.5f, item.rotation, {cx, cy});
+                Quad(pen + g.x0, base - g.y1, pen + g.x1, base - g.y0, g.u0, g.v1, g.u1, g.v0, item.color, 2,
+                     Shape::Rect, {g.x1 - g.x0, g.y1 - g.y0}, -0.5f, 0.5f, item.rotation, {cx, cy});
             pen += g.advance;
         }
         baseline -= lineHeight;

@@ -32,7 +32,21 @@ public:
     int drawCalls() const { return drawCalls_; }
 
     // The shape a sprite name is drawn as (see the shader); exposed for tests.
-    enum class Shape { Rect, Rounded, Circle, Ring, Crosshair, Star, StarOutline, Scope, Spinner, Lock, Face, Joystick, None };
+    enum class Shape {
+        Rect,
+        Rounded,
+        Circle,
+        Ring,
+        Crosshair,
+        Star,
+        StarOutline,
+        Scope,
+        Spinner,
+        Lock,
+        Face,
+        Joystick,
+        None
+    };
     static Shape ShapeFor(const std::string& sprite, engine::Vec2 size);
 
 private:

@@ -109,9 +109,7 @@ constexpr float kFogCut = 2.5f;
 // stored in linear light.
 float Linear(float srgb) { return std::pow(std::clamp(srgb, 0.0f, 1.0f), 2.2f); }
 
-void Push(std::vector<float>& v, engine::Vec3 p, engine::Vec3 n) {
-    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-}
+void Push(std::vector<float>& v, engine::Vec3 p, engine::Vec3 n) { v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z}); }
 
 void BoxGeometry(std::vector<float>& v, std::vector<unsigned>& idx) {
     const engine::Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -317,20 +315,29 @@ void WorldRenderer::Draw(const SceneView& view, int width, int height) {
     std::vector<LightItem> lights = view.lights;
     if (std::none_of(lights.begin(), lights.end(),
                      [](const LightItem& l) { return l.kind == engine::Light::Kind::Directional; }))
-        lights.push_back({engine::Light::Kind::Directional, {}, engine::Vec3{0.35f, -0.8f, 0.5f}.Normalized(),
-                          {0.06f, 0.08f, 0.12f, 1}, 1, 1, 1, 1});
+        lights.push_back({engine::Light::Kind::Directional,
+                          {},
+                          engine::Vec3{0.35f, -0.8f, 0.5f}.Normalized(),
+                          {0.06f, 0.08f, 0.12f, 1},
+                          1,
+                          1,
+                          1,
+                          1});
     auto distance = [&](const LightItem& l) {
-        return l.kind == engine::Light::Kind::Directional ? -1.0f
-                                                         : engine::Vec3::Distance(l.position, view.cameraPosition) - l.range;
+        return l.kind == engine::Light::Kind::Directional
+                   ? -1.0f
+                   : engine::Vec3::Distance(l.position, view.cameraPosition) - l.range;
     };
     std::stable_sort(lights.begin(), lights.end(),
                      [&](const LightItem& a, const LightItem& b) { return distance(a) < distance(b); });
     const int count = std::min<int>(kMaxLights, static_cast<int>(lights.size()));
     float position[kMaxLights * 4] = {}, direction[kMaxLights * 4] = {}, color[kMaxLights * 4] = {},
-          outer[kMaxLights] = {};
+                                outer[kMaxLights] = {};
     for (int i = 0; i < count; ++i) {
         const LightItem& l = lights[static_cast<std::size_t>(i)];
-        const float kind = l.kind == engine::Light::Kind::Point ? 0.0f : l.kind == engine::Light::Kind::Spot ? 1.0f : 2.0f;
+        const float kind = l.kind == engine::Light::Kind::Point  ? 0.0f
+                           : l.kind == engine::Light::Kind::Spot ? 1.0f
+                                                                 : 2.0f;
         const float p[4] = {l.position.x, l.position.y, l.position.z, kind};
         const float d[4] = {l.direction.x, l.direction.y, l.direction.z, l.range};
         const float c[4] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, l.innerCos};
@@ -375,7 +382,8 @@ void WorldRenderer::Draw(const SceneView& view, int width, int height) {
     auto depth = [&](const WorldItem* item) {
         return engine::Vec3::Distance({item->model.m[12], item->model.m[13], item->model.m[14]}, view.cameraPosition);
     };
-    std::sort(sorted.begin(), sorted.end(), [&](const WorldItem* a, const WorldItem* b) { return depth(a) > depth(b); });
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const WorldItem* a, const WorldItem* b) { return depth(a) > depth(b); });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

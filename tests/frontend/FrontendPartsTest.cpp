@@ -172,8 +172,8 @@ TEST_F(Screen, AMouseClickPressesAButtonWhenReleasedOnItAndHoldsAControlWhileDow
         mapper.Handle(e, view, layout, out);
         std::vector<std::string> seen;
         for (const auto& ev : out)
-            seen.push_back(ev.kind == Kind::Mouse         ? "mouse " + std::to_string(static_cast<int>(ev.position.x)) +
-                                                                " " + std::to_string(static_cast<int>(ev.position.y))
+            seen.push_back(ev.kind == Kind::Mouse ? "mouse " + std::to_string(static_cast<int>(ev.position.x)) + " " +
+                                                        std::to_string(static_cast<int>(ev.position.y))
                            : ev.kind == Kind::Click       ? "click " + ev.name
                            : ev.kind == Kind::PointerDown ? "down " + ev.name + " " + std::to_string(ev.pointer)
                            : ev.kind == Kind::PointerUp   ? "up " + ev.name
@@ -209,11 +209,11 @@ TEST(InputMapper, WasdDrivesTheJoystickAxesAndKeysPassAsTheGameNamesThem) {
     using Kind = frontend::InputEvent::Kind;
     std::vector<std::string> seen;
     for (const auto& e : out)
-        seen.push_back(e.kind == Kind::Axis ? e.name + "=" + std::to_string(static_cast<int>(e.value))
-                                            : std::string(e.kind == Kind::KeyDown ? "down " : "up ") +
-                                                  engine::KeyName(e.key));
-    EXPECT_EQ(seen, (std::vector<std::string>{"down W", "Vertical=1", "down A", "Horizontal=-1", "up W",
-                                              "Vertical=0"}));
+        seen.push_back(e.kind == Kind::Axis
+                           ? e.name + "=" + std::to_string(static_cast<int>(e.value))
+                           : std::string(e.kind == Kind::KeyDown ? "down " : "up ") + engine::KeyName(e.key));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"down W", "Vertical=1", "down A", "Horizontal=-1", "up W", "Vertical=0"}));
 }
 
 TEST(Layout, TheReferenceScreenIsLetterboxedNeverStretched) {

@@ -31,8 +31,8 @@ struct Picture {
         std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         Picture p;
         int channels = 0;
-        unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &p.width, &p.height,
-                                                    &channels, 3);
+        unsigned char* data =
+            stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &p.width, &p.height, &channels, 3);
         if (data == nullptr) return p;
         p.rgb.assign(data, data + p.width * p.height * 3);
         stbi_image_free(data);

@@ -76,7 +76,8 @@ TEST(WindowScreens, TheTorchLightsTheMiddleAndLeavesTheCornersDark) {
     const float middle = torch.Mean(960, 430, 500, 200);
     // The corners, clear of the on-screen controls.
     const float corners = (torch.Mean(70, 1040, 100, 60) + torch.Mean(1870, 1040, 80, 60) +
-                           torch.Mean(70, 40, 100, 60) + torch.Mean(1870, 40, 80, 60)) / 4;
+                           torch.Mean(70, 40, 100, 60) + torch.Mean(1870, 40, 80, 60)) /
+                          4;
     EXPECT_GT(middle, 2 * corners + 4) << "middle " << middle << ", corners " << corners;
     EXPECT_GT(middle, gun.Mean(960, 430, 500, 200) * 1.3f) << "the torch adds light";
 }
@@ -196,9 +197,9 @@ TEST(WindowRecording, ARoundPlayedInTheWindowReplaysHeadlessToTheSameTrace) {
     // The tap button (reference 960, 180 from the bottom: window 640, 600), PLAY on the menu
     // (960, 760: window 640, 213), then the first level's complete button, a walk key and Escape.
     std::vector<Act> acts = {
-        {1.0, Mouse(SDL_MOUSEBUTTONDOWN, 640, 600)}, {1.1, Mouse(SDL_MOUSEBUTTONUP, 640, 600)},
-        {16.5, Mouse(SDL_MOUSEBUTTONDOWN, 640, 213)}, {16.6, Mouse(SDL_MOUSEBUTTONUP, 641, 214)},
-        {18.0, Key(SDL_KEYDOWN, SDL_SCANCODE_W)},     {18.5, Key(SDL_KEYUP, SDL_SCANCODE_W)},
+        {1.0, Mouse(SDL_MOUSEBUTTONDOWN, 640, 600)},   {1.1, Mouse(SDL_MOUSEBUTTONUP, 640, 600)},
+        {16.5, Mouse(SDL_MOUSEBUTTONDOWN, 640, 213)},  {16.6, Mouse(SDL_MOUSEBUTTONUP, 641, 214)},
+        {18.0, Key(SDL_KEYDOWN, SDL_SCANCODE_W)},      {18.5, Key(SDL_KEYUP, SDL_SCANCODE_W)},
         {19.0, Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)}, {19.05, Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE)},
     };
     std::size_t next = 0;
