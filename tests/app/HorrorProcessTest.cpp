@@ -46,7 +46,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 // Runs the executable with `args`, its output caught in files of `folder`; no shell in between.
-Finished RunHorror(const fs::path& folder, const std::vector<std::string>& args) {
+Finished RunHorror(const fs::path& folder, const std::vector<std::string>& args, bool drawing = false) {
     const fs::path outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
     std::vector<char*> argv;
     std::string exe = HORROR_EXE;
@@ -64,6 +64,9 @@ Finished RunHorror(const fs::path& folder, const std::vector<std::string>& args)
         // No display for the child: a run without --headless finds none and says so.
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
+        // A run that draws loads Mesa, whose unloaded driver leaves memory the leak check cannot
+        // name (see CMakeLists.txt, the window's tests).
+        if (drawing) ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -210,7 +213,7 @@ TEST_P(HorrorCommand, ExitsAsDocumented) {
             a = shot.string();
             shotWanted = true;
         }
-    Finished run = RunHorror(folder.Path(), args);
+    Finished run = RunHorror(folder.Path(), args, shotWanted);
     EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
     EXPECT_NE(run.err.find(GetParam().inErr), std::string::npos) << run.err;
     EXPECT_NE(run.out.find(GetParam().inOut), std::string::npos) << run.out;

@@ -44,6 +44,10 @@ pid_t StartXvfb(std::string& display) {
 
 }  // namespace
 
+// Under the sanitizers: no leak check in these processes, for Mesa's unloaded driver keeps memory
+// to the end that the check cannot name (see CMakeLists.txt).
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display.
