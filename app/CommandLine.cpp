@@ -33,6 +33,8 @@ constexpr OptionInfo kOptions[] = {
     {"autoplay-defeat", false},
     {"check-level", true},
     {"content", true},
+    {"record", true},
+    {"screenshot", true},
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -75,8 +77,18 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             line.Fail("--" + std::string(name) + " needs a value");
             return line;
         }
+        if (name == "screenshot") {
+            // The one option with two values: the time, then the file.
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].compare(0, 2, "--") == 0) {
+                line.Fail("--screenshot needs a time and a file (--screenshot 12.5 menu.png)");
+                return line;
+            }
+            *value += '\n' + args[++i];
+        }
         if (!line.Apply(name, value ? &*value : nullptr)) return line;
     }
+    // A window with no time limit given plays until it is closed.
+    line.options_.untilClosed = !line.secondsGiven_;
     return line;
 }
 
@@ -114,6 +126,14 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         if (equals == std::string::npos || dot == std::string::npos || dot == 0 || dot + 1 >= equals)
             return Fail("--set needs SECTION.KEY=VALUE (for example ads.fill_rate=0.5), not " + Quoted(*value));
         options_.serviceSettings.push_back(*value);
+    } else if (name == "record") {
+        options_.recordPath = *value;
+    } else if (name == "screenshot") {
+        const std::size_t cut = value->find('\n');
+        const std::string time = value->substr(0, cut), file = value->substr(cut + 1);
+        std::optional<double> at = ParseNumber(time);
+        if (!at || *at < 0) return Fail("--screenshot needs a time in seconds, 0 or more, not " + Quoted(time));
+        options_.window.screenshots.push_back({*at, file});
     } else if (name == "seed") {
         std::optional<std::uint64_t> seed = ParseUnsigned(*value);
         if (!seed)
@@ -124,9 +144,10 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         std::optional<double> seconds = ParseNumber(*value);
         if (!seconds || *seconds < 0)
             return Fail("--" + std::string(name) + " needs a number of seconds, 0 or more, not " + Quoted(*value));
-        if (name == "seconds")
+        if (name == "seconds") {
             options_.seconds = *seconds;
-        else
+            secondsGiven_ = true;
+        } else
             options_.calendar = *seconds;
     }
     return true;
@@ -148,8 +169,9 @@ std::filesystem::path CommandLine::DefaultDataDir(const char* xdgDataHome, const
 std::string CommandLine::Usage() {
     return "usage: horror [options]\n"
            "\n"
-           "  --headless          run without a window (the only way there is in this build)\n"
-           "  --seconds S         stop after S seconds of game time (default 60)\n"
+           "  --headless          run without a window (default: a window where there is a display)\n"
+           "  --seconds S         stop after S seconds of game time (default 60; in a window, until\n"
+           "                      it is closed)\n"
            "  --data-dir DIR      folder of the saved progress\n"
            "                      (default $XDG_DATA_HOME/horror, else $HOME/.local/share/horror)\n"
            "  --seed N            random seed of the engine (default 1)\n"
@@ -167,6 +189,10 @@ std::string CommandLine::Usage() {
            "  --content DIR       the game's content folder (default: content/ of the source tree)\n"
            "  --check-level FILE  check a level file without playing it: every problem, then whether\n"
            "                      each checkpoint can be walked to (exit 1 when it has problems)\n"
+           "  --record FILE       write what was played (the player's input, the script's) as an\n"
+           "                      input script that --headless --script FILE replays\n"
+           "  --screenshot T FILE save the window as a PNG when the game's clock reaches T seconds\n"
+           "                      (may be given many times; works without a display too)\n"
            "  --help              print this and stop\n"
            "\n"
            "Exit codes: 0 after an orderly run, 1 when the run could not finish in order (progress\n"

@@ -11,8 +11,8 @@ namespace app {
 
 // The command line of `horror`. Every option also takes the form --name=value.
 //
-//     --headless          run without a window (the only way there is for now)
-//     --seconds S         stop after S seconds of game time (default 60)
+//     --headless          run without a window (default: the desktop window, where there is a display)
+//     --seconds S         stop after S seconds of game time (default 60; a window: until closed)
 //     --data-dir DIR      the progress store's folder (default: the user's data folder)
 //     --seed N            the engine's random seed (default 1)
 //     --calendar SECONDS  the calendar clock at the start, in seconds since 1970 (default: now)
@@ -26,6 +26,8 @@ namespace app {
 //     --sandbox           open the player sandbox instead of the game (with --autoplay: its round)
 //     --services FILE     the outside services' settings file (default: config/services.json)
 //     --set S.KEY=VALUE   one service setting on top of the file (may be given many times)
+//     --record FILE       write the run's input as an input script
+//     --screenshot T FILE save the window as a PNG at game time T (many allowed; no display needed)
 //     --help              print the usage and stop
 //
 // Unknown options, missing or malformed values, negative, NaN or infinite numbers are refused
@@ -59,6 +61,7 @@ private:
     Outcome outcome_ = Outcome::Run;
     RunnerOptions options_;
     bool dataDirGiven_ = false;
+    bool secondsGiven_ = false;
     std::string error_;
 };
 

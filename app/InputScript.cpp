@@ -294,4 +294,21 @@ std::string InputScript::Describe(const ScriptEvent& event) {
     return text;
 }
 
+std::string InputScript::Format(const ScriptEvent& event) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.17g ", event.time);
+    std::string text = time;
+    switch (event.action) {
+        // Names are written bare: a script takes the rest of the line (or all before the numbers).
+        case ScriptAction::Click: return text + ActionName(event.action) + " " + event.name;
+        case ScriptAction::PointerDown:
+        case ScriptAction::PointerUp: {
+            char rest[96];
+            std::snprintf(rest, sizeof rest, " %d %.9g %.9g", event.finger, event.position.x, event.position.y);
+            return text + ActionName(event.action) + " " + event.name + rest;
+        }
+        default: return text + Describe(event);
+    }
+}
+
 }  // namespace app

@@ -93,6 +93,9 @@ public:
     static const char* ActionName(ScriptAction action);
     // The event as a trace shows it: `click "Play Button"`, `key Escape`, `mouse 960 540`.
     static std::string Describe(const ScriptEvent& event);
+    // The event as a line of a script, its time first (`1.5 click Play Button`), written so that
+    // parsing the line gives the same event back, time included to the last bit.
+    static std::string Format(const ScriptEvent& event);
 
 private:
     void SortByTime();

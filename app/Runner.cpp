@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <utility>
 
 #include "app/Autoplay.h"
 #include "app/LevelBot.h"
+#include "app/LiveInput.h"
 #include "app/ScriptPlayer.h"
 #include "app/ServiceSettings.h"
 #include "app/Trace.h"
@@ -111,7 +113,6 @@ int Runner::Run() {
     if (engine_) engine_->log().SetListener({});
     engine_.reset();
     trace_.reset();
-    if (!options_.headless) err_ << "horror: the desktop window is not available in this build; running headless\n";
     if (!LoadScript()) return kExitUsage;
     ServiceSettings services;
     {
@@ -169,8 +170,30 @@ int Runner::Run() {
         return kExitFailed;
     }
 
+    // The window, where there is one; the game runs the same either way.
+    std::unique_ptr<frontend::Window> window;
+    double seconds = options_.seconds;
+    if (!options_.headless) {
+        std::string reason;
+        frontend::WindowSettings look = options_.window;
+        look.offscreenWithoutDisplay = !look.screenshots.empty();
+        window = frontend::Window::Open(engine, look, reason);
+        if (!window && !look.screenshots.empty()) {
+            err_ << "horror: cannot take screenshots: " << reason << "\n";
+            engine.log().SetListener({});
+            return kExitFailed;
+        }
+        if (!window) err_ << "horror: " << reason << "; running headless\n";
+        if (window && options_.untilClosed) {
+            double last = 0;
+            for (const frontend::Screenshot& shot : look.screenshots) last = std::max(last, shot.time);
+            seconds =
+                look.screenshots.empty() ? std::numeric_limits<double>::infinity() : last + engine.time().TargetStep();
+        }
+    }
     engine.LoadSceneNow(0);
-    const std::size_t unplayed = Loop();
+    const std::size_t unplayed = Loop(window.get(), seconds);
+    window.reset();
 
     int code = kExitOk;
     // The platform's flush at an orderly shutdown: whatever the game wrote without saving.
@@ -178,6 +201,8 @@ int Runner::Run() {
         err_ << "horror: could not save progress in " << options_.dataDir.string() << "\n";
         code = kExitFailed;
     }
+    if (windowFailures_ > 0) code = kExitFailed;
+    if (!options_.recordPath.empty() && !WriteRecording(seconds)) code = kExitFailed;
     if (unplayed > 0)
         Say(std::to_string(unplayed) + (unplayed == 1 ? " script event was" : " script events were") +
             " not played: the run ended first");
@@ -190,13 +215,24 @@ int Runner::Run() {
     return code;
 }
 
-std::size_t Runner::Loop() {
+std::size_t Runner::Loop(frontend::Window* window, double seconds) {
     engine::Engine& engine = *engine_;
     ScriptPlayer player(std::move(events_));
     double frameTime = 0;
-    auto traceInput = [this, &frameTime](const ScriptEvent& event) {
+    recorded_.clear();
+    auto fed = [this, &frameTime](const ScriptEvent& event) {
         if (trace_) trace_->Line(frameTime, "input", InputScript::Describe(event));
+        if (!options_.recordPath.empty()) {
+            ScriptEvent at = event;
+            at.time = frameTime;
+            recorded_.push_back(InputScript::Format(at));
+        }
     };
+    auto running = [&] {
+        return !engine.app().quitRequested() && engine.time().unscaledTime + ScriptPlayer::kTimeSlack < seconds;
+    };
+    // One frame: the script's events due by its time, then what the player did since the last
+    // frame, then the frame itself.
     std::optional<LevelBot> bot;
     if ((options_.autoplay || options_.autoplayDefeat) && !options_.sandbox) {
         BotSettings settings;
@@ -208,16 +244,42 @@ std::size_t Runner::Loop() {
             if (trace_) trace_->Line(frameTime, "bot", line);
         });
     }
-    while (!engine.app().quitRequested() && engine.time().unscaledTime + ScriptPlayer::kTimeSlack < options_.seconds) {
+    auto frame = [&](const std::vector<ScriptEvent>& live) {
         // Re-read every frame: the game may change its target frame rate at any moment.
         const double step = engine.time().TargetStep();
         frameTime = engine.time().unscaledTime + step;
-        player.Feed(engine, frameTime, traceInput);
+        player.Feed(engine, frameTime, fed);
+        for (const ScriptEvent& event : live) {
+            player.FeedNow(engine, event);
+            fed(event);
+        }
         if (bot) bot->Feed(engine, frameTime);
         engine.Tick(step);
         if (player.quitFed() || (bot && bot->done())) engine.app().Quit();
-    }
+    };
+    if (window)
+        windowFailures_ = window->Run(
+            running, [&](const std::vector<frontend::InputEvent>& input) { frame(ScriptEventsOf(input)); }, err_);
+    else
+        while (running()) frame({});
     return player.remaining();
+}
+
+bool Runner::WriteRecording(double seconds) {
+    const engine::Engine& engine = *engine_;
+    // The replay must end where this run did: at the recorded quit, or when the time ran out.
+    const double end = engine.app().quitRequested() ? engine.time().unscaledTime + 1 : seconds;
+    std::ofstream file(options_.recordPath, std::ios::binary | std::ios::trunc);
+    file << "# Recorded by horror. Replay: horror --headless --script " << options_.recordPath.filename().string()
+         << " --seed " << options_.seed << " --calendar " << Number("%.17g", engine.time().calendarAtStart)
+         << " --seconds " << Number("%.17g", end) << "\n# (from the same progress folder contents)\n";
+    for (const std::string& line : recorded_) file << line << "\n";
+    file.flush();
+    if (!file) {
+        err_ << "horror: could not write the recording " << options_.recordPath.string() << "\n";
+        return false;
+    }
+    return true;
 }
 
 void Runner::Say(std::string_view text) {

@@ -12,14 +12,25 @@
 
 #include "app/InputScript.h"
 #include "engine/Engine.h"
+#include "frontend/Window.h"
 
 namespace app {
 
 class Trace;
 
 struct RunnerOptions {
-    // There is no window front end yet; a run without this flag says so and runs headless.
+    // Without this flag the run opens the desktop window where there is a display (and says so
+    // and runs headless where there is none).
     bool headless = false;
+    // The window's size, pacing and screenshots. With screenshots, a run without a display draws
+    // off screen.
+    frontend::WindowSettings window;
+    // A window run with no time limit given goes on until the player closes the window (or, with
+    // screenshots, until the last one is taken).
+    bool untilClosed = false;
+    // Writes every input the run fed the game (the player's, the script's) to this file as an
+    // input script, for `--headless --script FILE` to replay; empty for none.
+    std::filesystem::path recordPath;
     // Unscaled seconds of game time after which the run stops (unless the game quits first).
     double seconds = 60;
     // The progress store's folder; empty keeps progress in memory only.
@@ -85,8 +96,10 @@ public:
 private:
     std::optional<std::string> ReadScriptFile(std::string& reason) const;
     bool LoadScript();
-    // Runs the frames; returns how many script events were left unplayed.
-    std::size_t Loop();
+    // Runs the frames (in the window when there is one); returns how many script events were
+    // left unplayed.
+    std::size_t Loop(frontend::Window* window, double seconds);
+    bool WriteRecording(double seconds);
     void Say(std::string_view text);
 
     RunnerOptions options_;
@@ -97,6 +110,8 @@ private:
     std::shared_ptr<Trace> trace_;
     std::vector<ScriptEvent> events_;
     std::unique_ptr<engine::Engine> engine_;
+    std::vector<std::string> recorded_;
+    int windowFailures_ = 0;
 };
 
 }  // namespace app

@@ -25,6 +25,10 @@ public:
     // script event as it is queued.
     void Feed(engine::Engine& engine, double frameTime, const std::function<void(const ScriptEvent&)>& onFed = {});
 
+    // Queues one event at once, as Feed does for a due one (the window's live input goes this
+    // way, after the script's events of the same frame).
+    void FeedNow(engine::Engine& engine, const ScriptEvent& event);
+
     // True once a `quit` event has been fed; the runner asks the application to quit after the
     // frame, so the quit lands on the frame the script named.
     bool quitFed() const { return quitFed_; }

@@ -228,6 +228,7 @@ void Engine::ProcessLoads() {
         }
         LoadRequest l = front;
         loads_.erase(loads_.begin());
+        if (l.op && beforeSwap_) beforeSwap_();
         BuildScene(l.buildIndex);
         if (l.op) {
             l.op->progress = 1;

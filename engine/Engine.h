@@ -67,13 +67,16 @@ public:
     ProgressStore& store() { return store_; }
     Input& input() { return input_; }
     Gui& gui() { return gui_; }
+    const Gui& gui() const { return gui_; }
     Application& app() { return app_; }
+    const Application& app() const { return app_; }
     Physics& physics() { return physics_; }
     Scheduler& scheduler() { return scheduler_; }
     // Work off the main loop whose results land on it (downloads, fetches, file reads).
     Background& background() { return *background_; }
     // The outside services of this run (ad network, remote configuration, consent, ...).
     Services& services() { return services_; }
+    const Services& services() const { return services_; }
     const EngineSettings& settings() const { return settings_; }
 
     // ---- Scenes ----
@@ -97,6 +100,10 @@ public:
     int AddSceneLoadedHandler(SceneLoadedHandler handler);
     void RemoveSceneLoadedHandler(int id);
     int sceneLoadCount() const { return sceneLoadCount_; }
+    // Called at the end of a frame, that frame finished, just before a scene loaded in the
+    // background replaces the current one: a front end draws the frame there, so the loading bar
+    // it filled is seen full. Nothing in the game listens; headless nobody does.
+    void SetBeforeBackgroundSwap(std::function<void()> hook) { beforeSwap_ = std::move(hook); }
 
     // ---- Objects ----
     // A new active object in the current scene (under `parent` when given).
@@ -125,6 +132,13 @@ public:
         return nullptr;
     }
     std::size_t ObjectCount() const;
+    // Calls `visit` with every live object (hidden ones included) in creation order, for a front
+    // end or a tool that reads the scene; `visit` must not create or destroy objects.
+    template <class F>
+    void ForEachObject(F&& visit) const {
+        for (const GameObject* o : objects_)
+            if (!o->destroyed_) visit(*o);
+    }
 
     // ---- Contacts ----
     // Buffers a contact for delivery at step 4 of the next frame, to `receiver` if it is still
@@ -204,6 +218,7 @@ private:
     bool building_ = false;
     std::vector<LoadRequest> loads_;
     Listeners<const SceneInfo&, LoadSceneMode> sceneLoaded_;
+    std::function<void()> beforeSwap_;
 
     std::vector<ObjectSlot> objectSlots_;
     std::vector<std::uint32_t> freeObjectSlots_;

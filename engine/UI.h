@@ -21,7 +21,8 @@ public:
     std::shared_ptr<const Sprite> picture;
     Color color = Color::White();
     float fillAmount = 1;
-    // Where it sits on a 1920 x 1080 reference screen, and how large it is.
+    // Where its centre sits on a 1920 x 1080 reference screen, measured from the bottom left as
+    // touches are, and how large it is.
     Vec2 screenPosition;
     Vec2 size{100, 100};
 
@@ -33,6 +34,7 @@ public:
     std::string text;
     Color color = Color::White();
     int fontSize = 32;
+    // Where the middle of the text sits on the reference screen (from the bottom left).
     Vec2 screenPosition;
 };
 

@@ -8,7 +8,7 @@ namespace scenes {
 namespace {
 const ScreenLook kLook{"LOADING", {0.85f, 0.85f, 0.85f, 1}, {0, 0, 0, 1}};
 
-constexpr engine::Vec2 kBarPosition{kReferenceWidth / 2, 900};
+constexpr engine::Vec2 kBarPosition{kReferenceWidth / 2, FromTop(900)};
 constexpr ImageLook kBarFrameLook{"loading_bar_frame", {0.2f, 0.2f, 0.2f, 1}, {1200, 40}};
 constexpr ImageLook kBarFillLook{"loading_bar_fill", {0.7f, 0.05f, 0.05f, 1}, {1200, 40}};
 }  // namespace

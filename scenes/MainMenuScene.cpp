@@ -13,7 +13,7 @@ constexpr TextLook kPanelTextLook{{0.92f, 0.9f, 0.86f, 1}, 40};
 
 // The menu's column of buttons, on a dark strip so they read over the background.
 constexpr ImageLook kMenuStripLook{"menu_strip", {0, 0, 0, 0.55f}, {560, 760}};
-constexpr engine::Vec2 kMenuStripPosition{kReferenceWidth / 2, 600};
+constexpr engine::Vec2 kMenuStripPosition{kReferenceWidth / 2, FromTop(600)};
 constexpr ButtonLook kMenuButtonLook{{"button_menu", {0.45f, 0.04f, 0.04f, 1}, {460, 110}},
                                      {{0.95f, 0.92f, 0.88f, 1}, 44}};
 constexpr float kFirstButtonRow = 320;
@@ -22,14 +22,14 @@ constexpr float kButtonRowStep = 140;
 constexpr ImageLook kLoadingLook{"loading_cover", {0, 0, 0, 0.85f}, {kReferenceWidth, kReferenceHeight}};
 
 constexpr ImageLook kDialogLook{"dialog_box", {0.1f, 0.07f, 0.08f, 0.97f}, {1000, 520}};
-constexpr engine::Vec2 kDialogTextPosition{kReferenceWidth / 2, 460};
+constexpr engine::Vec2 kDialogTextPosition{kReferenceWidth / 2, FromTop(460)};
 constexpr ButtonLook kDialogButtonLook{{"button_dialog", {0.45f, 0.04f, 0.04f, 1}, {300, 110}},
                                        {{0.95f, 0.92f, 0.88f, 1}, 40}};
-constexpr engine::Vec2 kDialogLeft{kReferenceWidth / 2 - 200, 660};
-constexpr engine::Vec2 kDialogRight{kReferenceWidth / 2 + 200, 660};
+constexpr engine::Vec2 kDialogLeft{kReferenceWidth / 2 - 200, FromTop(660)};
+constexpr engine::Vec2 kDialogRight{kReferenceWidth / 2 + 200, FromTop(660)};
 
 engine::Vec2 MenuRow(int row) {
-    return {kReferenceWidth / 2, kFirstButtonRow + kButtonRowStep * static_cast<float>(row)};
+    return {kReferenceWidth / 2, FromTop(kFirstButtonRow + kButtonRowStep * static_cast<float>(row))};
 }
 }  // namespace
 

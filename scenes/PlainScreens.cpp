@@ -18,10 +18,10 @@ const ScreenLook kLevelCompleteLook{"LEVEL COMPLETE", {0.2f, 0.85f, 0.3f, 1}, {0
 const ScreenLook kLevelFailedLook{"LEVEL FAILED", {0.9f, 0.1f, 0.1f, 1}, {0.08f, 0.01f, 0.01f, 1}};
 
 constexpr TextLook kBodyTextLook{{0.92f, 0.9f, 0.86f, 1}, 44};
-constexpr engine::Vec2 kBodyTextPosition{kReferenceWidth / 2, 420};
+constexpr engine::Vec2 kBodyTextPosition{kReferenceWidth / 2, FromTop(420)};
 constexpr ButtonLook kScreenButtonLook{{"button_screen", {0.45f, 0.04f, 0.04f, 1}, {380, 120}},
                                        {{0.95f, 0.92f, 0.88f, 1}, 44}};
-constexpr float kButtonRow = 760;
+constexpr float kButtonRow = FromTop(760);
 constexpr engine::Vec2 kRowLeft{kReferenceWidth / 2 - 460, kButtonRow};
 constexpr engine::Vec2 kRowMiddle{kReferenceWidth / 2, kButtonRow};
 constexpr engine::Vec2 kRowRight{kReferenceWidth / 2 + 460, kButtonRow};
@@ -37,7 +37,7 @@ constexpr TextLook kLevelLabelLook{{0.95f, 0.92f, 0.88f, 1}, 48};
 constexpr ImageLook kLevelLockLook{"lock_icon", {0.75f, 0.72f, 0.7f, 1}, {110, 110}};
 constexpr ButtonLook kBackButtonLook{{"button_back", {0.3f, 0.3f, 0.32f, 1}, {240, 100}},
                                      {{0.95f, 0.92f, 0.88f, 1}, 40}};
-constexpr engine::Vec2 kBackButtonPosition{180, 980};
+constexpr engine::Vec2 kBackButtonPosition{180, FromTop(980)};
 
 // The replay button of the complete screen starts the first level: the one level every player has
 // unlocked, so replay never opens a level the player has not earned (see README, "Scene settings").
@@ -45,7 +45,7 @@ constexpr int kCompleteScreenLevel = 1;
 
 engine::Vec2 LevelCell(int level) {
     return {kLevelFirstColumn + kLevelColumnStep * static_cast<float>(level % kLevelColumns),
-            kLevelFirstRow + kLevelRowStep * static_cast<float>(level / kLevelColumns)};
+            FromTop(kLevelFirstRow + kLevelRowStep * static_cast<float>(level / kLevelColumns))};
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "engine/CharacterController.h"
 #include "engine/Effects.h"
 #include "engine/Layers.h"
+#include "engine/Lighting.h"
 #include "engine/Renderer.h"
 #include "engine/UI.h"
 #include "platform/DamageRelay.h"
@@ -46,6 +47,13 @@ constexpr float kHurtLength = 0.6f;
 constexpr Vec3 kItemOffset{0.25f, -0.3f, 0.45f};
 constexpr Vec3 kTorchSize{0.06f, 0.25f, 0.06f};
 constexpr Color kTorchColor{0.85f, 0.78f, 0.35f, 1};
+// The torch's beam: the main light of a night level, warm white, a little unsteady.
+constexpr Color kTorchBeamColor{1.0f, 0.92f, 0.78f, 1};
+constexpr float kTorchBeamIntensity = 3;
+constexpr float kTorchBeamRange = 25;
+constexpr float kTorchBeamInner = 20;
+constexpr float kTorchBeamOuter = 32;
+constexpr float kTorchBeamFlicker = 0.05f;
 constexpr Vec3 kGunSize{0.08f, 0.15f, 0.45f};
 constexpr Color kGunColor{0.12f, 0.12f, 0.13f, 1};
 constexpr Vec3 kAxeSize{0.08f, 0.5f, 0.2f};
@@ -190,6 +198,15 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
     engine::GameObject& torch = engine.CreateObject(rig::kTorchName, &hands);
     torch.transform.localPosition = kItemOffset;
     Look(torch, engine::Renderer::Shape::Capsule, kTorchSize, kTorchColor);
+    // The beam lives on the torch, so it shines exactly while the torch is in hand.
+    auto& beam = torch.AddComponent<engine::Light>();
+    beam.kind = engine::Light::Kind::Spot;
+    beam.color = kTorchBeamColor;
+    beam.intensity = kTorchBeamIntensity;
+    beam.range = kTorchBeamRange;
+    beam.innerSpotAngle = kTorchBeamInner;
+    beam.spotAngle = kTorchBeamOuter;
+    beam.flicker = kTorchBeamFlicker;
 
     engine::GameObject& gunObject = engine.CreateObject(rig::kGunName, &hands);
     gunObject.transform.localPosition = kItemOffset;

@@ -17,7 +17,7 @@ namespace scenes {
 namespace {
 // ---- Screen frame ----
 constexpr engine::Vec3 kCameraPosition{0, 1.6f, -10};
-constexpr engine::Vec2 kTitlePosition{kReferenceWidth / 2, 140};
+constexpr engine::Vec2 kTitlePosition{kReferenceWidth / 2, FromTop(140)};
 constexpr int kTitleFontSize = 72;
 
 // ---- Music ----
@@ -41,11 +41,11 @@ constexpr ImageLook kPopupDimLook{"popup_dim", {0, 0, 0, 0.7f}, {kReferenceWidth
 constexpr ImageLook kPopupBoxLook{"popup_box", {0.12f, 0.06f, 0.06f, 0.96f}, {1000, 560}};
 constexpr TextLook kPopupHeadingLook{{0.95f, 0.2f, 0.15f, 1}, 60};
 constexpr TextLook kPopupMessageLook{{0.92f, 0.9f, 0.86f, 1}, 34};
-constexpr engine::Vec2 kPopupHeadingPosition{kReferenceWidth / 2, 380};
-constexpr engine::Vec2 kPopupMessagePosition{kReferenceWidth / 2, 500};
+constexpr engine::Vec2 kPopupHeadingPosition{kReferenceWidth / 2, FromTop(380)};
+constexpr engine::Vec2 kPopupMessagePosition{kReferenceWidth / 2, FromTop(500)};
 constexpr ButtonLook kPopupButtonLook{{"button_popup", {0.5f, 0.05f, 0.05f, 1}, {260, 100}},
                                       {{0.95f, 0.92f, 0.88f, 1}, 36}};
-constexpr float kPopupButtonRow = 680;
+constexpr float kPopupButtonRow = FromTop(680);
 constexpr engine::Vec2 kPopupLeft{kReferenceWidth / 2 - 320, kPopupButtonRow};
 constexpr engine::Vec2 kPopupMiddle{kReferenceWidth / 2, kPopupButtonRow};
 constexpr engine::Vec2 kPopupRight{kReferenceWidth / 2 + 320, kPopupButtonRow};
@@ -58,15 +58,15 @@ constexpr const char* kStarEmptySprite = "star_empty";
 constexpr const char* kStarWhiteSprite = "star_white";
 constexpr ImageLook kStarPanelLook{"rate_panel", {0.1f, 0.08f, 0.12f, 0.97f}, {1100, 640}};
 constexpr TextLook kStarTitleLook{{0.95f, 0.85f, 0.3f, 1}, 56};
-constexpr engine::Vec2 kStarTitlePosition{kReferenceWidth / 2, 330};
+constexpr engine::Vec2 kStarTitlePosition{kReferenceWidth / 2, FromTop(330)};
 constexpr engine::Vec2 kStarSize{130, 130};
-constexpr float kStarRow = 500;
+constexpr float kStarRow = FromTop(500);
 constexpr float kStarSpacing = 170;
 constexpr engine::Color kStarColor{1, 0.85f, 0.2f, 1};
 constexpr ButtonLook kStarRateLook{{"button_rate", {0.15f, 0.55f, 0.2f, 1}, {320, 110}}, {{1, 1, 1, 1}, 40}};
-constexpr engine::Vec2 kStarRatePosition{kReferenceWidth / 2, 710};
+constexpr engine::Vec2 kStarRatePosition{kReferenceWidth / 2, FromTop(710)};
 constexpr ButtonLook kStarCloseLook{{"button_close", {0.45f, 0.05f, 0.05f, 1}, {80, 80}}, {{1, 1, 1, 1}, 40}};
-constexpr engine::Vec2 kStarClosePosition{kReferenceWidth / 2 + 500, 230};
+constexpr engine::Vec2 kStarClosePosition{kReferenceWidth / 2 + 500, FromTop(230)};
 // The panel sways gently until the player starts picking stars; the rate button pulses after a
 // pick to draw the thumb to it.
 constexpr const char* kPanelClip = "RatePanelSway";

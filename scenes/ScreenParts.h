@@ -17,6 +17,9 @@ namespace scenes {
 // The reference screen that screen-space positions and sizes are given on.
 inline constexpr float kReferenceWidth = 1920;
 inline constexpr float kReferenceHeight = 1080;
+// Screen positions are measured from the bottom left, as touches are. The shell's screens read
+// from the top down, so they give their rows as distances from the top edge through this.
+constexpr float FromTop(float y) { return kReferenceHeight - y; }
 
 struct ScreenLook {
     std::string_view title;

@@ -24,10 +24,10 @@ constexpr engine::Vec2 kScreenCentre{kReferenceWidth / 2, kReferenceHeight / 2};
 constexpr ImageLook kLoadingAdLook{"ad_loading_panel", {0, 0, 0, 0.85f}, {kReferenceWidth, kReferenceHeight}};
 constexpr TextLook kAdNoticeTextLook{{0.95f, 0.92f, 0.88f, 1}, 40};
 constexpr ImageLook kNoAdLook{"ad_none_notice", {0.12f, 0.05f, 0.05f, 0.95f}, {760, 160}};
-constexpr engine::Vec2 kNoAdPosition{kReferenceWidth / 2, 880};
+constexpr engine::Vec2 kNoAdPosition{kReferenceWidth / 2, FromTop(880)};
 // The banner sits along the bottom edge, under the menus' buttons.
 constexpr ImageLook kBannerBackLook{"ad_banner_back", {0.05f, 0.05f, 0.06f, 1}, {kReferenceWidth, 140}};
-constexpr engine::Vec2 kBannerBackPosition{kReferenceWidth / 2, kReferenceHeight - 70};
+constexpr engine::Vec2 kBannerBackPosition{kReferenceWidth / 2, 70};
 
 // The promotion's icon stands to the left of the exit panel.
 constexpr ImageLook kPromoButtonLook{"cross_promo_frame", {0.15f, 0.12f, 0.10f, 1}, {260, 260}};

@@ -14,14 +14,14 @@ const ScreenLook kLook{"NIGHTFALL", {0.75f, 0.05f, 0.05f, 1}, {0.02f, 0.02f, 0.0
 
 // The consent panel, centred; its exit animation hangs on the trigger "Animate".
 constexpr ImageLook kConsentLook{"consent_panel", {0.10f, 0.10f, 0.12f, 0.92f}, {1100, 460}};
-constexpr engine::Vec2 kConsentPosition{kReferenceWidth / 2, 520};
+constexpr engine::Vec2 kConsentPosition{kReferenceWidth / 2, FromTop(520)};
 constexpr const char* kConsentText = "We use your data to show you ads. Tap to agree and continue.";
 constexpr TextLook kConsentTextLook{engine::Color::White(), 34};
-constexpr engine::Vec2 kConsentTextPosition{kReferenceWidth / 2, 470};
+constexpr engine::Vec2 kConsentTextPosition{kReferenceWidth / 2, FromTop(470)};
 
 constexpr ButtonLook kTapButtonLook{{"button_tap", {0.55f, 0.04f, 0.04f, 1}, {520, 120}},
                                     {{0.95f, 0.92f, 0.88f, 1}, 44}};
-constexpr engine::Vec2 kTapButtonPosition{kReferenceWidth / 2, 900};
+constexpr engine::Vec2 kTapButtonPosition{kReferenceWidth / 2, FromTop(900)};
 constexpr const char* kTapButtonText = "TAP TO CONTINUE";
 
 constexpr const char* kTapClipName = "splash_tap";

@@ -46,7 +46,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 // Runs the executable with `args`, its output caught in files of `folder`; no shell in between.
-Finished RunHorror(const fs::path& folder, const std::vector<std::string>& args) {
+Finished RunHorror(const fs::path& folder, const std::vector<std::string>& args, bool drawing = false) {
     const fs::path outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
     std::vector<char*> argv;
     std::string exe = HORROR_EXE;
@@ -61,6 +61,12 @@ Finished RunHorror(const fs::path& folder, const std::vector<std::string>& args)
         int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+        // No display for the child: a run without --headless finds none and says so.
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        // A run that draws loads Mesa, whose unloaded driver leaves memory the leak check cannot
+        // name (see CMakeLists.txt, the window's tests).
+        if (drawing) ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -199,30 +205,48 @@ TEST_P(HorrorCommand, ExitsAsDocumented) {
     std::vector<std::string> args = GetParam().args;
     for (std::string& a : args)
         if (a == "DATA") a = (folder.Path() / "data").string();
-    Finished run = RunHorror(folder.Path(), args);
+    // A screenshot asked for is made, display or none.
+    const fs::path shot = folder.Path() / "shot.png";
+    bool shotWanted = false;
+    for (std::string& a : args)
+        if (a == "SHOT") {
+            a = shot.string();
+            shotWanted = true;
+        }
+    Finished run = RunHorror(folder.Path(), args, shotWanted);
     EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
     EXPECT_NE(run.err.find(GetParam().inErr), std::string::npos) << run.err;
     EXPECT_NE(run.out.find(GetParam().inOut), std::string::npos) << run.out;
+    if (shotWanted) {
+        EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0, 1000u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HorrorCommand,
-    testing::Values(CommandCase{"Help", {"--help"}, 0, "", "usage: horror"},
-                    CommandCase{"BadSeconds", {"--headless", "--seconds", "nan"}, 2, "horror: --seconds needs", ""},
-                    CommandCase{"UnknownOption", {"--fullscreen"}, 2, "unknown option --fullscreen", ""},
-                    CommandCase{
-                        "MissingScript", {"--headless", "--script", "DATA"}, 2, "cannot read the input script", ""},
-                    CommandCase{"CheckShippedLevel",
-                                {"--check-level", HORROR_SOURCE_DIR "/content/levels/level1.json"},
-                                0,
-                                "",
-                                "level1.json: ok: \"The road and the house\", 7 checkpoints"},
-                    CommandCase{"CheckMissingLevel", {"--check-level", "DATA"}, 1, "data: there is no such file", ""},
-                    CommandCase{"NoWindowYet",
-                                {"--seconds", "0.5", "--data-dir", "DATA"},
-                                0,
-                                "desktop window is not available in this build",
-                                "time is up at 0.500 s"}),
+    testing::Values(
+        CommandCase{"Help", {"--help"}, 0, "", "usage: horror"},
+        CommandCase{"BadSeconds", {"--headless", "--seconds", "nan"}, 2, "horror: --seconds needs", ""},
+        CommandCase{"UnknownOption", {"--fullscreen"}, 2, "unknown option --fullscreen", ""},
+        CommandCase{"MissingScript", {"--headless", "--script", "DATA"}, 2, "cannot read the input script", ""},
+        CommandCase{"CheckShippedLevel",
+                    {"--check-level", HORROR_SOURCE_DIR "/content/levels/level1.json"},
+                    0,
+                    "",
+                    "level1.json: ok: \"The road and the house\", 7 checkpoints"},
+        CommandCase{"CheckMissingLevel", {"--check-level", "DATA"}, 1, "data: there is no such file", ""},
+        CommandCase{"NoDisplay",
+                    {"--seconds", "0.5", "--data-dir", "DATA"},
+                    0,
+                    "no display to open a window on; running headless",
+                    "time is up at 0.500 s"},
+        CommandCase{"ScreenshotWithoutDisplay",
+                    {"--seconds", "0.5", "--data-dir", "DATA", "--screenshot", "0.25", "SHOT"},
+                    0,
+                    "",
+                    "time is up at 0.500 s"},
+        CommandCase{"ScreenshotNeedsAFile", {"--screenshot", "1"}, 2, "--screenshot needs a time and a file", ""},
+        CommandCase{"ScreenshotBadTime", {"--screenshot", "soon", "x.png"}, 2, "--screenshot needs a time", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

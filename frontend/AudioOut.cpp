@@ -1,0 +1,65 @@
+#include "frontend/AudioOut.h"
+
+#include <algorithm>
+
+namespace frontend {
+
+namespace {
+constexpr int kBytesPerFrame = Mixer::kChannels * static_cast<int>(sizeof(float));
+}
+
+AudioOut::~AudioOut() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (!driver_.empty()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioOut::Open(std::string& reason) {
+    // The driver SDL picks (or SDL_AUDIODRIVER names), else the dummy one that just takes the
+    // samples: a machine without a sound card still runs the game.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reason = SDL_GetError();
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            reason += std::string("; dummy driver: ") + SDL_GetError();
+            return false;
+        }
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = Synth::kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = Mixer::kChannels;
+    want.samples = 1024;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || (device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) == 0)
+            return false;
+    }
+    const char* name = SDL_GetCurrentAudioDriver();
+    driver_ = name ? name : "unknown";
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void AudioOut::Pump(Mixer& mixer, double aheadSeconds) {
+    if (!device_) return;
+    const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_)) / kBytesPerFrame;
+    const int want = static_cast<int>(aheadSeconds * Synth::kRate) - queued;
+    if (want <= 0) return;
+    scratch_.resize(static_cast<std::size_t>(want * Mixer::kChannels));
+    mixer.Mix(scratch_.data(), want);
+    SDL_QueueAudio(device_, scratch_.data(), static_cast<Uint32>(want * kBytesPerFrame));
+}
+
+void AudioOut::Advance(Mixer& mixer, double seconds) {
+    const int frames = static_cast<int>(seconds * Synth::kRate);
+    if (frames <= 0) return;
+    scratch_.resize(static_cast<std::size_t>(frames * Mixer::kChannels));
+    mixer.Mix(scratch_.data(), frames);
+    if (device_ && SDL_GetQueuedAudioSize(device_) < static_cast<Uint32>(Synth::kRate / 2 * kBytesPerFrame))
+        SDL_QueueAudio(device_, scratch_.data(), static_cast<Uint32>(frames * kBytesPerFrame));
+}
+
+}  // namespace frontend

@@ -1,0 +1,267 @@
+#include "frontend/InputMapper.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontend {
+
+namespace {
+// Mouse look re-centres its hidden pointer before it reaches the screen's edge.
+constexpr float kLookMargin = 0.2f;
+
+InputEvent Event(InputEvent::Kind kind, std::string name = {}, engine::KeyCode key = engine::KeyCode::None,
+                 engine::Vec2 position = {}, int pointer = 0, engine::TouchPhase phase = engine::TouchPhase::Began,
+                 float value = 0) {
+    InputEvent e;
+    e.kind = kind;
+    e.name = std::move(name);
+    e.key = key;
+    e.position = position;
+    e.pointer = pointer;
+    e.phase = phase;
+    e.value = value;
+    return e;
+}
+}  // namespace
+
+Layout Layout::Fit(int windowWidth, int windowHeight, int screenWidth, int screenHeight) {
+    Layout l;
+    l.windowWidth = std::max(1, windowWidth);
+    l.windowHeight = std::max(1, windowHeight);
+    l.screenWidth = std::max(1, screenWidth);
+    l.screenHeight = std::max(1, screenHeight);
+    const float aspect = kReferenceWidth / kReferenceHeight;
+    if (static_cast<float>(l.windowWidth) / static_cast<float>(l.windowHeight) > aspect) {
+        l.height = l.windowHeight;
+        l.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(l.height) * aspect)));
+    } else {
+        l.width = l.windowWidth;
+        l.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(l.width) / aspect)));
+    }
+    l.x = (l.windowWidth - l.width) / 2;
+    l.y = (l.windowHeight - l.height) / 2;
+    return l;
+}
+
+engine::Vec2 Layout::ToScreen(float windowX, float windowY) const {
+    const float u = (windowX - static_cast<float>(x)) / static_cast<float>(width);
+    const float v = (windowY - static_cast<float>(y)) / static_cast<float>(height);
+    return {std::round(engine::Clamp01(u) * static_cast<float>(screenWidth)),
+            std::round((1 - engine::Clamp01(v)) * static_cast<float>(screenHeight))};
+}
+
+engine::Vec2 Layout::ToReference(engine::Vec2 s) const {
+    return {s.x * kReferenceWidth / static_cast<float>(screenWidth),
+            s.y * kReferenceHeight / static_cast<float>(screenHeight)};
+}
+
+engine::KeyCode InputMapper::KeyFor(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_X: return engine::KeyCode::X;
+        case SDL_SCANCODE_R: return engine::KeyCode::R;
+        case SDL_SCANCODE_H: return engine::KeyCode::H;
+        case SDL_SCANCODE_ESCAPE: return engine::KeyCode::Escape;
+        case SDL_SCANCODE_LCTRL: return engine::KeyCode::LeftControl;
+        case SDL_SCANCODE_LSHIFT: return engine::KeyCode::LeftShift;
+        case SDL_SCANCODE_SPACE: return engine::KeyCode::Space;
+        case SDL_SCANCODE_RETURN: return engine::KeyCode::Return;
+        case SDL_SCANCODE_W: return engine::KeyCode::W;
+        case SDL_SCANCODE_A: return engine::KeyCode::A;
+        case SDL_SCANCODE_S: return engine::KeyCode::S;
+        case SDL_SCANCODE_D: return engine::KeyCode::D;
+        default: return engine::KeyCode::None;
+    }
+}
+
+std::string InputMapper::NameBySprite(const SceneView& view, const char* word) {
+    for (const UiItem& item : view.ui)
+        if (item.interactive && item.sprite.find(word) != std::string::npos) return item.name;
+    return {};
+}
+
+void InputMapper::Press(Hold& hold, const UiItem* item, int pointer, engine::Vec2 screen,
+                        std::vector<InputEvent>& out) {
+    hold = {};
+    if (item == nullptr || !item->interactive) return;
+    if (!item->ad.empty()) {
+        // An ad answers the tap itself; the game never sees the pointer.
+        if (item->ad == "close")
+            out.push_back(Event(InputEvent::Kind::AdClose));
+        else
+            out.push_back(Event(InputEvent::Kind::AdClick, item->ad));
+        return;
+    }
+    // A plain button hears only the click on release; held controls hear the press itself.
+    hold = {item->object, item->name, item->button, item->pointerTarget};
+    if (hold.pointer)
+        out.push_back(Event(InputEvent::Kind::PointerDown, item->name, engine::KeyCode::None, screen, pointer));
+}
+
+void InputMapper::Lift(Hold& hold, const UiItem* item, int pointer, engine::Vec2 screen, std::vector<InputEvent>& out) {
+    if (hold.name.empty()) return;
+    if (hold.pointer)
+        out.push_back(Event(InputEvent::Kind::PointerUp, hold.name, engine::KeyCode::None, screen, pointer));
+    // A button presses when let go over itself, as a thumb lifting off it does.
+    if (hold.button && item != nullptr && item->object == hold.object)
+        out.push_back(Event(InputEvent::Kind::Click, hold.name));
+    hold = {};
+}
+
+void InputMapper::StartLook(const SceneView& view, const Layout& layout, std::vector<InputEvent>& out) {
+    mouseLook_ = true;
+    lookName_ = NameBySprite(view, "look");
+    shootName_ = NameBySprite(view, "shoot");
+    lookCentre_ = {std::round(static_cast<float>(layout.screenWidth) * 0.75f),
+                   std::round(static_cast<float>(layout.screenHeight) * 0.5f)};
+    pointer_ = lookCentre_;
+    pointerMoved_ = true;
+    Flush(out);
+    out.push_back(Event(InputEvent::Kind::PointerDown, lookName_, engine::KeyCode::None, lookCentre_, -1));
+    SDL_SetRelativeMouseMode(SDL_TRUE);
+}
+
+void InputMapper::StopLook(std::vector<InputEvent>& out) {
+    if (!mouseLook_) return;
+    mouseLook_ = false;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    Flush(out);
+    out.push_back(Event(InputEvent::Kind::PointerUp, lookName_, engine::KeyCode::None, pointer_, -1));
+    if (!mouse_.name.empty()) Lift(mouse_, nullptr, -1, pointer_, out);
+}
+
+void InputMapper::Axes(std::vector<InputEvent>& out) {
+    const float vertical = (keys_[0] ? 1.0f : 0.0f) - (keys_[2] ? 1.0f : 0.0f);
+    const float horizontal = (keys_[3] ? 1.0f : 0.0f) - (keys_[1] ? 1.0f : 0.0f);
+    if (vertical != vertical_) out.push_back(Event(InputEvent::Kind::Axis, "Vertical", {}, {}, 0, {}, vertical));
+    if (horizontal != horizontal_)
+        out.push_back(Event(InputEvent::Kind::Axis, "Horizontal", {}, {}, 0, {}, horizontal));
+    vertical_ = vertical;
+    horizontal_ = horizontal;
+}
+
+void InputMapper::Handle(const SDL_Event& e, const SceneView& view, const Layout& layout,
+                         std::vector<InputEvent>& out) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) return;
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && (e.key.keysym.scancode == SDL_SCANCODE_TAB || e.key.keysym.scancode == SDL_SCANCODE_ESCAPE))
+                StopLook(out);
+            const engine::KeyCode key = KeyFor(e.key.keysym.scancode);
+            if (key == engine::KeyCode::None) return;
+            out.push_back(Event(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, {}, key));
+            const engine::KeyCode wasd[4] = {engine::KeyCode::W, engine::KeyCode::A, engine::KeyCode::S,
+                                             engine::KeyCode::D};
+            for (int i = 0; i < 4; ++i)
+                if (key == wasd[i]) keys_[i] = down;
+            Axes(out);
+            return;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            if (mouseLook_) {
+                const float sx = static_cast<float>(layout.screenWidth) / static_cast<float>(layout.width);
+                const float sy = static_cast<float>(layout.screenHeight) / static_cast<float>(layout.height);
+                pointer_ = {std::round(pointer_.x + static_cast<float>(e.motion.xrel) * sx),
+                            std::round(pointer_.y - static_cast<float>(e.motion.yrel) * sy)};
+                pointerMoved_ = true;
+                const float mx = static_cast<float>(layout.screenWidth) * kLookMargin;
+                const float my = static_cast<float>(layout.screenHeight) * kLookMargin;
+                if (pointer_.x < mx || pointer_.x > static_cast<float>(layout.screenWidth) - mx || pointer_.y < my ||
+                    pointer_.y > static_cast<float>(layout.screenHeight) - my) {
+                    // Lift and press again at the centre: the look area sees no jump.
+                    Flush(out);
+                    out.push_back(Event(InputEvent::Kind::PointerUp, lookName_, engine::KeyCode::None, pointer_, -1));
+                    pointer_ = lookCentre_;
+                    pointerMoved_ = true;
+                    Flush(out);
+                    out.push_back(Event(InputEvent::Kind::PointerDown, lookName_, engine::KeyCode::None, pointer_, -1));
+                }
+                return;
+            }
+            pointer_ = layout.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            pointerMoved_ = true;
+            return;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) return;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (mouseLook_) {
+                if (e.button.button == SDL_BUTTON_LEFT && !shootName_.empty()) {
+                    Flush(out);
+                    out.push_back(Event(down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp, shootName_,
+                                        engine::KeyCode::None, pointer_, -1));
+                } else if (e.button.button == SDL_BUTTON_MIDDLE && down) {
+                    if (std::string zoom = NameBySprite(view, "zoom"); !zoom.empty())
+                        out.push_back(Event(InputEvent::Kind::Click, zoom));
+                } else if (e.button.button == SDL_BUTTON_RIGHT && down) {
+                    StopLook(out);
+                }
+                return;
+            }
+            if (e.button.button == SDL_BUTTON_RIGHT && down && !NameBySprite(view, "look").empty()) {
+                StartLook(view, layout, out);
+                return;
+            }
+            if (e.button.button != SDL_BUTTON_LEFT) return;
+            pointer_ = layout.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            pointerMoved_ = true;
+            Flush(out);
+            const UiItem* item = view.HitTest(layout.ToReference(pointer_));
+            if (down)
+                Press(mouse_, item, -1, pointer_, out);
+            else
+                Lift(mouse_, item, -1, pointer_, out);
+            return;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const engine::Vec2 screen = layout.ToScreen(e.tfinger.x * static_cast<float>(layout.windowWidth),
+                                                        e.tfinger.y * static_cast<float>(layout.windowHeight));
+            if (e.type == SDL_FINGERDOWN) {
+                // Fingers are numbered from 0 as they come, the lowest free number first.
+                int id = 0;
+                while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; }))
+                    ++id;
+                fingers_[e.tfinger.fingerId] = id;
+                out.push_back(Event(InputEvent::Kind::Touch, {}, {}, screen, id, engine::TouchPhase::Began));
+                Press(fingerHolds_[id], view.HitTest(layout.ToReference(screen)), id, screen, out);
+                return;
+            }
+            auto it = fingers_.find(e.tfinger.fingerId);
+            if (it == fingers_.end()) return;
+            const int id = it->second;
+            if (e.type == SDL_FINGERMOTION) {
+                out.push_back(Event(InputEvent::Kind::Touch, {}, {}, screen, id, engine::TouchPhase::Moved));
+                return;
+            }
+            out.push_back(Event(InputEvent::Kind::Touch, {}, {}, screen, id, engine::TouchPhase::Ended));
+            Lift(fingerHolds_[id], view.HitTest(layout.ToReference(screen)), id, screen, out);
+            fingerHolds_.erase(id);
+            fingers_.erase(it);
+            return;
+        }
+        case SDL_QUIT: out.push_back(Event(InputEvent::Kind::Quit)); return;
+        default: return;
+    }
+}
+
+void InputMapper::Flush(std::vector<InputEvent>& out) {
+    if (!pointerMoved_) return;
+    pointerMoved_ = false;
+    if (pointer_ == lastSent_) return;
+    lastSent_ = pointer_;
+    out.push_back(Event(InputEvent::Kind::Mouse, {}, engine::KeyCode::None, pointer_));
+}
+
+void InputMapper::Release(std::vector<InputEvent>& out) {
+    StopLook(out);
+    Lift(mouse_, nullptr, -1, pointer_, out);
+    for (int i = 0; i < 4; ++i) keys_[i] = false;
+    Axes(out);
+}
+
+}  // namespace frontend

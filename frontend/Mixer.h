@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "frontend/Synth.h"
+
+namespace frontend {
+
+// Plays what the scene's audio sources say is sounding. After every engine frame `Follow` reads
+// the sources: a start the source counted becomes a voice (its main clip, or a one-shot on top),
+// a source that stopped, was switched off or is gone silences its voices. `Mix` then makes the
+// samples the sound card asks for. Nothing here writes to the engine.
+class Mixer {
+public:
+    static constexpr int kChannels = 2;
+
+    explicit Mixer(Synth& synth);
+
+    void Follow(const engine::Engine& engine);
+    // Fills `frames` stereo frames (interleaved, -1..1), past the bus levels and the limiter.
+    void Mix(float* out, int frames);
+
+    // What was started so far, as clip names in order (silent clips included, marked by no
+    // voice), for tests and the bench.
+    const std::vector<std::string>& started() const { return started_; }
+    int voicesStarted() const { return voicesStarted_; }
+    int activeVoices() const { return static_cast<int>(voices_.size()); }
+    // The loudest sample written so far (after the limiter).
+    float peak() const { return peak_; }
+
+private:
+    struct Voice {
+        std::shared_ptr<const SoundBuffer> sound;
+        std::uint64_t source = 0;
+        std::string clip;
+        bool main = false;  // the source's main clip, which follows its play state
+        bool loop = false;
+        double position = 0;
+        float pitch = 1;
+        float gain = 1;
+        float fade = 1;  // falls to 0 over a few milliseconds once stopped
+        bool stopping = false;
+    };
+    struct SourceState {
+        int playCount = 0;
+        bool seen = false;
+    };
+    void Start(std::uint64_t source, const std::string& clip, bool main, bool loop, float pitch, float volume);
+
+    Synth& synth_;
+    std::map<std::uint64_t, SourceState> sources_;
+    std::vector<Voice> voices_;
+    std::vector<std::string> started_;
+    int voicesStarted_ = 0;
+    float limiterGain_ = 1;
+    float peak_ = 0;
+};
+
+}  // namespace frontend

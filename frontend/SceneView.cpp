@@ -1,0 +1,429 @@
+#include "frontend/SceneView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Animation.h"
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Effects.h"
+#include "engine/UI.h"
+#include "platform/AdNetwork.h"
+#include "platform/EnemyAgent.h"
+
+namespace frontend {
+
+using engine::Color;
+using engine::Quat;
+using engine::Vec2;
+using engine::Vec3;
+
+Mat4 Mat4::Compose(Vec3 p, Quat q, Vec3 s) {
+    const Vec3 x = q * Vec3{s.x, 0, 0}, y = q * Vec3{0, s.y, 0}, z = q * Vec3{0, 0, s.z};
+    Mat4 r;
+    const float v[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
+    std::copy(std::begin(v), std::end(v), r.m);
+    return r;
+}
+
+// The engine's world is left-handed (x right, y up, z forward); OpenGL's clip space looks down
+// -z, so the projection flips z.
+Mat4 Mat4::Perspective(float fovYDegrees, float aspect, float n, float f) {
+    const float t = 1.0f / std::tan(engine::Clamp(fovYDegrees, 1, 179) * engine::kDegToRad * 0.5f);
+    Mat4 r;
+    const float v[16] = {t / aspect, 0, 0, 0, 0, t, 0, 0, 0, 0, (f + n) / (f - n), 1, 0, 0, -2 * f * n / (f - n), 0};
+    std::copy(std::begin(v), std::end(v), r.m);
+    return r;
+}
+
+Mat4 Mat4::View(Vec3 position, Quat rotation) {
+    const Quat inv = rotation.Inverse();
+    const Vec3 x = inv * Vec3{1, 0, 0}, y = inv * Vec3{0, 1, 0}, z = inv * Vec3{0, 0, 1};
+    const Vec3 t = inv * (-position);
+    Mat4 r;
+    const float v[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, t.x, t.y, t.z, 1};
+    std::copy(std::begin(v), std::end(v), r.m);
+    return r;
+}
+
+Mat4 operator*(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a.m[k * 4 + row] * b.m[c * 4 + k];
+            r.m[c * 4 + row] = s;
+        }
+    return r;
+}
+
+Vec3 Mat4::TransformPoint(Vec3 p) const {
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+}
+
+namespace {
+
+constexpr float kTwoPi = 2 * engine::kPi;
+
+std::uint64_t Key(const engine::GameObject& o) {
+    return (static_cast<std::uint64_t>(o.handle().generation) << 32) | o.handle().index;
+}
+
+Vec3 WorldScale(const engine::GameObject& object) {
+    Vec3 s{1, 1, 1};
+    for (const engine::GameObject* o = &object; o != nullptr; o = o->parent())
+        s = {s.x * o->transform.localScale.x, s.y * o->transform.localScale.y, s.z * o->transform.localScale.z};
+    return s;
+}
+
+template <class T>
+const T* Enabled(const engine::GameObject& o) {
+    for (const auto& c : o.components())
+        if (auto* t = dynamic_cast<const T*>(c.get()); t && t->enabled() && !t->isDestroyedForEngine()) return t;
+    return nullptr;
+}
+
+// The pieces every object may carry that draw, sound or animate; anything else on a screen
+// element is the game listening to it (a button, a held control, the look area).
+bool Passive(const engine::Component& c) {
+    return dynamic_cast<const engine::Image*>(&c) || dynamic_cast<const engine::Text*>(&c) ||
+           dynamic_cast<const engine::Renderer*>(&c) || dynamic_cast<const engine::AudioSource*>(&c) ||
+           dynamic_cast<const engine::Animation*>(&c) || dynamic_cast<const engine::Animator*>(&c) ||
+           dynamic_cast<const engine::Light*>(&c) || dynamic_cast<const engine::Atmosphere*>(&c) ||
+           dynamic_cast<const engine::ParticleSystem*>(&c) || dynamic_cast<const engine::Cloth*>(&c) ||
+           dynamic_cast<const engine::Camera*>(&c);
+}
+
+float Hash01(std::uint64_t key) {
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33;
+    return static_cast<float>(key & 0xffff) / 65535.0f;
+}
+
+// A slow, smooth waver in -1..1 for a flickering light.
+float Waver(double t, float seed) {
+    const float x = static_cast<float>(t) + seed * 17;
+    return 0.5f * std::sin(x * 7.3f) + 0.3f * std::sin(x * 13.1f + 1.3f) + 0.2f * std::sin(x * 23.7f + 0.4f);
+}
+
+}  // namespace
+
+SceneView::Memory& SceneView::Remember(const engine::GameObject& object) {
+    Memory& m = memory_[Key(object)];
+    m.seen = true;
+    return m;
+}
+
+void SceneView::AddWorld(const engine::GameObject& object, const engine::Renderer& look, double now) {
+    WorldItem item;
+    item.shape = look.shape;
+    item.surface = look.surface;
+    item.color = look.color;
+    item.emission = look.emission;
+    item.tint = 0.92f + 0.16f * Hash01(Key(object));
+    const Vec3 scale = WorldScale(object);
+    Vec3 size{look.size.x * scale.x, look.size.y * scale.y, look.size.z * scale.z};
+    Vec3 position = object.transform.position();
+    Quat rotation = object.transform.rotation();
+
+    // Agents move by their state: the body bends about its feet.
+    if (const auto* agent = Enabled<platform::EnemyAgent>(object)) {
+        Memory& m = Remember(object);
+        const int state = static_cast<int>(agent->state());
+        if (state != m.state) {
+            m.state = state;
+            m.since = now;
+        }
+        const float age = static_cast<float>(now - m.since);
+        const float t = static_cast<float>(now) + Hash01(Key(object)) * 10;
+        float lean = 0, lift = 0, forward = 0, breathe = 0;
+        switch (agent->state()) {
+            case platform::AgentState::Idle: breathe = 0.025f * std::sin(kTwoPi * t / 3.2f); break;
+            case platform::AgentState::Walk:
+                lean = 5;
+                lift = 0.04f * std::abs(std::sin(kTwoPi * 1.8f * t));
+                break;
+            case platform::AgentState::Run:
+                lean = 14;
+                lift = 0.09f * std::abs(std::sin(kTwoPi * 2.6f * t));
+                break;
+            case platform::AgentState::Attack: {
+                const float k = std::sin(engine::kPi * std::min(1.0f, age / 0.5f));
+                lean = 22 * k;
+                forward = 0.45f * k;
+                break;
+            }
+            case platform::AgentState::Hit: {
+                const float k = std::exp(-age / 0.12f);
+                lean = -12 * k;
+                forward = -0.15f * k;
+                break;
+            }
+            case platform::AgentState::Dead: lean = 88 * std::min(1.0f, age / 0.6f); break;
+        }
+        const Vec3 feet = position - rotation * Vec3{0, size.y / 2, 0};
+        const Quat bend = rotation * Quat::AngleAxis(lean, {1, 0, 0});
+        position = feet + rotation * Vec3{0, lift, forward} + bend * Vec3{0, size.y / 2, 0};
+        rotation = bend;
+        size.y *= 1 + breathe;
+        size.x *= 1 - breathe * 0.5f;
+        size.z *= 1 - breathe * 0.5f;
+        item.rim = look.color.a < 1 ? 0.2f : 1;
+    }
+
+    // A puff that has just been struck grows and fades as its particles would.
+    if (const auto* puff = Enabled<engine::ParticleSystem>(object)) {
+        Memory& m = Remember(object);
+        if (puff->playCount() != m.playCount) {
+            m.playCount = puff->playCount();
+            m.startedAt = now;
+        }
+        if (!puff->isPlaying()) return;
+        const float k = engine::Clamp01(static_cast<float>(now - m.startedAt) / std::max(puff->duration, 0.05f));
+        size = size * (1 + 2.5f * k);
+        item.color.a *= 1 - k;
+        item.emission = std::max(item.emission, 0.3f * (1 - k));
+    }
+
+    item.size = size;
+    item.model = Mat4::Compose(position, rotation, size);
+    (item.color.a < 0.999f ? transparent : opaque).push_back(item);
+}
+
+void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pressed) {
+    hasCamera = false;
+    opaque.clear();
+    transparent.clear();
+    lights.clear();
+    ui.clear();
+    guiRects.clear();
+    ambient = {0.03f, 0.03f, 0.035f, 1};
+    fogColor = {0.015f, 0.02f, 0.04f, 1};
+    fogDensity = 0.06f;
+    for (auto& [key, m] : memory_) m.seen = false;
+    const double now = engine.time().unscaledTime;
+
+    // The camera: the main camera when there is one, else the first that is on.
+    const engine::Camera* camera = nullptr;
+    bool atmosphere = false;
+    std::vector<const engine::GameObject*> roots;
+    std::vector<std::pair<const engine::GameObject*, const engine::Renderer*>> drawn;
+    engine.ForEachObject([&](const engine::GameObject& o) {
+        if (o.parent() == nullptr) roots.push_back(&o);
+        if (!o.activeInHierarchy()) return;
+        if (const auto* c = Enabled<engine::Camera>(o);
+            c && (!camera || (o.CompareTag("MainCamera") && !camera->gameObject().CompareTag("MainCamera"))))
+            camera = c;
+        if (const auto* a = Enabled<engine::Atmosphere>(o); a && !atmosphere) {
+            atmosphere = true;
+            ambient = a->ambient;
+            fogColor = a->fogColor;
+            fogDensity = std::max(0.0f, a->fogDensity);
+        }
+        for (const auto& c : o.components()) {
+            const auto* light = dynamic_cast<const engine::Light*>(c.get());
+            if (!light || !light->enabled() || light->isDestroyedForEngine()) continue;
+            LightItem l;
+            l.kind = light->kind;
+            l.position = o.transform.position();
+            l.direction = o.transform.forward();
+            l.color = light->color;
+            l.intensity = std::max(0.0f, light->intensity) *
+                          (1 - engine::Clamp01(light->flicker) * 0.5f * (1 + Waver(now, Hash01(Key(o)))));
+            l.range = std::max(0.01f, light->range);
+            const float outer = engine::Clamp(light->spotAngle, 1, 179), inner = std::min(light->innerSpotAngle, outer);
+            l.outerCos = std::cos(outer * 0.5f * engine::kDegToRad);
+            l.innerCos = std::cos(std::max(0.0f, inner) * 0.5f * engine::kDegToRad);
+            lights.push_back(l);
+        }
+        // A muzzle flash lights its surroundings for as long as it shows.
+        if (const auto* flash = Enabled<engine::ParticleSystem>(o);
+            flash && flash->isPlaying() && Enabled<engine::Renderer>(o) == nullptr) {
+            lights.push_back({engine::Light::Kind::Point, o.transform.position(), {}, {1, 0.75f, 0.4f, 1}, 6, 8, 1, 1});
+            WorldItem glow;
+            glow.shape = engine::Renderer::Shape::Sphere;
+            glow.color = {1, 0.8f, 0.45f, 0.85f};
+            glow.emission = 4;
+            glow.size = {0.14f, 0.14f, 0.14f};
+            glow.model = Mat4::Compose(o.transform.position(), o.transform.rotation(), glow.size);
+            transparent.push_back(glow);
+        }
+        if (const auto* look = Enabled<engine::Renderer>(o); look && !look->screenSpace) drawn.push_back({&o, look});
+    });
+    // The body a camera sits in is not drawn: a first-person eye would see only its inside.
+    for (const auto& [object, look] : drawn) {
+        bool holdsCamera = false;
+        for (const engine::GameObject* c = camera ? &camera->gameObject() : nullptr; c && !holdsCamera; c = c->parent())
+            holdsCamera = c == object;
+        if (!holdsCamera) AddWorld(*object, *look, now);
+    }
+    if (camera) {
+        hasCamera = true;
+        cameraPosition = camera->transform().position();
+        cameraRotation = camera->transform().rotation();
+        fieldOfView = camera->fieldOfView;
+        nearPlane = std::max(0.01f, camera->nearClipPlane);
+        farPlane = std::max(nearPlane + 1, camera->farClipPlane);
+    }
+
+    // The interface: the scene's roots in the order they were made, then those that outlive
+    // scenes (the pop-ups, the fade, the ads), which lie over every screen; each drawn before
+    // its children.
+    std::stable_partition(roots.begin(), roots.end(),
+                          [](const engine::GameObject* o) { return !o->survivesSceneChange(); });
+    std::map<std::uint64_t, std::size_t> itemOf;
+    std::vector<std::size_t> interactive;
+    const auto visit = [&](const auto& self, const engine::GameObject& o) -> void {
+        if (!o.activeInHierarchy()) return;
+        const float rotation = o.transform.eulerAngles().z;
+        const Vec3 scale = WorldScale(o);
+        if (const auto* panel = Enabled<engine::Renderer>(o); panel && panel->screenSpace) {
+            UiItem item;
+            item.kind = UiItem::Kind::Panel;
+            item.object = o.ref();
+            item.name = o.name;
+            item.centre = {kReferenceWidth / 2, kReferenceHeight / 2};
+            item.size = {panel->size.x * scale.x, panel->size.y * scale.y};
+            item.color = panel->color;
+            ui.push_back(item);
+        }
+        if (const auto* image = Enabled<engine::Image>(o)) {
+            UiItem item;
+            item.kind = UiItem::Kind::Image;
+            item.object = o.ref();
+            item.name = o.name;
+            item.centre = image->screenPosition;
+            item.size = {image->size.x * scale.x, image->size.y * scale.y};
+            item.color = image->color;
+            item.sprite = image->sprite;
+            item.picture = image->picture;
+            item.fill = engine::Clamp01(image->fillAmount);
+            item.rotation = rotation;
+            for (const auto& c : o.components()) {
+                if (c->isDestroyedForEngine() || Passive(*c)) continue;
+                item.interactive = true;
+                if (const auto* b = dynamic_cast<const engine::Button*>(c.get())) {
+                    item.button = true;
+                    item.disabled = !b->interactable || !b->enabled();
+                } else {
+                    item.pointerTarget = true;
+                }
+            }
+            item.pressed = pressed && pressed.Get() == &o;
+            itemOf[Key(o)] = ui.size();
+            if (item.interactive) interactive.push_back(ui.size());
+            ui.push_back(item);
+        }
+        if (const auto* text = Enabled<engine::Text>(o); text && !text->text.empty()) {
+            UiItem item;
+            item.kind = UiItem::Kind::Text;
+            item.object = o.ref();
+            item.name = o.name;
+            item.centre = text->screenPosition;
+            item.text = text->text;
+            item.fontSize = std::max(1, text->fontSize);
+            item.size = {0.55f * static_cast<float>(item.fontSize * static_cast<int>(text->text.size())),
+                         static_cast<float>(item.fontSize)};
+            item.color = text->color;
+            item.rotation = rotation;
+            ui.push_back(item);
+        }
+        for (const engine::GameObject* child : o.children()) self(self, *child);
+    };
+    for (const engine::GameObject* root : roots) visit(visit, *root);
+    for (std::size_t i : interactive) {
+        const engine::GameObject* o = ui[i].object.Get();
+        for (o = o ? o->parent() : nullptr; o != nullptr; o = o->parent())
+            if (auto it = itemOf.find(Key(*o)); it != itemOf.end() && !ui[it->second].interactive)
+                ui[it->second].container = true;
+    }
+
+    AddAds(engine);
+
+    // The immediate-mode rectangles are given in the game's screen pixels from the top left.
+    const engine::Application& app = engine.app();
+    const float sx = kReferenceWidth / static_cast<float>(std::max(1, app.screenWidth));
+    const float sy = kReferenceHeight / static_cast<float>(std::max(1, app.screenHeight));
+    for (const engine::Gui::Rect& r : engine.gui().rects())
+        guiRects.push_back({{(r.x + r.width / 2) * sx, kReferenceHeight - (r.y + r.height / 2) * sy},
+                            {r.width * sx, r.height * sy},
+                            r.color});
+
+    for (auto it = memory_.begin(); it != memory_.end();) it = it->second.seen ? std::next(it) : memory_.erase(it);
+}
+
+// The test ad network's ads lie over the game, as a real ad view would, as labelled placeholders.
+void SceneView::AddAds(const engine::Engine& engine) {
+    const auto* ads = engine.services().Find<platform::AdNetwork>();
+    if (ads == nullptr) return;
+    const float sx = kReferenceWidth / static_cast<float>(std::max(1, engine.app().screenWidth));
+    const float sy = kReferenceHeight / static_cast<float>(std::max(1, engine.app().screenHeight));
+    auto label = [&](const std::string& text, Vec2 centre, int size) {
+        UiItem t;
+        t.kind = UiItem::Kind::Text;
+        t.text = text;
+        t.centre = centre;
+        t.fontSize = size;
+        t.color = {0.1f, 0.1f, 0.1f, 1};
+        ui.push_back(t);
+    };
+    for (const auto& banner : ads->BannersOnScreen()) {
+        UiItem item;
+        item.name = "banner";
+        item.ad = "banner";
+        item.interactive = true;
+        const float w = banner.size.width > 0 ? static_cast<float>(banner.size.width) * sx : 960;
+        const float h = std::max(40.0f, static_cast<float>(banner.size.height) * sy);
+        item.size = {w, h};
+        const bool top = banner.position == platform::AdPosition::Top ||
+                         banner.position == platform::AdPosition::TopLeft ||
+                         banner.position == platform::AdPosition::TopRight;
+        const bool left =
+            banner.position == platform::AdPosition::TopLeft || banner.position == platform::AdPosition::BottomLeft;
+        const bool right =
+            banner.position == platform::AdPosition::TopRight || banner.position == platform::AdPosition::BottomRight;
+        item.centre = {left    ? w / 2
+                       : right ? kReferenceWidth - w / 2
+                               : kReferenceWidth / 2,
+                       banner.position == platform::AdPosition::Center ? kReferenceHeight / 2
+                       : top                                           ? kReferenceHeight - h / 2
+                                                                       : h / 2};
+        item.color = {0.85f, 0.85f, 0.8f, 1};
+        ui.push_back(item);
+        label(banner.label, item.centre, static_cast<int>(h * 0.45f));
+    }
+    if (auto full = ads->FullScreenUp()) {
+        UiItem item;
+        item.name = "fullscreen";
+        item.ad = "fullscreen";
+        item.interactive = true;
+        item.centre = {kReferenceWidth / 2, kReferenceHeight / 2};
+        item.size = {kReferenceWidth, kReferenceHeight};
+        item.color = {0.9f, 0.9f, 0.88f, 1};
+        ui.push_back(item);
+        label(full->label, item.centre, 72);
+        UiItem close = item;
+        close.name = "close";
+        close.ad = "close";
+        close.size = {110, 110};
+        close.centre = {kReferenceWidth - 90, kReferenceHeight - 90};
+        close.color = {0.3f, 0.3f, 0.3f, 1};
+        close.sprite = "button_close";
+        ui.push_back(close);
+        label("X", close.centre, 56);
+    }
+}
+
+const UiItem* SceneView::HitTest(Vec2 point) const {
+    for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
+        if (it->kind != UiItem::Kind::Image || !(it->interactive || it->container)) continue;
+        if (std::abs(point.x - it->centre.x) <= it->size.x / 2 && std::abs(point.y - it->centre.y) <= it->size.y / 2)
+            return &*it;
+    }
+    return nullptr;
+}
+
+}  // namespace frontend

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace frontend {
+
+// What a clip sounds like, chosen from the words in its name. The game ships no recorded
+// sounds, so every kind is made in code.
+enum class SoundKind {
+    Silent,
+    Footstep,
+    Shot,
+    Reload,
+    EmptyClick,
+    Click,
+    Scream,
+    Laugh,
+    Chime,
+    Hurt,
+    Jump,
+    Land,
+    Music,
+    Ambient,
+    Engine,
+};
+
+// Where a sound sits in the mix: music and ambience low, effects clear, scares loudest.
+enum class MixBus { Music, Ambient, Effects, Scares };
+
+// "footstep", "shot", "music"... for messages and tests.
+const char* SoundKindName(SoundKind kind);
+MixBus BusOf(SoundKind kind);
+
+// The kind a clip name asks for, by keywords anywhere in it, case-blind ("player_footsteps" is a
+// footstep, "menu_music_loop" music, "clown_laugh" a laugh). Silent when no keyword matches.
+SoundKind KindForClip(std::string_view clipName);
+
+// A mono sound at Synth::kRate samples per second, within -1..1. A looping kind ends where it
+// began, so it repeats without a click.
+struct SoundBuffer {
+    std::vector<float> samples;
+    bool loops = false;
+};
+
+// Makes every kind once, at start-up (a few hundred milliseconds of work, about 10 MB), and hands
+// out the buffer a clip name asks for. Footsteps come in a few variants, picked in turn, so a
+// walk does not sound like a machine gun.
+class Synth {
+public:
+    static constexpr int kRate = 48000;
+
+    // `seed` varies the noise; the same seed makes the same sounds.
+    explicit Synth(std::uint32_t seed = 7);
+
+    // The buffer for this clip name; null for a silent clip. Each call may give the next variant.
+    std::shared_ptr<const SoundBuffer> For(std::string_view clipName);
+    // The first variant of a kind (tests, the bench); null for Silent.
+    std::shared_ptr<const SoundBuffer> Of(SoundKind kind) const;
+
+private:
+    std::map<SoundKind, std::vector<std::shared_ptr<const SoundBuffer>>> bank_;
+    std::map<SoundKind, std::size_t> nextVariant_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,320 @@
+#include "frontend/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+namespace frontend {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec2 vLocal;
+void main() {
+    vUv = aUv;
+    vLocal = aLocal;
+    gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Shapes are distances in pixels from the element's centre, so edges stay one pixel soft at
+// every size.
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec2 vLocal;
+uniform int uMode;   // 0 shape, 1 picture, 2 text
+uniform int uShape;
+uniform vec2 uSize;  // the element in pixels
+uniform vec4 uColor;
+uniform float uTime;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+
+float Box(vec2 p, vec2 b, float r) { vec2 q = abs(p) - b + r; return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r; }
+float Star(vec2 p, float r) {
+    const float k = 0.4;  // inner radius share
+    float a = atan(p.x, p.y);
+    float sector = 6.2831853 / 5.0;
+    a = mod(a + sector * 0.5, sector) - sector * 0.5;
+    vec2 q = length(p) * vec2(cos(a), abs(sin(a)));
+    vec2 tip = vec2(r, 0.0), inner = vec2(r * k * cos(sector * 0.5), r * k * sin(sector * 0.5));
+    vec2 e = inner - tip, w = q - tip;
+    vec2 h = w - e * clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
+    float s = sign(e.x * w.y - e.y * w.x);
+    return length(h) * s;
+}
+float Cover(float d) { return clamp(0.5 - d, 0.0, 1.0); }
+
+void main() {
+    vec2 p = vLocal * uSize;
+    float m = min(uSize.x, uSize.y);
+    float r = m * 0.5;
+    vec4 c = uColor;
+    float a = 1.0;
+    if (uMode == 1) {
+        c *= texture(uTexture, vUv);
+    } else if (uMode == 2) {
+        a = texture(uTexture, vUv).r;
+    } else if (uShape == 1) {
+        a = Cover(Box(p, uSize * 0.5, min(14.0 * m / 110.0 + 2.0, m * 0.25)));
+        c.rgb *= 0.9 + 0.2 * (vLocal.y + 0.5);
+    } else if (uShape == 2) {
+        a = Cover(length(p) - r);
+        c.rgb *= 0.9 + 0.2 * (vLocal.y + 0.5);
+    } else if (uShape == 3) {
+        a = Cover(abs(length(p) - r * 0.85) - r * 0.1);
+    } else if (uShape == 4) {
+        float t = max(1.5, m * 0.05);
+        vec2 q = abs(p);
+        float arms = min(Box(vec2(q.x - r * 0.62, q.y), vec2(r * 0.3, t), 0.0), Box(vec2(q.x, q.y - r * 0.62), vec2(t, r * 0.3), 0.0));
+        a = max(Cover(arms), Cover(length(p) - t * 1.2));
+    } else if (uShape == 5) {
+        a = Cover(Star(p, r));
+    } else if (uShape == 6) {
+        a = Cover(abs(Star(p, r * 0.95)) - max(1.5, m * 0.04));
+    } else if (uShape == 7) {
+        float hole = length(p) - uSize.y * 0.42;
+        float lines = min(abs(p.x), abs(p.y)) - 1.0;
+        a = max(Cover(-hole), Cover(lines) * 0.8 * step(hole, 0.0));
+        c.rgb = vec3(0.0);
+    } else if (uShape == 8) {
+        float ring = abs(length(p) - r * 0.8) - r * 0.12;
+        float turn = fract(atan(p.y, p.x) / 6.2831853 - uTime * 0.8);
+        a = Cover(ring) * smoothstep(0.0, 0.75, turn);
+    } else if (uShape == 9) {
+        float body = Box(p - vec2(0.0, -r * 0.25), vec2(r * 0.6, r * 0.45), r * 0.1);
+        float shackle = abs(length(p - vec2(0.0, r * 0.2)) - r * 0.38) - r * 0.1;
+        shackle = max(shackle, -(p.y - r * 0.2));
+        a = Cover(min(body, shackle));
+    } else if (uShape == 10) {
+        // A face in the dark: two pale eyes and a torn mouth.
+        vec2 q = vec2(abs(p.x), p.y) / uSize.y;
+        float eye = length((q - vec2(0.16, 0.08)) * vec2(1.0, 1.6)) - 0.05;
+        float mouth = length((vec2(q.x, q.y + 0.22)) * vec2(0.9, 2.2)) - 0.14 + 0.02 * sin(p.x * 0.25);
+        vec3 skin = c.rgb * (0.35 - 0.3 * length(q));
+        vec3 col = mix(skin, vec3(0.02, 0.0, 0.0), Cover(mouth * uSize.y));
+        col = mix(col, vec3(1.0, 0.95, 0.85), Cover(eye * uSize.y));
+        c = vec4(col, c.a);
+    } else if (uShape == 11) {
+        float ring = abs(length(p) - r * 0.9) - max(2.0, r * 0.06);
+        a = max(Cover(ring), Cover(length(p) - r * 0.38) * 0.9);
+    } else if (uShape == 12) {
+        a = 0.0;
+    }
+    fragColor = vec4(c.rgb, c.a * a);
+    if (fragColor.a <= 0.0) discard;
+}
+)";
+
+bool Has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+    for (auto& [k, t] : atlases_) glDeleteTextures(1, &t);
+    for (auto& [k, t] : pictures_) glDeleteTextures(1, &t.second);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+UiRenderer::Shape UiRenderer::ShapeFor(const std::string& sprite, engine::Vec2 size) {
+    if (Has(sprite, "look_area")) return Shape::None;
+    if (Has(sprite, "crosshair")) return Shape::Crosshair;
+    if (Has(sprite, "scope")) return Shape::Scope;
+    if (Has(sprite, "joystick")) return Shape::Joystick;
+    if (Has(sprite, "star_empty")) return Shape::StarOutline;
+    if (Has(sprite, "star")) return Shape::Star;
+    if (Has(sprite, "spinner")) return Shape::Spinner;
+    if (Has(sprite, "lock")) return Shape::Lock;
+    if (Has(sprite, "jumpscare")) return Shape::Face;
+    if (Has(sprite, "prompt") || Has(sprite, "marker")) return Shape::Ring;
+    // Square controls (run, shoot, the item buttons, the torch toggle) are round under a thumb.
+    const bool square = std::abs(size.x - size.y) < 1 && size.x <= 260;
+    if (square && (Has(sprite, "button") || Has(sprite, "toggle"))) return Shape::Circle;
+    if (size.x >= kReferenceWidth - 1 && size.y >= kReferenceHeight - 1) return Shape::Rect;
+    if (Has(sprite, "bar")) return Shape::Rect;
+    return Shape::Rounded;
+}
+
+bool UiRenderer::Init(std::string& error, std::string& warning) {
+    if (!program_.Build(kVertex, kFragment, error)) return false;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+    std::string problem;
+    if (!regular_.Load(Font::FindDejaVu(false), problem)) warning = problem + "; texts are not drawn";
+    if (!bold_.Load(Font::FindDejaVu(true), problem)) bold_.Load(Font::FindDejaVu(false), problem);
+    return true;
+}
+
+void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                      engine::Color color, int mode, Shape shape, engine::Vec2 sizePx, float lx0, float lx1,
+                      float rotation, engine::Vec2 centre) {
+    Vertex q[4] = {{x0, y0, u0, v0, lx0, -0.5f},
+                   {x1, y0, u1, v0, lx1, -0.5f},
+                   {x0, y1, u0, v1, lx0, 0.5f},
+                   {x1, y1, u1, v1, lx1, 0.5f}};
+    if (rotation != 0) {
+        const float r = rotation * engine::kDegToRad, c = std::cos(r), s = std::sin(r);
+        for (Vertex& v : q) {
+            const float dx = v.x - centre.x, dy = v.y - centre.y;
+            v.x = centre.x + dx * c - dy * s;
+            v.y = centre.y + dx * s + dy * c;
+        }
+    }
+    glBufferData(GL_ARRAY_BUFFER, sizeof q, q, GL_STREAM_DRAW);
+    glUniform1i(program_.Uniform("uMode"), mode);
+    glUniform1i(program_.Uniform("uShape"), static_cast<int>(shape));
+    glUniform2f(program_.Uniform("uSize"), sizePx.x, sizePx.y);
+    glUniform4f(program_.Uniform("uColor"), color.r, color.g, color.b, color.a);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++drawCalls_;
+}
+
+GLuint UiRenderer::AtlasTexture(Font& font, int pixelSize) {
+    auto key = std::make_pair(&font, pixelSize);
+    auto it = atlases_.find(key);
+    if (it != atlases_.end()) return it->second;
+    const Font::Atlas& atlas = font.AtlasFor(pixelSize);
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.alpha.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlases_[key] = tex;
+    return tex;
+}
+
+GLuint UiRenderer::TextureOf(const std::shared_ptr<const engine::Texture>& texture) {
+    auto it = pictures_.find(texture.get());
+    if (it != pictures_.end() && !it->second.first.expired()) return it->second.second;
+    if (it != pictures_.end()) {
+        glDeleteTextures(1, &it->second.second);
+        pictures_.erase(it);
+    }
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pictures_[texture.get()] = {texture, tex};
+    return tex;
+}
+
+void UiRenderer::Text(const UiItem& item, float scale, int) {
+    Font& font = item.fontSize >= 56 ? bold_ : regular_;
+    if (!font.loaded()) return;
+    const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(item.fontSize) * scale)));
+    const Font::Atlas& atlas = font.AtlasFor(px);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, AtlasTexture(font, px));
+    std::vector<std::string> lines;
+    std::stringstream in(item.text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const float lineHeight = (atlas.ascent - atlas.descent) * 1.15f;
+    const float cx = item.centre.x * scale, cy = item.centre.y * scale;
+    float baseline = cy + lineHeight * static_cast<float>(lines.size() - 1) / 2 - (atlas.ascent + atlas.descent) / 2;
+    for (const std::string& line : lines) {
+        float pen = std::round(cx - font.Measure(line, px) / 2);
+        const float base = std::round(baseline);
+        for (std::uint32_t c : Font::Decode(line)) {
+            const Font::Glyph& g = font.GlyphOf(atlas, c);
+            if (g.x1 > g.x0)
+                Quad(pen + g.x0, base - g.y1, pen + g.x1, base - g.y0, g.u0, g.v1, g.u1, g.v0, item.color, 2,
+                     Shape::Rect, {g.x1 - g.x0, g.y1 - g.y0}, -0.5f, 0.5f, item.rotation, {cx, cy});
+            pen += g.advance;
+        }
+        baseline -= lineHeight;
+    }
+}
+
+void UiRenderer::Draw(const SceneView& view, int width, int height, double seconds) {
+    drawCalls_ = 0;
+    width_ = width;
+    height_ = height;
+    seconds_ = seconds;
+    const float scale = static_cast<float>(width) / kReferenceWidth;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_.id());
+    glUniform2f(program_.Uniform("uViewport"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1f(program_.Uniform("uTime"), static_cast<float>(seconds));
+    glUniform1i(program_.Uniform("uTexture"), 0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+
+    for (const UiItem& item : view.ui) {
+        if (item.kind == UiItem::Kind::Text) {
+            Text(item, scale, height);
+            continue;
+        }
+        engine::Color color = item.color;
+        engine::Vec2 size = item.size;
+        if (item.pressed) {
+            color = {color.r * 0.65f, color.g * 0.65f, color.b * 0.65f, color.a};
+            size = size * 0.96f;
+        }
+        if (item.disabled) {
+            const float grey = (color.r + color.g + color.b) / 3;
+            color = {(color.r + grey) * 0.4f, (color.g + grey) * 0.4f, (color.b + grey) * 0.4f, color.a * 0.8f};
+        }
+        if (color.a <= 0) continue;
+        const float w = size.x * scale, h = size.y * scale;
+        const float x0 = item.centre.x * scale - w / 2, y0 = item.centre.y * scale - h / 2;
+        const float fill = item.kind == UiItem::Kind::Image ? item.fill : 1;
+        if (fill <= 0) continue;
+        const float x1 = x0 + w * fill;
+        const engine::Vec2 centre{item.centre.x * scale, item.centre.y * scale};
+        if (item.picture && item.picture->texture && item.picture->texture->width > 0) {
+            const engine::Sprite& sprite = *item.picture;
+            const float tw = static_cast<float>(sprite.texture->width), th = static_cast<float>(sprite.texture->height);
+            const engine::Rect r = sprite.rect.width > 0 ? sprite.rect : engine::Rect{0, 0, tw, th};
+            // The picture's rows run from the top; its pivot sits on the element's position.
+            const float shiftX = (0.5f - sprite.pivot.x) * w, shiftY = (0.5f - sprite.pivot.y) * h;
+            const float u0 = r.x / tw, u1 = (r.x + r.width * fill) / tw;
+            const float vTop = r.y / th, vBottom = (r.y + r.height) / th;
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureOf(sprite.texture));
+            Quad(x0 + shiftX, y0 + shiftY, x1 + shiftX, y0 + h + shiftY, u0, vBottom, u1, vTop, color, 1, Shape::Rect,
+                 {w, h}, -0.5f, fill - 0.5f, item.rotation, centre);
+            continue;
+        }
+        const Shape shape = item.kind == UiItem::Kind::Panel ? Shape::Rect : ShapeFor(item.sprite, item.size);
+        if (shape == Shape::None) continue;
+        Quad(x0, y0, x1, y0 + h, 0, 0, 1, 1, color, 0, shape, {w, h}, -0.5f, fill - 0.5f, item.rotation, centre);
+    }
+    for (const SceneView::Rect& r : view.guiRects) {
+        const float w = r.size.x * scale, h = r.size.y * scale;
+        const float x0 = r.centre.x * scale - w / 2, y0 = r.centre.y * scale - h / 2;
+        Quad(x0, y0, x0 + w, y0 + h, 0, 0, 1, 1, r.color, 0, Shape::Rect, {w, h});
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace frontend

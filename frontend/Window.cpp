@@ -1,0 +1,282 @@
+#include "frontend/Window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "frontend/AudioOut.h"
+#include "frontend/UiRenderer.h"
+#include "frontend/WorldRenderer.h"
+
+namespace frontend {
+
+namespace {
+// A frame that took longer than this (a breakpoint, a dragged window) is not made up for.
+constexpr double kMaxCatchUp = 0.25;
+// Game frames run per drawn frame at most, so a slow machine slows the game instead of stalling.
+constexpr int kMaxTicksPerFrame = 4;
+constexpr double kSoundAhead = 0.06;
+constexpr double kTimeSlack = 1e-9;
+
+bool OnADisplay(const std::string& driver) { return driver != "offscreen" && driver != "dummy" && driver != "evdev"; }
+}  // namespace
+
+// The SDL window, its GL context, the picture's framebuffer and the two renderers.
+struct Window::Gpu {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    WorldRenderer world;
+    UiRenderer ui;
+    AudioOut audio;
+    ~Gpu() {
+        if (context) {
+            if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+            if (color) glDeleteTextures(1, &color);
+            if (depth) glDeleteRenderbuffers(1, &depth);
+        }
+    }
+};
+
+Window::Window(engine::Engine& engine, WindowSettings settings) : engine_(engine), settings_(std::move(settings)) {
+    std::sort(settings_.screenshots.begin(), settings_.screenshots.end(),
+              [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
+}
+
+Window::~Window() {
+    engine_.SetBeforeBackgroundSwap({});
+    if (!gpu_) return;
+    SDL_Window* window = gpu_->window;
+    SDL_GLContext context = gpu_->context;
+    // The renderers let go of their GL objects while the context still exists.
+    gpu_.reset();
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<Window> Window::Open(engine::Engine& engine, WindowSettings settings, std::string& reason) {
+    std::unique_ptr<Window> window(new Window(engine, std::move(settings)));
+    if (!window->Init(reason)) return nullptr;
+    return window;
+}
+
+bool Window::Init(std::string& reason) {
+    // Touches stay touches: the game sees fingers, not a mouse made of them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reason = std::string("SDL could not start its video: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    videoDriver_ = driver ? driver : "";
+    visible_ = OnADisplay(videoDriver_);
+    // Off screen nobody watches: the game runs as fast as it draws.
+    if (!visible_) settings_.realTime = false;
+    if (!visible_ && !settings_.offscreenWithoutDisplay) {
+        reason = "no display to open a window on";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    gpu_ = std::make_unique<Gpu>();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    if (!visible_) flags |= SDL_WINDOW_HIDDEN;
+    gpu_->window = SDL_CreateWindow("NIGHTFALL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    std::max(64, settings_.width), std::max(36, settings_.height), flags);
+    if (!gpu_->window) {
+        reason = std::string("SDL could not open a window: ") + SDL_GetError();
+        return false;
+    }
+    gpu_->context = SDL_GL_CreateContext(gpu_->window);
+    if (!gpu_->context) {
+        reason = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(gpu_->window, gpu_->context);
+    SDL_GL_SetSwapInterval(settings_.realTime && visible_ ? 1 : 0);
+    std::string warning;
+    if (!gpu_->world.Init(reason) || !gpu_->ui.Init(reason, warning)) return false;
+    if (!warning.empty()) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: %s", warning.c_str());
+    // Off screen nobody listens either; the mixer still follows the sources.
+    if (settings_.sound && visible_) {
+        std::string why;
+        if (!gpu_->audio.Open(why))
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: no sound (%s); playing silent", why.c_str());
+    }
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(gpu_->window, &w, &h);
+    Resize(w, h);
+    view_.Build(engine_);
+    // The frame that fills a loading bar ends in the scene swap: it is drawn just before.
+    engine_.SetBeforeBackgroundSwap([this] {
+        Draw();
+        Present();
+    });
+    return true;
+}
+
+void Window::Resize(int width, int height) {
+    layout_ = Layout::Fit(width, height, engine_.app().screenWidth, engine_.app().screenHeight);
+    Gpu& g = *gpu_;
+    if (g.framebuffer && g.width == layout_.width && g.height == layout_.height) return;
+    if (!g.framebuffer) {
+        glGenFramebuffers(1, &g.framebuffer);
+        glGenTextures(1, &g.color);
+        glGenRenderbuffers(1, &g.depth);
+    }
+    g.width = layout_.width;
+    g.height = layout_.height;
+    glBindTexture(GL_TEXTURE_2D, g.color);
+    // The world is lit in linear light and stored as sRGB, so darks keep their steps.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, g.width, g.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Window::Draw() {
+    Gpu& g = *gpu_;
+    view_.Build(engine_, input_.pressed());
+    glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
+    g.world.Draw(view_, g.width, g.height);
+    // The interface is drawn as its colours are given, over the finished world.
+    g.ui.Draw(view_, g.width, g.height, engine_.time().unscaledTime);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, layout_.windowWidth, layout_.windowHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const int bottom = layout_.windowHeight - (layout_.y + layout_.height);
+    glBlitFramebuffer(0, 0, g.width, g.height, layout_.x, bottom, layout_.x + layout_.width, bottom + layout_.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++framesDrawn_;
+    if (settings_.onDrawn) settings_.onDrawn(view_);
+}
+
+void Window::Present() { SDL_GL_SwapWindow(gpu_->window); }
+
+std::vector<std::uint8_t> Window::ReadPixels(int& width, int& height) const {
+    width = layout_.windowWidth;
+    height = layout_.windowHeight;
+    std::vector<std::uint8_t> flipped(static_cast<std::size_t>(width * height * 3));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+    std::vector<std::uint8_t> rows(flipped.size());
+    const std::size_t stride = static_cast<std::size_t>(width * 3);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rows.data() + static_cast<std::size_t>(y) * stride,
+                    flipped.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride);
+    return rows;
+}
+
+bool Window::SavePng(const std::string& path, std::string& error) const {
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> rgb = ReadPixels(w, h);
+    if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3)) {
+        error = "could not write " + path;
+        return false;
+    }
+    return true;
+}
+
+int Window::lastDrawCalls() const { return gpu_->world.drawCalls() + gpu_->ui.drawCalls(); }
+const std::string& Window::audioDriver() const { return gpu_->audio.driver(); }
+
+int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ostream& err) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<InputEvent> input;
+    std::size_t nextShot = 0;
+    int failed = 0;
+    double owed = 0;
+    auto last = Clock::now();
+    bool closed = false;
+    while (running() && !closed) {
+        if (settings_.beforeEvents) settings_.beforeEvents(engine_);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    int w = 0, h = 0;
+                    SDL_GL_GetDrawableSize(gpu_->window, &w, &h);
+                    Resize(w, h);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    // Whatever was held stays held in the game otherwise: the player walks on.
+                    input_.Release(input);
+                }
+                continue;
+            }
+            input_.Handle(e, view_, layout_, input);
+        }
+
+        int ticks = 1;
+        if (settings_.realTime) {
+            const auto now = Clock::now();
+            owed = std::min(kMaxCatchUp, owed + std::chrono::duration<double>(now - last).count());
+            last = now;
+            ticks = 0;
+            while (ticks < kMaxTicksPerFrame && owed >= engine_.time().TargetStep() * 0.999) {
+                owed -= engine_.time().TargetStep();
+                ++ticks;
+            }
+        }
+        bool shotDue = false;
+        for (int i = 0; i < ticks && running(); ++i) {
+            input_.Flush(input);
+            closed = closed || std::any_of(input.begin(), input.end(),
+                                           [](const InputEvent& ev) { return ev.kind == InputEvent::Kind::Quit; });
+            tick(input);
+            input.clear();
+            view_.Build(engine_, input_.pressed());
+            mixer_.Follow(engine_);
+            if (!settings_.realTime) gpu_->audio.Advance(mixer_, engine_.time().unscaledDeltaTime);
+            shotDue = nextShot < settings_.screenshots.size() &&
+                      engine_.time().unscaledTime + kTimeSlack >= settings_.screenshots[nextShot].time;
+            // A screenshot's frame is drawn before the game moves on.
+            if (shotDue) break;
+        }
+        if (settings_.realTime || shotDue) {
+            Draw();
+            while (nextShot < settings_.screenshots.size() &&
+                   engine_.time().unscaledTime + kTimeSlack >= settings_.screenshots[nextShot].time) {
+                std::string error;
+                if (!SavePng(settings_.screenshots[nextShot].path, error)) {
+                    err << "horror: " << error << "\n";
+                    ++failed;
+                }
+                ++nextShot;
+            }
+            Present();
+        }
+        if (settings_.realTime) gpu_->audio.Pump(mixer_, kSoundAhead);
+        if (settings_.realTime && ticks == 0) SDL_Delay(1);
+    }
+    for (; nextShot < settings_.screenshots.size(); ++nextShot) {
+        err << "horror: no screenshot " << settings_.screenshots[nextShot].path << ": the run ended before "
+            << settings_.screenshots[nextShot].time << " s\n";
+        ++failed;
+    }
+    return failed;
+}
+
+}  // namespace frontend

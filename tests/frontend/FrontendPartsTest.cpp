@@ -1,0 +1,230 @@
+// The front end's parts that need no window: sounds by clip name, the mixer following the
+// sources, hit testing, the letterbox and the mouse turned into the game's pointer events.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/UI.h"
+#include "frontend/InputMapper.h"
+#include "frontend/Mixer.h"
+#include "frontend/SceneView.h"
+#include "frontend/Synth.h"
+
+namespace {
+
+using frontend::SoundKind;
+
+struct ClipCase {
+    const char* clip;
+    SoundKind kind;
+};
+
+class ClipKinds : public testing::TestWithParam<ClipCase> {};
+
+TEST_P(ClipKinds, EachClipOfTheGameHasTheSoundItsNameAsksFor) {
+    EXPECT_EQ(frontend::KindForClip(GetParam().clip), GetParam().kind) << GetParam().clip;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameClips, ClipKinds,
+    testing::Values(ClipCase{"player_footsteps", SoundKind::Footstep}, ClipCase{"gun_shot", SoundKind::Shot},
+                    ClipCase{"gun_reload", SoundKind::Reload}, ClipCase{"gun_empty", SoundKind::EmptyClick},
+                    ClipCase{"scream", SoundKind::Scream}, ClipCase{"clown_laugh", SoundKind::Laugh},
+                    ClipCase{"ui_level_start", SoundKind::Chime}, ClipCase{"player_hurt", SoundKind::Hurt},
+                    ClipCase{"menu_music_loop", SoundKind::Music}, ClipCase{"Creepy_Whisper", SoundKind::Ambient},
+                    ClipCase{"ui_button_click", SoundKind::Click}, ClipCase{"splash_tap", SoundKind::Click},
+                    ClipCase{"player_jump", SoundKind::Jump}, ClipCase{"player_land", SoundKind::Land},
+                    ClipCase{"car_engine_idle", SoundKind::Engine}, ClipCase{"", SoundKind::Silent},
+                    ClipCase{"zzq", SoundKind::Silent}));
+
+TEST(Synth, LoopsMeetThemselvesAndEffectsEndInSilence) {
+    frontend::Synth synth;
+    for (SoundKind kind : {SoundKind::Music, SoundKind::Ambient, SoundKind::Engine}) {
+        auto s = synth.Of(kind);
+        ASSERT_TRUE(s && s->loops) << frontend::SoundKindName(kind);
+        // The step from the last sample to the first is no bigger than any step inside.
+        EXPECT_LT(std::abs(s->samples.back() - s->samples.front()), 0.05f) << frontend::SoundKindName(kind);
+    }
+    for (SoundKind kind : {SoundKind::Shot, SoundKind::Footstep, SoundKind::Scream, SoundKind::Chime}) {
+        auto s = synth.Of(kind);
+        ASSERT_TRUE(s && !s->loops);
+        EXPECT_EQ(s->samples.back(), 0.0f);
+        float peak = 0;
+        for (float v : s->samples) peak = std::max(peak, std::abs(v));
+        EXPECT_GT(peak, 0.5f);
+        EXPECT_LE(peak, 1.0f);
+    }
+    EXPECT_EQ(synth.For("no such clip"), nullptr);
+}
+
+struct MixerFixture : testing::Test {
+    engine::Engine engine;
+    frontend::Synth synth;
+    frontend::Mixer mixer{synth};
+    engine::AudioSource* source = nullptr;
+    MixerFixture() {
+        engine.RegisterScene("Room", [this](engine::Engine& e) {
+            source = &e.CreateObject("Speaker").AddComponent<engine::AudioSource>();
+        });
+        engine.LoadSceneNow(0);
+    }
+    float Frame() {
+        engine.Tick(1.0 / 60);
+        mixer.Follow(engine);
+        std::vector<float> out(800 * frontend::Mixer::kChannels);
+        mixer.Mix(out.data(), 800);
+        float peak = 0;
+        for (float v : out) peak = std::max(peak, std::abs(v));
+        return peak;
+    }
+};
+
+TEST_F(MixerFixture, APlayedClipSoundsUntilItsSourceStopsAndUnknownClipsStaySilent) {
+    source->clip = engine::MakeClip("menu_music_loop", 96);
+    source->loop = true;
+    source->Play();
+    EXPECT_GT(Frame(), 0.01f);
+    EXPECT_EQ(mixer.activeVoices(), 1);
+    source->Stop();
+    Frame();
+    EXPECT_EQ(Frame(), 0.0f);
+    EXPECT_EQ(mixer.activeVoices(), 0);
+
+    source->PlayOneShot(engine::MakeClip("mystery_sound", 1));
+    EXPECT_EQ(Frame(), 0.0f);
+    ASSERT_EQ(mixer.started().size(), 2u);
+    EXPECT_EQ(mixer.started().back(), "mystery_sound");
+    EXPECT_EQ(mixer.voicesStarted(), 1);
+}
+
+TEST_F(MixerFixture, ManyShotsAtOnceStayUnderTheLimiter) {
+    for (int i = 0; i < 20; ++i) source->PlayOneShot(engine::MakeClip("gun_shot", 0.35f));
+    source->PlayOneShot(engine::MakeClip("scream", 1.5f));
+    float loudest = 0;
+    for (int i = 0; i < 10; ++i) loudest = std::max(loudest, Frame());
+    EXPECT_GT(loudest, 0.3f);
+    EXPECT_LE(mixer.peak(), 0.9f);
+}
+
+TEST_F(MixerFixture, ASourceThatGoesSilencesItsVoices) {
+    source->clip = engine::MakeClip("ambient_wind", 30);
+    source->loop = true;
+    source->Play();
+    Frame();
+    engine.Destroy(&source->gameObject());
+    Frame();
+    EXPECT_EQ(Frame(), 0.0f);
+}
+
+// A dialog with a button and a label over a full-screen look area, as the screens build them.
+struct Screen : testing::Test {
+    engine::Engine engine;
+    frontend::SceneView view;
+    Screen() {
+        engine.RegisterScene("Screen", [](engine::Engine& e) {
+            auto image = [&](const char* name, engine::Vec2 at, engine::Vec2 size, const char* sprite,
+                             engine::GameObject* parent) -> engine::GameObject& {
+                auto& i = e.CreateObject(name, parent).AddComponent<engine::Image>();
+                i.screenPosition = at;
+                i.size = size;
+                i.sprite = sprite;
+                return i.gameObject();
+            };
+            image("LookArea", {960, 540}, {1920, 1080}, "look_area", nullptr).AddComponent<engine::EventTrigger>();
+            engine::GameObject& dialog = image("Dialog", {960, 540}, {800, 400}, "dialog_box", nullptr);
+            engine::GameObject& ok = image("OkButton", {960, 440}, {300, 100}, "button_dialog", &dialog);
+            ok.AddComponent<engine::Button>();
+            auto& label = e.CreateObject("Label", &ok).AddComponent<engine::Text>();
+            label.text = "OK";
+            label.screenPosition = {960, 440};
+            image("Picture", {960, 640}, {200, 100}, "picture", &dialog);
+        });
+        engine.LoadSceneNow(0);
+        engine.Tick(1.0 / 60);
+        view.Build(engine);
+    }
+    std::string Hit(engine::Vec2 p) {
+        const frontend::UiItem* item = view.HitTest(p);
+        return item ? item->name : "";
+    }
+};
+
+TEST_F(Screen, PointersGoToTheTopmostControlAndADialogKeepsThemFromWhatIsBehind) {
+    EXPECT_EQ(Hit({960, 440}), "OkButton") << "the label on the button lets the press through to it";
+    EXPECT_EQ(Hit({960, 640}), "Dialog") << "a picture on the dialog is no control; the dialog stops the press";
+    EXPECT_EQ(Hit({100, 100}), "LookArea") << "the invisible look area still takes presses";
+}
+
+TEST_F(Screen, AMouseClickPressesAButtonWhenReleasedOnItAndHoldsAControlWhileDown) {
+    frontend::InputMapper mapper;
+    const frontend::Layout layout = frontend::Layout::Fit(1280, 720, 1920, 1080);
+    using Kind = frontend::InputEvent::Kind;
+    auto press = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        std::vector<frontend::InputEvent> out;
+        mapper.Handle(e, view, layout, out);
+        std::vector<std::string> seen;
+        for (const auto& ev : out)
+            seen.push_back(ev.kind == Kind::Mouse ? "mouse " + std::to_string(static_cast<int>(ev.position.x)) + " " +
+                                                        std::to_string(static_cast<int>(ev.position.y))
+                           : ev.kind == Kind::Click       ? "click " + ev.name
+                           : ev.kind == Kind::PointerDown ? "down " + ev.name + " " + std::to_string(ev.pointer)
+                           : ev.kind == Kind::PointerUp   ? "up " + ev.name
+                                                          : "other");
+        return seen;
+    };
+    using List = std::vector<std::string>;
+    // The button's middle: reference (960, 440) is window (640, 426).
+    EXPECT_EQ(press(SDL_MOUSEBUTTONDOWN, 640, 426), (List{"mouse 960 441"}));
+    EXPECT_EQ(press(SDL_MOUSEBUTTONUP, 641, 427), (List{"mouse 962 440", "click OkButton"}));
+    press(SDL_MOUSEBUTTONDOWN, 640, 426);
+    EXPECT_EQ(press(SDL_MOUSEBUTTONUP, 640, 300), (List{"mouse 960 630"})) << "slid off the button: no click";
+    // The look area hears the press and the release, by the mouse's pointer.
+    EXPECT_EQ(press(SDL_MOUSEBUTTONDOWN, 20, 700), (List{"mouse 30 30", "down LookArea -1"}));
+    EXPECT_EQ(press(SDL_MOUSEBUTTONUP, 20, 700), (List{"up LookArea"}));
+}
+
+TEST(InputMapper, WasdDrivesTheJoystickAxesAndKeysPassAsTheGameNamesThem) {
+    frontend::InputMapper mapper;
+    frontend::SceneView view;
+    const frontend::Layout layout;
+    std::vector<frontend::InputEvent> out;
+    auto key = [&](Uint32 type, SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = code;
+        mapper.Handle(e, view, layout, out);
+    };
+    key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    key(SDL_KEYDOWN, SDL_SCANCODE_A);
+    key(SDL_KEYUP, SDL_SCANCODE_W);
+    key(SDL_KEYDOWN, SDL_SCANCODE_Q);
+    using Kind = frontend::InputEvent::Kind;
+    std::vector<std::string> seen;
+    for (const auto& e : out)
+        seen.push_back(e.kind == Kind::Axis
+                           ? e.name + "=" + std::to_string(static_cast<int>(e.value))
+                           : std::string(e.kind == Kind::KeyDown ? "down " : "up ") + engine::KeyName(e.key));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"down W", "Vertical=1", "down A", "Horizontal=-1", "up W", "Vertical=0"}));
+}
+
+TEST(Layout, TheReferenceScreenIsLetterboxedNeverStretched) {
+    const frontend::Layout wide = frontend::Layout::Fit(2000, 720, 1920, 1080);
+    EXPECT_EQ(wide.width, 1280);
+    EXPECT_EQ(wide.x, 360);
+    EXPECT_EQ(wide.ToScreen(360, 720), (engine::Vec2{0, 0}));
+    EXPECT_EQ(wide.ToScreen(1640, 0), (engine::Vec2{1920, 1080}));
+    const frontend::Layout tall = frontend::Layout::Fit(1280, 1000, 1920, 1080);
+    EXPECT_EQ(tall.height, 720);
+    EXPECT_EQ(tall.y, 140);
+}
+
+}  // namespace

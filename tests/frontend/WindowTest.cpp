@@ -1,0 +1,233 @@
+// The game in its window, under the tests' own X server: screenshots of scripted rounds, looked at
+// as a person would (is the tap text there, are the menu's buttons where they belong, does the
+// torch light the middle), and a recorded round replayed headless.
+
+#include <SDL2/SDL.h>
+
+#include "engine/Renderer.h"
+#include "engine/UI.h"
+#include "scenes/SceneBuilders.h"
+#include "tests/frontend/WindowKit.h"
+
+namespace {
+
+using windowtest::Picture;
+using windowtest::RunInWindow;
+
+struct Folder : testsupport::TempFolder {
+    Folder() : testsupport::TempFolder("window") {}
+};
+
+app::RunnerOptions Shots(std::initializer_list<std::pair<double, const char*>> shots, const Folder& folder) {
+    app::RunnerOptions o;
+    for (const auto& [time, name] : shots) o.window.screenshots.push_back({time, (folder.Path() / name).string()});
+    return o;
+}
+
+TEST(WindowScreens, SplashShowsItsTapTextOnTheButtonAndTheTitleAtTheTop) {
+    Folder folder;
+    app::RunnerOptions o = Shots({{0.5, "splash.png"}}, folder);
+    o.autoplay = true;
+    o.seconds = 0.6;
+    ASSERT_EQ(RunInWindow(o, folder.Path()).code, 0);
+    const Picture p = Picture::Load(folder.Path() / "splash.png");
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(p.width, windowtest::kWidth);
+    // "TAP TO CONTINUE" sits on its red button near the bottom: red around light letters.
+    EXPECT_GT(p.Share(960, 180, 500, 110, windowtest::Red), 0.6f);
+    EXPECT_GT(p.Share(960, 180, 400, 40, windowtest::Light), 0.05f);
+    // The title in red near the top; the middle of the screen holds the consent panel, no red.
+    EXPECT_GT(p.Share(960, 940, 400, 60, windowtest::Red), 0.1f);
+    EXPECT_EQ(p.Share(960, 700, 800, 60, windowtest::Red), 0.0f);
+}
+
+TEST(WindowScreens, MenuButtonsStandInAColumnFromPlayAtTheTopToExit) {
+    Folder folder;
+    app::RunnerOptions o = Shots({{16.5, "menu.png"}}, folder);
+    o.autoplay = true;
+    o.seconds = 16.6;
+    ASSERT_EQ(RunInWindow(o, folder.Path()).code, 0);
+    const Picture p = Picture::Load(folder.Path() / "menu.png");
+    ASSERT_FALSE(p.empty());
+    for (int row = 0; row < 5; ++row) {
+        const float y = 1080 - (320 + 140 * static_cast<float>(row));
+        SCOPED_TRACE(row);
+        // The button's red face left of its label, and the dark strip between two buttons.
+        EXPECT_GT(p.Share(780, y, 80, 80, windowtest::Red), 0.9f);
+        EXPECT_LT(p.Mean(780, y - 70, 80, 10), 20.0f);
+    }
+    // The label on the top button reads light on red.
+    EXPECT_GT(p.Share(960, 760, 200, 40, windowtest::Light), 0.05f);
+}
+
+TEST(WindowScreens, TheTorchLightsTheMiddleAndLeavesTheCornersDark) {
+    Folder folder;
+    app::RunnerOptions o = Shots({{0.9, "gun.png"}, {3, "torch.png"}}, folder);
+    o.sandbox = true;
+    o.seconds = 3.1;
+    const auto script = folder.Path() / "torch.txt";
+    std::ofstream(script) << "1 click TorchButton\n";
+    o.scriptPath = script;
+    ASSERT_EQ(RunInWindow(o, folder.Path()).code, 0);
+    const Picture gun = Picture::Load(folder.Path() / "gun.png"), torch = Picture::Load(folder.Path() / "torch.png");
+    ASSERT_FALSE(gun.empty());
+    ASSERT_FALSE(torch.empty());
+    // Below the crosshair, where the beam falls on the floor and the ghost ahead.
+    const float middle = torch.Mean(960, 430, 500, 200);
+    // The corners, clear of the on-screen controls.
+    const float corners = (torch.Mean(70, 1040, 100, 60) + torch.Mean(1870, 1040, 80, 60) +
+                           torch.Mean(70, 40, 100, 60) + torch.Mean(1870, 40, 80, 60)) /
+                          4;
+    EXPECT_GT(middle, 2 * corners + 4) << "middle " << middle << ", corners " << corners;
+    EXPECT_GT(middle, gun.Mean(960, 430, 500, 200) * 1.3f) << "the torch adds light";
+}
+
+TEST(WindowScreens, TheFadeToTheMenuPassesThroughABlackFrame) {
+    Folder folder;
+    app::RunnerOptions o = Shots({{12, "before.png"}, {15.1, "a.png"}, {15.2, "b.png"}, {15.25, "c.png"}}, folder);
+    o.autoplay = true;
+    o.seconds = 15.3;
+    ASSERT_EQ(RunInWindow(o, folder.Path()).code, 0);
+    const Picture before = Picture::Load(folder.Path() / "before.png");
+    ASSERT_FALSE(before.empty());
+    // The loading spinner shows before the fade.
+    EXPECT_GT(before.Share(960, 540, 160, 160, windowtest::Red), 0.1f);
+    bool black = false;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        const Picture p = Picture::Load(folder.Path() / name);
+        ASSERT_FALSE(p.empty());
+        if (p.Mean(960, 540, 1920, 1080) < 1.5f && p.Share(960, 540, 1920, 1080, windowtest::Red) == 0) black = true;
+    }
+    EXPECT_TRUE(black);
+}
+
+// A bar that loses 60 % of its fill when the player is hit at 1 s, as the levels' health bar does.
+class HitAtOneSecond : public engine::Component {
+public:
+    engine::Ref<engine::Image> bar;
+
+protected:
+    void Update() override {
+        if (engine().time().time >= 1 && bar) bar->SetFillAmount(0.4f);
+    }
+};
+
+TEST(WindowScreens, ABarShowsItsFillShrinkingFromTheLeft) {
+    Folder folder;
+    app::RunnerOptions o = Shots({{0.5, "full.png"}, {1.5, "hit.png"}}, folder);
+    o.seconds = 1.6;
+    o.registerScenes = [](engine::Engine& e) {
+        e.RegisterScene("Bar", [](engine::Engine& engine) {
+            auto& bar = engine.CreateObject("HealthBar").AddComponent<engine::Image>();
+            bar.sprite = "health_bar_fill";
+            bar.color = {0.8f, 0.05f, 0.05f, 1};
+            bar.screenPosition = {960, 540};
+            bar.size = {1000, 60};
+            engine.CreateObject("Hits").AddComponent<HitAtOneSecond>().bar = engine::Ref<engine::Image>(&bar);
+        });
+    };
+    ASSERT_EQ(RunInWindow(o, folder.Path()).code, 0);
+    const Picture full = Picture::Load(folder.Path() / "full.png"), hit = Picture::Load(folder.Path() / "hit.png");
+    ASSERT_FALSE(full.empty());
+    EXPECT_NEAR(full.Share(960, 540, 1000, 40, windowtest::Red), 1.0f, 0.03f);
+    EXPECT_NEAR(hit.Share(960, 540, 1000, 40, windowtest::Red), 0.4f, 0.03f);
+    EXPECT_GT(hit.Share(460 + 200, 540, 380, 40, windowtest::Red), 0.97f) << "what is left is on the left";
+}
+
+TEST(WindowScreens, TheLoadingBarIsDrawnFullBeforeTheNextSceneComesIn) {
+    Folder folder;
+    // A picture after the swap, so a frame of the new scene is drawn too.
+    app::RunnerOptions o = Shots({{3.5, "after.png"}}, folder);
+    o.seconds = 3.6;
+    float fullest = 0;
+    bool swapped = false;
+    o.window.onDrawn = [&](const frontend::SceneView& view) {
+        for (const frontend::UiItem& item : view.ui) {
+            if (item.name == "Title" && item.kind == frontend::UiItem::Kind::Text && item.text == "THE HOUSE")
+                swapped = true;
+            if (item.name == "LoadingBar" && !swapped) fullest = std::max(fullest, item.fill);
+        }
+    };
+    o.registerScenes = [](engine::Engine& e) {
+        e.RegisterScene("Loading", scenes::BuildLoading);
+        e.RegisterScene("MainGame", scenes::BuildMainGame);
+    };
+    ASSERT_EQ(RunInWindow(o, folder.Path()).code, 0);
+    EXPECT_TRUE(swapped);
+    EXPECT_FLOAT_EQ(fullest, 1.0f);
+}
+
+TEST(WindowScreens, AScreenshotWhoseTimeNeverComesFailsTheRun) {
+    Folder folder;
+    app::RunnerOptions o = Shots({{5, "late.png"}}, folder);
+    o.sandbox = true;
+    o.seconds = 1;
+    const windowtest::Ran ran = RunInWindow(o, folder.Path());
+    EXPECT_EQ(ran.code, app::Runner::kExitFailed);
+    EXPECT_NE(ran.err.find("the run ended before 5 s"), std::string::npos) << ran.err;
+}
+
+// What a person does in the window, pushed as desktop events when the game's clock gets there.
+struct Act {
+    double time;
+    SDL_Event event;
+};
+
+SDL_Event Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+SDL_Event Key(Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+TEST(WindowRecording, ARoundPlayedInTheWindowReplaysHeadlessToTheSameTrace) {
+    Folder folder;
+    const auto recording = folder.Path() / "round.txt";
+    // The tap button (reference 960, 180 from the bottom: window 640, 600), PLAY on the menu
+    // (960, 760: window 640, 213), then the first level's complete button, a walk key and Escape.
+    std::vector<Act> acts = {
+        {1.0, Mouse(SDL_MOUSEBUTTONDOWN, 640, 600)},   {1.1, Mouse(SDL_MOUSEBUTTONUP, 640, 600)},
+        {16.5, Mouse(SDL_MOUSEBUTTONDOWN, 640, 213)},  {16.6, Mouse(SDL_MOUSEBUTTONUP, 641, 214)},
+        {18.0, Key(SDL_KEYDOWN, SDL_SCANCODE_W)},      {18.5, Key(SDL_KEYUP, SDL_SCANCODE_W)},
+        {19.0, Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)}, {19.05, Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE)},
+    };
+    std::size_t next = 0;
+    app::RunnerOptions o;
+    o.seconds = 21;
+    o.recordPath = recording;
+    o.window.beforeEvents = [&](const engine::Engine& engine) {
+        for (; next < acts.size() && engine.time().unscaledTime >= acts[next].time; ++next)
+            SDL_PushEvent(&acts[next].event);
+    };
+    const windowtest::Ran played = RunInWindow(o, folder.Path());
+    ASSERT_EQ(played.code, 0) << played.err;
+    EXPECT_EQ(next, acts.size());
+    EXPECT_NE(played.out.find("input: click \"TapButton\""), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("Scene loaded: \"SelectLevel\""), std::string::npos) << played.out;
+
+    app::RunnerOptions replay;
+    replay.headless = true;
+    replay.seconds = 21;
+    replay.scriptPath = recording;
+    replay.calendar = windowtest::kCalendar;
+    replay.trace = true;
+    // From the same progress folder contents: none.
+    std::filesystem::remove_all(folder.Path() / "data");
+    replay.dataDir = folder.Path() / "data";
+    std::ostringstream out, err;
+    ASSERT_EQ(app::Runner(replay, out, err).Run(), 0) << err.str();
+    EXPECT_EQ(out.str(), played.out);
+}
+
+}  // namespace
