@@ -61,6 +61,8 @@ constexpr float kCutsceneFov = 55;
 constexpr Vec3 kCarGhostOffset{0, 1.6f, 1.2f};
 constexpr Vec3 kCarGirlOffset{-0.4f, 0.9f, -0.8f};
 constexpr const char* kEngineClip = "car_engine_loop";
+constexpr Color kHeadlightColor{1, 0.95f, 0.8f, 1};
+constexpr float kHeadlightDip = 6;
 constexpr float kEngineClipSeconds = 4;
 
 constexpr Vec2 kHintTitlePosition{kReferenceWidth / 2, 760};
@@ -309,8 +311,19 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
     car.transform.SetEulerAngles({0, data.carYaw, 0});
     car.AddComponent<engine::Rigidbody>();
     car.AddComponent<engine::BoxCollider>().size = kCarSize;
-    Plain(car, engine::Renderer::Shape::Box, kCarSize, kCarColor);
+    Plain(car, engine::Renderer::Shape::Box, kCarSize, kCarColor, 0.05f);
     Loop(car, kEngineClip, kEngineClipSeconds, 0.7f);
+    // Headlights: the only light on the road, and what the camera behind the car looks along.
+    engine::GameObject& headlights = engine.CreateObject("Headlights", &car);
+    headlights.transform.localPosition = {0, 0, kCarSize.z / 2 + 0.1f};
+    headlights.transform.SetLocalEulerAngles({kHeadlightDip, 0, 0});
+    auto& beam = headlights.AddComponent<engine::Light>();
+    beam.kind = engine::Light::Kind::Spot;
+    beam.color = kHeadlightColor;
+    beam.intensity = 2.5f;
+    beam.range = 35;
+    beam.innerSpotAngle = 25;
+    beam.spotAngle = 45;
     // The legs one after the other: each waits for the ones before it.
     float at = 0;
     Vec3 from = data.carStart;

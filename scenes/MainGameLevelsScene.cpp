@@ -35,10 +35,11 @@ constexpr Vec2 kScreenCentre{kReferenceWidth / 2, kReferenceHeight / 2};
 constexpr Vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
 
 // The objective and its icon, top centre.
-constexpr TextLook kMessageLook{{0.95f, 0.92f, 0.7f, 1}, 40};
-constexpr Vec2 kMessagePosition{kReferenceWidth / 2, 1010};
-constexpr ImageLook kIconLook{"checkpoint_icon", {0.2f, 0.95f, 0.35f, 1}, {64, 64}};
-constexpr Vec2 kIconPosition{kReferenceWidth / 2, 940};
+// Below the top row of controls (pause, health, the hands' selectors), so a long message has room.
+constexpr TextLook kMessageLook{{0.95f, 0.92f, 0.7f, 1}, 36};
+constexpr Vec2 kMessagePosition{kReferenceWidth / 2, 880};
+constexpr ImageLook kIconLook{"checkpoint_icon", {0.2f, 0.95f, 0.35f, 1}, {56, 56}};
+constexpr Vec2 kIconPosition{kReferenceWidth / 2, 815};
 constexpr Color kIconFlash{1, 1, 1, 1};
 constexpr float kIconPulseScale = 1.35f;
 constexpr float kIconPulseSeconds = 0.35f;
@@ -46,9 +47,9 @@ constexpr const char* kChimeClip = "checkpoint_chime";
 constexpr float kChimeSeconds = 1.6f;
 
 // Health, top left beside the pause button.
-constexpr ImageLook kHealthBackLook{"healthbar_back", {0.1f, 0.02f, 0.02f, 0.8f}, {420, 34}};
-constexpr ImageLook kHealthBarLook{"healthbar_fill", {0.8f, 0.08f, 0.06f, 1}, {420, 34}};
-constexpr Vec2 kHealthPosition{360, 1010};
+constexpr ImageLook kHealthBackLook{"healthbar_back", {0.1f, 0.02f, 0.02f, 0.8f}, {340, 30}};
+constexpr ImageLook kHealthBarLook{"healthbar_fill", {0.8f, 0.08f, 0.06f, 1}, {340, 30}};
+constexpr Vec2 kHealthPosition{310, 1010};
 constexpr ButtonLook kPauseButtonLook{{"button_pause", {1, 1, 1, 0.5f}, {90, 90}}, {{1, 1, 1, 1}, 40}};
 constexpr Vec2 kPauseButtonPosition{80, 1010};
 
@@ -176,7 +177,7 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
              kIconFlash);
     AddTween(icon, Interacter::kScaleTweens, platform::TweenAnimation::Kind::Scale,
              {kIconPulseScale, kIconPulseScale, kIconPulseScale}, kIconPulseSeconds, true);
-    BuildImage(engine, "HealthBarBack", kHealthBackLook, kHealthPosition, &canvas);
+    engine::Image& healthBack = BuildImage(engine, "HealthBarBack", kHealthBackLook, kHealthPosition, &canvas);
     engine::Image& healthBar = BuildImage(engine, kHealthBarName, kHealthBarLook, kHealthPosition, &canvas);
     BuildButton(engine, kPauseButtonName, "II", kPauseButtonLook, kPauseButtonPosition,
                 Bind(manager, &MainGameManager::PauseButtonClicked), &canvas);
@@ -237,6 +238,11 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
     };
     relay->currentHealth = [healthRef] { return healthRef ? healthRef->CurrentHealth : 0.0f; };
     if (FPSGun* gun = player.fpsGun.Get()) gun->magazine = played->ammo;
+
+    // The player's own displays go and come with him.
+    icon.SetParent(player.controls.Get(), false);
+    healthBack.gameObject().SetParent(player.controls.Get(), false);
+    healthBar.gameObject().SetParent(player.controls.Get(), false);
 
     // The objective flow needs a sound of its own: the body's source is the footsteps'.
     engine::GameObject& sense = engine.CreateObject(kInteracterName, &body);
