@@ -8,7 +8,6 @@
 #include "engine/Effects.h"
 #include "engine/Renderer.h"
 #include "engine/UI.h"
-#include "level/Jumpscare.h"
 #include "platform/EnemyAgent.h"
 #include "player/FPSController.h"
 #include "player/MENU.h"
@@ -16,6 +15,7 @@
 #include "player/TextWriter.h"
 #include "player/Viewpoint.h"
 #include "scenes/PlayerRig.h"
+#include "scenes/ScreenParts.h"
 
 namespace scenes {
 
@@ -40,9 +40,6 @@ constexpr Vec3 kOtherTargets[] = {{-6, 0, 6}, {7, 0, 9}};
 
 constexpr Vec2 kFullScreenCentre{960, 540};
 constexpr Vec2 kFullScreenSize{1920, 1080};
-constexpr const char* kScareSprites[] = {"jumpscare_face", "jumpscare_hands", "jumpscare_girl"};
-constexpr const char* kScreamClip = "scream";
-constexpr float kScreamLength = 2.5f;
 
 constexpr Vec2 kLightTogglePosition{1280, 980};
 constexpr Vec2 kLightToggleSize{110, 110};
@@ -127,17 +124,7 @@ void BuildPlayerSandbox(engine::Engine& engine) {
         Target(engine, std::string(sandbox::kTargetName) + " (" + std::to_string(i + 1) + ")", kOtherTargets[i]);
 
     // The level's scare pictures and scream.
-    engine::GameObject& scareObject = engine.CreateObject("Jumpscare", &canvas);
-    auto& scare = scareObject.AddComponent<Jumpscare>();
-    auto& scream = scareObject.AddComponent<engine::AudioSource>();
-    scream.clip = engine::MakeClip(kScreamClip, kScreamLength);
-    scare.scream = engine::Ref<engine::AudioSource>(&scream);
-    for (std::size_t i = 0; i < std::size(kScareSprites); ++i) {
-        engine::GameObject& picture =
-            Panel(engine, ("JumpScarePanel" + std::to_string(i + 1)).c_str(), &scareObject, kScareSprites[i]);
-        picture.SetActive(false);
-        scare.jumpScarePanel.push_back(picture.ref());
-    }
+    BuildJumpscare(engine, canvas);
 
     PlayerRig player = BuildPlayerRig(engine, sandbox::kSpawn, nullptr, &canvas);
 
