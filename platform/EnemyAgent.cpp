@@ -217,6 +217,9 @@ void EnemyAgent::Face(engine::Vec3 direction, float dt) {
 void EnemyAgent::Fall(float dt) {
     auto* controller = GetComponent<engine::CharacterController>();
     if (controller == nullptr || !controller->isActiveAndEnabled()) return;
+    // Standing on the ground it stays there: no move, so a waiting monster costs the physics
+    // nothing.
+    if (controller->isGrounded() && fallSpeed_ == 0) return;
     fallSpeed_ -= gravity * dt;
     controller->Move({0, fallSpeed_ * dt, 0});
     if (controller->isGrounded() && fallSpeed_ < 0) fallSpeed_ = 0;

@@ -26,6 +26,8 @@ constexpr int kDz[8] = {0, 1, 0, -1, 1, 1, -1, -1};
 constexpr float kHeightTolerance = 1e-3f;
 // A point this close to a line of centres (in cells) lies on it.
 constexpr float kOnLine = 1e-3f;
+// Open cells each bucket of the search has room for from its first use.
+constexpr std::size_t kBucketRoom = 512;
 
 // Where a vertical line meets one solid.
 struct Span {
@@ -432,7 +434,11 @@ bool NavGrid::AStar(int start, int goal) const {
     if (visits_.size() != cells) {
         visits_.assign(cells, Visit{});
         cameFrom_.assign(cells, 0);
+        // Room for a typical search up front, so the searches of a level's play do not keep
+        // growing their lists a little at a time.
         buckets_.resize(kBuckets);
+        for (auto& bucket : buckets_) bucket.reserve(kBucketRoom);
+        cells_.reserve(kBucketRoom);
     }
     if (++query_ == 0) {
         std::fill(visits_.begin(), visits_.end(), Visit{});
