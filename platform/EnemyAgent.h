@@ -10,11 +10,6 @@
 #include "engine/Physics.h"
 #include "engine/Ref.h"
 
-namespace engine {
-class Engine;
-class GameObject;
-}  // namespace engine
-
 namespace platform {
 
 class NavSurface;

@@ -132,9 +132,11 @@ std::optional<Span> ColumnSpan(const Solid& solid, float x, float z) {
 }
 
 // The first and last cell whose centre lies within [lo, hi] along one axis.
+// Clamped before the conversion, so a range of any size stays within the grid.
 void CentreRange(float lo, float hi, float origin, float cell, int count, int& first, int& last) {
-    first = std::max(0, static_cast<int>(std::ceil((lo - origin) / cell - 0.5f)));
-    last = std::min(count - 1, static_cast<int>(std::floor((hi - origin) / cell - 0.5f)));
+    const float end = static_cast<float>(count);
+    first = static_cast<int>(engine::Clamp(std::ceil((lo - origin) / cell - 0.5f), 0, end));
+    last = static_cast<int>(engine::Clamp(std::floor((hi - origin) / cell - 0.5f), -1, end - 1));
 }
 
 // Settings a walker cannot have fall back to their defaults, each with a line in the log.
