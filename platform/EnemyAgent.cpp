@@ -308,43 +308,49 @@ void EnemyAgent::Update() {
         return;
     }
 
-    if (seeing_) {
-        const Vec3 to = player->transform.position() - transform().position();
-        if (to.Length() <= attackRange) {
-            Face(to, dt);
-            Fall(dt);
-            state_ = AgentState::Idle;
-            if (cooldownLeft_ <= 0 && Attack(*player)) {
-                cooldownLeft_ = attackCooldown;
-                swingLeft_ = attackSwingSeconds;
-                state_ = AgentState::Attack;
-            }
-            return;
-        }
+    if (seeing_)
+        Chase(*player, dt);
+    else if (!hasTrail_ || !WalkTheTrail(dt))
+        LookAround(dt);
+}
+
+void EnemyAgent::Chase(engine::GameObject& player, float dt) {
+    const Vec3 to = player.transform.position() - transform().position();
+    if (to.Length() > attackRange) {
         state_ = MoveTowards(lastKnown_, runSpeed, dt) ? AgentState::Run : AgentState::Idle;
         return;
     }
-
-    if (hasTrail_) {
-        const Vec3 feet = Feet();
-        const float distance = Flat(lastKnown_ - feet);
-        if (Flat(feet - stuckFrom_) > kProgress) {
-            stuckFrom_ = feet;
-            stuckFor_ = 0;
-        } else {
-            stuckFor_ += dt;
-        }
-        if (distance > arrivalDistance && stuckFor_ < stuckSeconds) {
-            state_ = MoveTowards(lastKnown_, walkSpeed, dt) ? AgentState::Walk : AgentState::Idle;
-            return;
-        }
-        // The trail ends here: look around for a while.
-        hasTrail_ = false;
-        searching_ = true;
-        searchLeft_ = searchSeconds;
-        searchYaw_ = Yaw();
+    Face(to, dt);
+    Fall(dt);
+    state_ = AgentState::Idle;
+    if (cooldownLeft_ <= 0 && Attack(player)) {
+        cooldownLeft_ = attackCooldown;
+        swingLeft_ = attackSwingSeconds;
+        state_ = AgentState::Attack;
     }
+}
 
+bool EnemyAgent::WalkTheTrail(float dt) {
+    const Vec3 feet = Feet();
+    if (Flat(feet - stuckFrom_) > kProgress) {
+        stuckFrom_ = feet;
+        stuckFor_ = 0;
+    } else {
+        stuckFor_ += dt;
+    }
+    if (Flat(lastKnown_ - feet) > arrivalDistance && stuckFor_ < stuckSeconds) {
+        state_ = MoveTowards(lastKnown_, walkSpeed, dt) ? AgentState::Walk : AgentState::Idle;
+        return true;
+    }
+    // The trail ends here: look around for a while.
+    hasTrail_ = false;
+    searching_ = true;
+    searchLeft_ = searchSeconds;
+    searchYaw_ = Yaw();
+    return false;
+}
+
+void EnemyAgent::LookAround(float dt) {
     state_ = AgentState::Idle;
     if (searching_) {
         searchLeft_ -= dt;

@@ -145,6 +145,11 @@ private:
     bool CanSee(engine::GameObject& player);
     bool LineOfSight(engine::Vec3 from, engine::Vec3 to, const engine::GameObject& player) const;
     void Notice();
+    // The aware agent's turns: the chase and attacks while it sees the player, the walk to where
+    // it last knew him (false once there), and the look round before it forgets him.
+    void Chase(engine::GameObject& player, float dt);
+    bool WalkTheTrail(float dt);
+    void LookAround(float dt);
     // Sets where to go once the player is out of sight; a new goal gets a new path at once.
     void FollowTrail(engine::Vec3 place, bool newGoal = true);
     // Moves towards `goal` (feet) at `speed` this frame; false when it cannot move at all.

@@ -273,53 +273,61 @@ NavGrid NavGrid::Build(const engine::GameObject& root, const NavGridSettings& re
         }
     }
 
-    // Links: sides between walkable cells a step apart; a diagonal where the whole square of
-    // four cells is linked, so a diagonal step never clips the corner of a wall.
+    grid.Link(standing);
+    grid.GroupRegions(standing);
+    return grid;
+}
+
+void NavGrid::Link(const std::vector<std::uint8_t>& standing) {
+    // Sides between walkable cells a step apart; a diagonal where the whole square of four cells
+    // is linked, so a diagonal step never clips the corner of a wall.
     auto walkable = [&](int x, int z) {
-        return x >= 0 && z >= 0 && x < width && z < depth && standing[grid.Index(x, z)] != 0;
+        return x >= 0 && z >= 0 && x < width_ && z < depth_ && standing[Index(x, z)] != 0;
     };
-    auto near = [&](int a, int b) { return std::abs(grid.heights_[a] - grid.heights_[b]) <= s.maxStep + 1e-4f; };
-    for (int z = 0; z < depth; ++z)
-        for (int x = 0; x < width; ++x) {
+    auto near = [&](int a, int b) { return std::abs(heights_[a] - heights_[b]) <= settings_.maxStep + 1e-4f; };
+    for (int z = 0; z < depth_; ++z)
+        for (int x = 0; x < width_; ++x) {
             if (!walkable(x, z)) continue;
-            const int c = grid.Index(x, z);
+            const int c = Index(x, z);
             for (int d = kEast; d <= kSouth; ++d)
-                if (walkable(x + kDx[d], z + kDz[d]) && near(c, grid.Index(x + kDx[d], z + kDz[d])))
-                    grid.links_[c] |= static_cast<std::uint8_t>(1u << d);
+                if (walkable(x + kDx[d], z + kDz[d]) && near(c, Index(x + kDx[d], z + kDz[d])))
+                    links_[c] |= static_cast<std::uint8_t>(1u << d);
         }
-    for (int z = 0; z + 1 < depth; ++z)
-        for (int x = 0; x + 1 < width; ++x) {
-            const int c = grid.Index(x, z), e = c + 1, n = c + width, ne = n + 1;
-            if (grid.Linked(c, kEast) && grid.Linked(c, kNorth) && grid.Linked(e, kNorth) && grid.Linked(n, kEast) &&
-                near(c, ne) && near(e, n)) {
-                grid.links_[c] |= 1u << kNorthEast;
-                grid.links_[ne] |= 1u << kSouthWest;
-                grid.links_[e] |= 1u << kNorthWest;
-                grid.links_[n] |= 1u << kSouthEast;
+    for (int z = 0; z + 1 < depth_; ++z)
+        for (int x = 0; x + 1 < width_; ++x) {
+            const int c = Index(x, z), e = c + 1, n = c + width_, ne = n + 1;
+            if (Linked(c, kEast) && Linked(c, kNorth) && Linked(e, kNorth) && Linked(n, kEast) && near(c, ne) &&
+                near(e, n)) {
+                links_[c] |= 1u << kNorthEast;
+                links_[ne] |= 1u << kSouthWest;
+                links_[e] |= 1u << kNorthWest;
+                links_[n] |= 1u << kSouthEast;
             }
         }
+}
 
-    // Regions, so an unreachable goal is known without searching the whole level.
+void NavGrid::GroupRegions(const std::vector<std::uint8_t>& standing) {
+    // Each walkable cell gets the number of the connected region it is in, so an unreachable goal
+    // is known without searching the whole level.
     std::vector<std::int32_t> stack;
     std::int32_t region = 0;
-    for (int c = 0; c < static_cast<int>(cells); ++c) {
-        if (grid.regions_[c] >= 0 || standing[c] == 0) continue;
+    for (int c = 0; c < static_cast<int>(regions_.size()); ++c) {
+        if (regions_[c] >= 0 || standing[c] == 0) continue;
         stack.assign(1, c);
-        grid.regions_[c] = region;
+        regions_[c] = region;
         while (!stack.empty()) {
             const int at = stack.back();
             stack.pop_back();
             for (int d = kEast; d <= kSouth; ++d) {
-                if (!grid.Linked(at, d)) continue;
-                const int next = at + kDz[d] * width + kDx[d];
-                if (grid.regions_[next] >= 0) continue;
-                grid.regions_[next] = region;
+                if (!Linked(at, d)) continue;
+                const int next = at + kDz[d] * width_ + kDx[d];
+                if (regions_[next] >= 0) continue;
+                regions_[next] = region;
                 stack.push_back(next);
             }
         }
         ++region;
     }
-    return grid;
 }
 
 engine::Vec3 NavGrid::Centre(int c) const {

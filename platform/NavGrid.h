@@ -94,6 +94,9 @@ private:
     // between linked centres.
     bool ClearAt(float u, float v) const;
     bool AStar(int start, int goal) const;
+    // The last steps of a build, once the ground of every cell is known.
+    void Link(const std::vector<std::uint8_t>& standing);
+    void GroupRegions(const std::vector<std::uint8_t>& standing);
 
     NavGridSettings settings_;
     int width_ = 0;
