@@ -7,22 +7,15 @@
 // about 15 s in.
 namespace app::autoplay {
 
-// --autoplay: a round through the shell. Play, level select, the first level, its result screen,
-// on to the next level and back to the menu, which it reaches again at about 40 s. The rating
-// question comes up on every result screen; "later" puts it away.
+// --autoplay and --autoplay-defeat: the way into the first level. Play, then level select; from
+// the level on the player bot (LevelBot) plays: the first level, its result screen, on to the
+// second level and back to the menu (or, in the defeat round, the lost level and the menu).
 inline constexpr std::string_view kRoundText =
     "# Tap the splash; the opening runs by itself to the menu.\n"
     "1.0 click TapButton\n"
     "# The menu: play. 2 s with the loading panel, then the fade to level select.\n"
     "17 click PlayButton\n"
-    "22 click LevelButton1\n"
-    "# \"MainGame 1\" is bare for now: its debug button ends the level as the level will.\n"
-    "25 click CompleteLevelButton\n"
-    "30 click RateLaterButton\n"
-    "31 click NextButton\n"
-    "33 click CompleteLevelButton\n"
-    "38 click RateLaterButton\n"
-    "39 click MenuButton\n";
+    "22 click LevelButton1\n";
 
 // --autoplay-panels: the main menu's panels. The exit panel twice (the banner goes and comes back
 // each time), both continue panels (cancelled, then gone through), the star panel with a few

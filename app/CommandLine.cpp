@@ -17,11 +17,22 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo kOptions[] = {
-    {"headless", false}, {"seconds", true},   {"data-dir", true},
-    {"seed", true},      {"calendar", true},  {"trace", false},
-    {"script", true},    {"autoplay", false}, {"autoplay-panels", false},
-    {"sandbox", false},  {"help", false},     {"services", true},
+    {"headless", false},
+    {"seconds", true},
+    {"data-dir", true},
+    {"seed", true},
+    {"calendar", true},
+    {"trace", false},
+    {"script", true},
+    {"autoplay", false},
+    {"autoplay-panels", false},
+    {"sandbox", false},
+    {"help", false},
+    {"services", true},
     {"set", true},
+    {"autoplay-defeat", false},
+    {"check-level", true},
+    {"content", true},
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -74,12 +85,22 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         options_.headless = true;
     } else if (name == "trace") {
         options_.trace = true;
-    } else if (name == "autoplay" || name == "autoplay-panels") {
-        (name == "autoplay" ? options_.autoplay : options_.autoplayPanels) = true;
-        if (options_.autoplay && options_.autoplayPanels)
-            return Fail("--autoplay and --autoplay-panels are two different runs; give one of them");
+    } else if (name == "autoplay" || name == "autoplay-panels" || name == "autoplay-defeat") {
+        (name == "autoplay"          ? options_.autoplay
+         : name == "autoplay-panels" ? options_.autoplayPanels
+                                     : options_.autoplayDefeat) = true;
+        if (int(options_.autoplay) + int(options_.autoplayPanels) + int(options_.autoplayDefeat) > 1)
+            return Fail("--autoplay, --autoplay-panels and --autoplay-defeat are different runs; give one of them");
+        if (options_.sandbox && (options_.autoplayPanels || options_.autoplayDefeat))
+            return Fail("--sandbox has one built-in round, --autoplay");
+    } else if (name == "check-level") {
+        options_.checkLevel = *value;
+    } else if (name == "content") {
+        options_.contentDir = *value;
     } else if (name == "sandbox") {
         options_.sandbox = true;
+        if (options_.autoplayPanels || options_.autoplayDefeat)
+            return Fail("--sandbox has one built-in round, --autoplay");
     } else if (name == "data-dir") {
         options_.dataDir = *value;
         dataDirGiven_ = true;
@@ -135,12 +156,17 @@ std::string CommandLine::Usage() {
            "  --calendar SECONDS  calendar clock at the start, in seconds since 1970 (default: now)\n"
            "  --trace             print every log line and script event, stamped with game time\n"
            "  --script FILE       play the timed input lines of FILE (see docs/running.md)\n"
-           "  --autoplay          play the built-in round: menu, level select, two levels, back to the menu\n"
+           "  --autoplay          play the built-in round: menu, level select, the first level played\n"
+           "                      by the bot, the second level, back to the menu; then quit\n"
+           "  --autoplay-defeat   the same, but the bot lets the enemies win the first level\n"
            "  --autoplay-panels   play the built-in script that opens the main menu's panels\n"
            "  --sandbox           open the player sandbox instead of the game (--autoplay: its round)\n"
            "  --services FILE     settings of the ad network, remote configuration, consent and web\n"
            "                      requests (default: config/services.json; see docs/services.md)\n"
            "  --set SECTION.KEY=VALUE  one such setting on top, e.g. --set ads.fill_rate=0.5\n"
+           "  --content DIR       the game's content folder (default: content/ of the source tree)\n"
+           "  --check-level FILE  check a level file without playing it: every problem, then whether\n"
+           "                      each checkpoint can be walked to (exit 1 when it has problems)\n"
            "  --help              print this and stop\n"
            "\n"
            "Exit codes: 0 after an orderly run, 1 when the run could not finish in order (progress\n"

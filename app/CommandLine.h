@@ -20,6 +20,9 @@ namespace app {
 //     --script FILE       play the timed input lines of FILE
 //     --autoplay          play the built-in round through the shell (app/Autoplay.h)
 //     --autoplay-panels   play the built-in script that opens the main menu's panels
+//     --autoplay-defeat   the built-in round in which the bot lets the enemies win
+//     --content DIR       the content folder (levels) instead of the source tree's
+//     --check-level FILE  check a level file and stop
 //     --sandbox           open the player sandbox instead of the game (with --autoplay: its round)
 //     --services FILE     the outside services' settings file (default: config/services.json)
 //     --set S.KEY=VALUE   one service setting on top of the file (may be given many times)

@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "app/Autoplay.h"
+#include "app/LevelBot.h"
 #include "app/ScriptPlayer.h"
 #include "app/ServiceSettings.h"
 #include "app/Trace.h"
 #include "scenes/GameScenes.h"
+#include "scenes/LevelData.h"
 #include "scenes/PlayerSandbox.h"
 
 namespace app {
@@ -80,7 +82,7 @@ std::optional<std::string> Runner::ReadScriptFile(std::string& reason) const {
 
 bool Runner::LoadScript() {
     InputScript script;
-    if (options_.autoplay)
+    if (options_.autoplay || options_.autoplayDefeat)
         script = InputScript::Parse(options_.sandbox ? autoplay::kSandboxText : autoplay::kRoundText);
     if (options_.autoplayPanels) script = InputScript::Parse(autoplay::kPanelsText);
     if (!options_.scriptPath.empty()) {
@@ -146,12 +148,21 @@ int Runner::Run() {
     if (!options_.dataDir.empty()) engine.store().Open(options_.dataDir);
     // After the store: some services keep a file of their own beside it.
     services.Install(engine);
-    if (options_.registerScenes)
+    if (options_.registerScenes) {
         options_.registerScenes(engine);
-    else if (options_.sandbox)
+    } else if (options_.sandbox) {
         scenes::RegisterPlayerSandbox(engine);
-    else
-        scenes::RegisterGameScenes(engine);
+    } else {
+        // A level file with problems is said at once; its level is not started, the rest plays.
+        const std::filesystem::path content =
+            options_.contentDir.empty() ? scenes::level::DefaultContentDir() : options_.contentDir;
+        auto levels = std::make_shared<const scenes::level::LevelSet>(scenes::level::LoadLevelSet(content));
+        for (const scenes::level::Problem& p : levels->problems) {
+            err_ << "horror: " << p.Text() << "\n";
+            engine.log().Error("Level file: " + p.Text());
+        }
+        scenes::RegisterGameScenes(engine, std::move(levels));
+    }
     if (engine.SceneCount() == 0) {
         err_ << "horror: there is no scene to play\n";
         engine.log().SetListener({});
@@ -186,13 +197,25 @@ std::size_t Runner::Loop() {
     auto traceInput = [this, &frameTime](const ScriptEvent& event) {
         if (trace_) trace_->Line(frameTime, "input", InputScript::Describe(event));
     };
+    std::optional<LevelBot> bot;
+    if ((options_.autoplay || options_.autoplayDefeat) && !options_.sandbox) {
+        BotSettings settings;
+        if (options_.autoplayDefeat) {
+            settings.fight = false;
+            settings.skipCutscene = true;
+        }
+        bot.emplace(settings, [this, &frameTime](std::string_view line) {
+            if (trace_) trace_->Line(frameTime, "bot", line);
+        });
+    }
     while (!engine.app().quitRequested() && engine.time().unscaledTime + ScriptPlayer::kTimeSlack < options_.seconds) {
         // Re-read every frame: the game may change its target frame rate at any moment.
         const double step = engine.time().TargetStep();
         frameTime = engine.time().unscaledTime + step;
         player.Feed(engine, frameTime, traceInput);
+        if (bot) bot->Feed(engine, frameTime);
         engine.Tick(step);
-        if (player.quitFed()) engine.app().Quit();
+        if (player.quitFed() || (bot && bot->done())) engine.app().Quit();
     }
     return player.remaining();
 }

@@ -38,6 +38,12 @@ struct RunnerOptions {
     bool autoplay = false;
     // The same with the built-in script that opens the main menu's panels instead.
     bool autoplayPanels = false;
+    // The round of `autoplay` in which the bot skips the cutscene and lets the enemies win.
+    bool autoplayDefeat = false;
+    // The folder with levels/level1.json ...; the source tree's content/ when empty.
+    std::filesystem::path contentDir;
+    // Checks this level file instead of running (see LevelCheck).
+    std::filesystem::path checkLevel;
     // The player sandbox instead of the game's scenes.
     bool sandbox = false;
     // Seconds since 1970 at the start of the run; the wall clock when not given. Fixing it

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/LevelCheck.h"
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
             return app::Runner::kExitUsage;
         case app::CommandLine::Outcome::Run: break;
     }
+    if (!line.options().checkLevel.empty()) return app::CheckLevel(line.options().checkLevel, std::cout, std::cerr);
     app::RunnerOptions options = line.options();
     if (!line.dataDirGiven()) {
         options.dataDir = app::CommandLine::DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));

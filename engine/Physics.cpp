@@ -40,6 +40,20 @@ GameObject* BodyOf(Collider& c) {
     return body ? &body->gameObject() : &c.gameObject();
 }
 
+// The object a collider moves with: its controller's object, else the nearest object up the chain
+// with a Rigidbody, else its own.
+const GameObject& MoverOf(const Collider& c) {
+    if (dynamic_cast<const CharacterController*>(&c) != nullptr) return c.gameObject();
+    const Rigidbody* body = c.gameObject().GetComponentInParent<Rigidbody>();
+    return body ? body->gameObject() : c.gameObject();
+}
+
+bool IsPartOf(const GameObject& o, const GameObject& body) {
+    for (const GameObject* p = &o; p != nullptr; p = p->parent())
+        if (p == &body) return true;
+    return false;
+}
+
 bool Less(const std::pair<Handle, Handle>& a, const std::pair<Handle, Handle>& b) {
     auto key = [](const std::pair<Handle, Handle>& p) {
         return std::tuple(p.first.index, p.first.generation, p.second.index, p.second.generation);
@@ -90,11 +104,13 @@ void Physics::FindContacts() {
     for (std::size_t i = 0; i < count; ++i) {
         Collider* a = colliders_[i];
         if (!IsMovingBody(*a)) continue;
-        GameObject* rootA = a->gameObject().root();
+        const GameObject& bodyA = MoverOf(*a);
         auto shapeA = Inflate(a->Shape(), kContactMargin);
         for (std::size_t j = 0; j < count; ++j) {
             Collider* b = colliders_[j];
-            if (b == a || b->gameObject().root() == rootA) continue;
+            // A body's own parts never touch each other; things that merely share a parent do (a
+            // car and the markers it drives through, both part of one cutscene).
+            if (b == a || IsPartOf(b->gameObject(), bodyA) || IsPartOf(a->gameObject(), MoverOf(*b))) continue;
             // Two moving bodies: look at the pair once.
             if (IsMovingBody(*b) && j < i) continue;
             if (!ShapesOverlap(shapeA, b->Shape())) continue;

@@ -1,5 +1,7 @@
 #include "level/Jumpscare.h"
 
+#include <string>
+
 #include "engine/Engine.h"
 
 engine::Ref<Jumpscare> Jumpscare::instance;
@@ -14,7 +16,10 @@ void Jumpscare::StartJumpScare() {
     // Drawn over the panels the level gave: with the usual three, 0, 1 or 2.
     int r = engine().random().Range(0, static_cast<int>(jumpScarePanel.size()));
     if (r < static_cast<int>(jumpScarePanel.size()))
-        if (engine::GameObject* panel = jumpScarePanel[static_cast<std::size_t>(r)].Get()) panel->SetActive(true);
+        if (engine::GameObject* panel = jumpScarePanel[static_cast<std::size_t>(r)].Get()) {
+            panel->SetActive(true);
+            engine().log().Info("Jumpscare: \"" + panel->name + "\"");
+        }
     if (engine::AudioSource* s = scream.Get()) s->Play();
     StartCoroutine(StopJumpScare());
 }

@@ -8,6 +8,9 @@ namespace progress {
 inline constexpr const char* kLevelLocked = "LevelLocked";
 // int: the index of the level to play, 0 to kLevelCount - 1.
 inline constexpr const char* kLevelSelected = "LevelSelected";
+// int: 1 once the player has closed the tutorial screen of the first level; until then the first
+// level opens with its cutscene.
+inline constexpr const char* kFirstTime = "FirstTime";
 // int: non-zero once the player has said never to the rating question.
 inline constexpr const char* kNeverRate = "NeverRate";
 // string: whole seconds since 1970 of the last rating question (or of the first check).

@@ -2,20 +2,17 @@
 
 #include "engine/UI.h"
 #include "progression/LevelCompleteManager.h"
-#include "progression/LevelEndShortcut.h"
 #include "progression/LevelFailedManager.h"
 #include "progression/ProgressKeys.h"
 #include "progression/SelectLevelManager.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/ScreenParts.h"
 
-// The shell's screens around the levels: level select, the two result screens, and "MainGame 1"
-// while its levels are still to come.
+// The shell's screens around the levels: level select and the two result screens.
 namespace scenes {
 
 namespace {
 const ScreenLook kSelectLevelLook{"SELECT LEVEL", {0.9f, 0.85f, 0.8f, 1}, {0.05f, 0.04f, 0.06f, 1}};
-const ScreenLook kMainGameLevelsLook{"NIGHT WALK", {0.6f, 0.7f, 0.6f, 1}, {0.01f, 0.03f, 0.02f, 1}};
 const ScreenLook kMainGameLook{"THE HOUSE", {0.6f, 0.6f, 0.7f, 1}, {0.02f, 0.02f, 0.04f, 1}};
 const ScreenLook kLevelCompleteLook{"LEVEL COMPLETE", {0.2f, 0.85f, 0.3f, 1}, {0.02f, 0.06f, 0.03f, 1}};
 const ScreenLook kLevelFailedLook{"LEVEL FAILED", {0.9f, 0.1f, 0.1f, 1}, {0.08f, 0.01f, 0.01f, 1}};
@@ -45,11 +42,6 @@ constexpr engine::Vec2 kBackButtonPosition{180, 980};
 // The replay button of the complete screen starts the first level: the one level every player has
 // unlocked, so replay never opens a level the player has not earned (see README, "Scene settings").
 constexpr int kCompleteScreenLevel = 1;
-
-// ---- "MainGame 1" while it is bare ----
-constexpr ButtonLook kDebugButtonLook{{"button_debug", {0.15f, 0.35f, 0.2f, 1}, {420, 120}}, {{0.9f, 1, 0.9f, 1}, 40}};
-constexpr engine::Vec2 kCompletePosition{kReferenceWidth / 2 - 260, kButtonRow};
-constexpr engine::Vec2 kFailPosition{kReferenceWidth / 2 + 260, kButtonRow};
 
 engine::Vec2 LevelCell(int level) {
     return {kLevelFirstColumn + kLevelColumnStep * static_cast<float>(level % kLevelColumns),
@@ -83,18 +75,6 @@ void BuildSelectLevel(engine::Engine& engine) {
     }
     BuildButton(engine, "BackButton", "BACK", kBackButtonLook, kBackButtonPosition,
                 Bind(manager, &SelectLevelManager::BackButtonPressed));
-}
-
-// Until the levels arrive: the level's number and two debug buttons that end it as the level
-// manager will, so the shell can be walked from level select to the result screens.
-void BuildMainGameLevels(engine::Engine& engine) {
-    BuildScreenFrame(engine, kMainGameLevelsLook);
-    auto& shortcut = engine.CreateObject("LevelEndShortcut").AddComponent<LevelEndShortcut>();
-    BuildText(engine, "LevelNote", "The level is still being built.", kBodyTextLook, kBodyTextPosition);
-    BuildButton(engine, "CompleteLevelButton", "Complete Level", kDebugButtonLook, kCompletePosition,
-                Bind(shortcut, &LevelEndShortcut::CompleteLevelPressed));
-    BuildButton(engine, "FailLevelButton", "Fail Level", kDebugButtonLook, kFailPosition,
-                Bind(shortcut, &LevelEndShortcut::FailLevelPressed));
 }
 
 void BuildMainGame(engine::Engine& engine) { BuildScreenFrame(engine, kMainGameLook); }

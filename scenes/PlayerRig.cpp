@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/CharacterController.h"
 #include "engine/Effects.h"
+#include "engine/Layers.h"
 #include "engine/Renderer.h"
 #include "engine/UI.h"
 #include "platform/DamageRelay.h"
@@ -213,7 +214,9 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
     gun.bulletsFirePerRound = rig::kRoundsPerLoad;
     gun.environmentImapct = ImpactPrefab("EnvironmentImpact", kEnvironmentImpactColor);
     gun.monsterbloodImpact = ImpactPrefab("MonsterBloodImpact", kBloodImpactColor);
-    gun.layerMask = engine::Physics::kAllLayers & ~(1u << rig::kPlayerLayer);
+    // Neither the player himself nor the trigger volumes of the level stop a shot.
+    gun.layerMask = engine::Physics::kAllLayers & ~engine::layers::Bit(rig::kPlayerLayer) &
+                    ~engine::layers::Bit(engine::layers::kIgnoreRaycast);
     player.gunAnim = engine::Ref<engine::Animator>(&gunAnimator);
 
     // Index 2 is empty hands: the selectors know the torch, the gun and the axe by 0, 1 and 3.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "scenes/LevelData.h"
 
 // One builder per scene of the game; GameScenes.cpp registers them in build order.
 namespace scenes {
@@ -9,7 +10,8 @@ void BuildSplash(engine::Engine& engine);
 void BuildPreLoading(engine::Engine& engine);
 void BuildMainMenu(engine::Engine& engine);
 void BuildSelectLevel(engine::Engine& engine);
-void BuildMainGameLevels(engine::Engine& engine);  // "MainGame 1": the six cutscene-levels
+// "MainGame 1": the six cutscene-levels, from their files.
+void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels);
 void BuildLoading(engine::Engine& engine);
 void BuildMainGame(engine::Engine& engine);
 void BuildLevelComplete(engine::Engine& engine);

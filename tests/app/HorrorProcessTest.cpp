@@ -212,6 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"UnknownOption", {"--fullscreen"}, 2, "unknown option --fullscreen", ""},
                     CommandCase{
                         "MissingScript", {"--headless", "--script", "DATA"}, 2, "cannot read the input script", ""},
+                    CommandCase{"CheckShippedLevel",
+                                {"--check-level", HORROR_SOURCE_DIR "/content/levels/level1.json"},
+                                0,
+                                "",
+                                "level1.json: ok: \"The road and the house\", 7 checkpoints"},
+                    CommandCase{"CheckMissingLevel", {"--check-level", "DATA"}, 1, "data: there is no such file", ""},
                     CommandCase{"NoWindowYet",
                                 {"--seconds", "0.5", "--data-dir", "DATA"},
                                 0,

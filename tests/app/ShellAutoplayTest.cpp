@@ -26,24 +26,37 @@ struct Played {
     }
     std::size_t Count(const std::string& part) const { return With(part).size(); }
     // Error lines that are faults: the ad network's adapter line is written at error level
-    // even when it is good news, and a run without a remote source fails its fetches by design.
+    // even when it is good news, a run without a remote source fails its fetches by design, and
+    // the gun writes the name of what it hit (the first level's enemies) at error level.
     std::size_t Faults() const {
         std::size_t n = 0;
         for (const std::string& l : With("error: "))
-            if (l.find("error: Adapter: ") != 0 && l.find("error: FetchComplete was unsuccessful") != 0) ++n;
+            if (l.find("error: Adapter: ") != 0 && l.find("error: FetchComplete was unsuccessful") != 0 &&
+                l.rfind("error: Ghoul", 0) != 0)
+                ++n;
         return n;
+    }
+    // The trace's time of the first line that holds `part`; -1 when there is none.
+    double TimeOf(const std::string& part) const {
+        for (const std::string& l : lines)
+            if (l.find(part) != std::string::npos) return std::stod(l.substr(1));
+        return -1;
     }
 };
 
-Played Play(const std::filesystem::path& data, bool panels, bool sandbox = false) {
+enum class Round { Shell, Panels, Sandbox, Defeat };
+
+Played Play(const std::filesystem::path& data, Round round) {
     app::RunnerOptions options;
-    options.sandbox = sandbox;
+    options.sandbox = round == Round::Sandbox;
     options.headless = true;
     options.trace = true;
-    options.seconds = 60;
+    options.seconds = round == Round::Shell || round == Round::Defeat ? 400 : 60;
     options.calendar = 1700000000;
     options.dataDir = data;
-    (panels ? options.autoplayPanels : options.autoplay) = true;
+    (round == Round::Panels   ? options.autoplayPanels
+     : round == Round::Defeat ? options.autoplayDefeat
+                              : options.autoplay) = true;
     std::ostringstream out, err;
     Played played;
     played.exitCode = app::Runner(options, out, err).Run();
@@ -55,9 +68,12 @@ Played Play(const std::filesystem::path& data, bool panels, bool sandbox = false
 
 using Lines = std::vector<std::string>;
 
-TEST(ShellAutoplay, RoundGoesThroughBothLevelsAndBackToTheMenu) {
+// The round as a first-time player meets it: the opening, the cutscene watched to its end with the
+// tutorial closed on the way, the walk from checkpoint to checkpoint through the real physics, the
+// enemies shot, the hint card read, the level complete; then the second level and the menu.
+TEST(ShellAutoplay, TheBotPlaysTheFirstLevelToItsEndAndGoesOnToTheSecond) {
     testsupport::TempFolder folder("autoplay");
-    const Played run = Play(folder.path() / "data", false);
+    const Played run = Play(folder.path() / "data", Round::Shell);
     ASSERT_EQ(run.exitCode, 0);
 
     EXPECT_EQ(run.With("Scene loaded: "), (Lines{"info: Scene loaded: \"Splash\" (build position 0)",
@@ -69,40 +85,82 @@ TEST(ShellAutoplay, RoundGoesThroughBothLevelsAndBackToTheMenu) {
                                                  "info: Scene loaded: \"MainGame 1\" (build position 4)",
                                                  "info: Scene loaded: \"LevelComplete\" (build position 7)",
                                                  "info: Scene loaded: \"MainMenu\" (build position 2)"}));
-    // Every scripted click landed on a live button, and nothing went wrong on the way.
-    EXPECT_EQ(run.Count("info: Click: "), 9u);
     EXPECT_EQ(run.Count("warning: "), 0u);
     EXPECT_EQ(run.Faults(), 0u);
-    EXPECT_EQ(run.With("store: \"Level"),
-              (Lines{"store: \"Level1Locked\" = 0", "store: \"Level2Locked\" = 1", "store: \"Level3Locked\" = 1",
-                     "store: \"Level4Locked\" = 1", "store: \"Level5Locked\" = 1", "store: \"Level6Locked\" = 1",
-                     "store: \"LevelSelected\" = 0", "store: \"LevelLocked\" = 1", "store: \"LevelSelected\" = 1",
-                     "store: \"LevelLocked\" = 2"}));
-    // The menu's first check only remembers the moment; each result screen asks and renews it.
-    EXPECT_EQ(run.Count("store: \"oldDateTime\""), 3u);
-    EXPECT_EQ(run.Count("PopUpManager: pop-up shown: \"RATE THIS GAME\""), 2u);
-    // The splash's ad manager answers every screen: the menu's interstitial and the first result
-    // screen's are shown (each closes itself after its time); the second result screen asks
-    // while the next one is still loading, and gets nothing.
-    EXPECT_EQ(run.Count("AdsInappManager: ShowInterstitial"), 3u);
-    EXPECT_EQ(run.Count("AdsInappManager: ShowBanner"), 4u);
-    EXPECT_EQ(run.Count("Ads: showing test interstitial"), 2u);
-    EXPECT_EQ(run.Count("Ads: interstitial closed"), 2u);
-    EXPECT_EQ(run.Count("no ad manager"), 0u);
-    EXPECT_EQ(run.lines.back().substr(run.lines.back().find("] ") + 2),
-              "run: time is up at 60.000 s after 3600 frames, in scene \"MainMenu\"");
+
+    // The cutscene plays its 24 s, through both of the car's markers; the tutorial is closed.
+    const double levelStart = run.TimeOf("Scene loaded: \"MainGame 1\"");
+    EXPECT_EQ(run.Count("bot: closing the tutorial"), 1u);
+    EXPECT_NEAR(run.TimeOf("bot: heading for \"RoadAhead\"") - levelStart, 24, 0.1);
+    EXPECT_EQ(run.Count("info: Car"), 2u);
+
+    // Every checkpoint in its order, the two groups released and shot, the card read, the end.
+    EXPECT_EQ(
+        run.With("info: Checkpoint: "),
+        (Lines{"info: Checkpoint: \"RoadAhead\"", "info: Checkpoint: \"TheBend\"", "info: Checkpoint: \"EastRoad\"",
+               "info: Checkpoint: \"GardenGate\"", "info: Checkpoint: \"TheWell\"", "info: Checkpoint: \"Hallway\"",
+               "info: Checkpoint: \"BackRoom\" (final)", "info: Checkpoint: \"WayOut\" (final)"}));
+    EXPECT_EQ(run.With("Enemies released: "),
+              (Lines{"info: Enemies released: \"RoadGhoul\"", "info: Enemies released: \"GardenGhouls\""}));
+    EXPECT_EQ(run.Count("EnemyAgent: "), 6u) << "three enemies noticed the player and died";
+    EXPECT_EQ(run.Count("\" is down"), 3u);
+    EXPECT_EQ(run.Count("bot: read the hint card; closing it"), 1u);
+    EXPECT_EQ(run.Count("info: TRIGGER"), 2u) << "the girl at the gate and the ghost at the door";
+    EXPECT_GE(run.Count("info: Jumpscare: "), 1u) << "the scare clock fires during the walk";
+    EXPECT_EQ(run.Count("info: LEVEL COMPLETE"), 2u);
+    EXPECT_EQ(run.Count("Player hit: "), 0u) << "it shoots them before they reach it";
+    EXPECT_EQ(run.With("bot: the level is done; "),
+              (Lines{"bot: the level is done; pressing NextButton", "bot: the level is done; pressing MenuButton"}));
+    const std::string last = run.lines.back().substr(run.lines.back().find("] ") + 2);
+    EXPECT_EQ(last.rfind("run: the game quit at ", 0), 0u) << last;
+    EXPECT_NE(last.find("in scene \"MainMenu\""), std::string::npos) << last;
 
     engine::Log log;
     engine::ProgressStore store(log);
     store.Open(folder.path() / "data");
     EXPECT_EQ(store.GetInt("LevelLocked"), 2);
     EXPECT_EQ(store.GetInt("LevelSelected"), 1);
+    EXPECT_EQ(store.GetInt("FirstTime"), 1);
     EXPECT_TRUE(store.HasKey("oldDateTime"));
+
+    // A second round on the same progress: the tutorial was closed, so the first level starts at
+    // once, without the car.
+    const Played again = Play(folder.path() / "data", Round::Shell);
+    ASSERT_EQ(again.exitCode, 0);
+    EXPECT_NEAR(again.TimeOf("bot: heading for \"RoadAhead\"") - again.TimeOf("Scene loaded: \"MainGame 1\""), 0, 0.05);
+    EXPECT_EQ(again.Count("info: Car"), 0u);
+    EXPECT_EQ(again.Count("bot: closing the tutorial"), 0u);
+    EXPECT_EQ(again.Count("info: LEVEL COMPLETE"), 2u);
+    EXPECT_EQ(again.Count("warning: "), 0u);
+}
+
+// The round the enemies win: the cutscene skipped, the bot stands when the first enemy comes, the
+// health bar falls hit by hit, the player dies and the failed screen follows.
+TEST(ShellAutoplay, TheDefeatRoundEndsOnTheFailedScreen) {
+    testsupport::TempFolder folder("autoplay");
+    const Played run = Play(folder.path() / "data", Round::Defeat);
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Count("bot: skipping the cutscene"), 1u);
+    EXPECT_EQ(run.Count("MainGameManager: cutscene skipped"), 1u);
+    const Lines hits = run.With("Player hit: ");
+    ASSERT_EQ(hits.size(), 10u);
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        EXPECT_EQ(hits[i], "info: Player hit: 10, health " + std::to_string(90 - 10 * static_cast<int>(i)));
+    EXPECT_EQ(run.Count("info: Player died"), 1u);
+    EXPECT_EQ(run.Count("info: LEVEL COMPLETE"), 0u);
+    EXPECT_GT(run.TimeOf("Scene loaded: \"LevelFailed\""), run.TimeOf("info: Player died"));
+    EXPECT_EQ(run.Count("bot: the level is lost; pressing MenuButton"), 1u);
+    EXPECT_EQ(run.Count("warning: "), 0u);
+    EXPECT_EQ(run.Faults(), 0u);
+    engine::Log log;
+    engine::ProgressStore store(log);
+    store.Open(folder.path() / "data");
+    EXPECT_EQ(store.GetInt("LevelLocked"), 0) << "nothing unlocked by a lost level";
 }
 
 TEST(ShellAutoplay, PanelsOpenAndCloseChooseStarsAndQuitFromTheExitPanel) {
     testsupport::TempFolder folder("autoplay");
-    const Played run = Play(folder.path() / "data", true);
+    const Played run = Play(folder.path() / "data", Round::Panels);
     ASSERT_EQ(run.exitCode, 0);
 
     EXPECT_EQ(run.Count("Scene loaded: "), 3u);
@@ -132,12 +190,16 @@ TEST(ShellAutoplay, CommandLineTakesOneBuiltInScriptAtATime) {
     EXPECT_FALSE(panels.options().autoplay);
     const app::CommandLine both = app::CommandLine::Parse({"--autoplay", "--autoplay-panels"});
     EXPECT_EQ(both.outcome(), app::CommandLine::Outcome::Error);
-    EXPECT_NE(both.error().find("--autoplay and --autoplay-panels"), std::string::npos) << both.error();
+    EXPECT_NE(both.error().find("--autoplay, --autoplay-panels and --autoplay-defeat are different runs"),
+              std::string::npos)
+        << both.error();
+    EXPECT_EQ(app::CommandLine::Parse({"--autoplay-defeat", "--autoplay"}).outcome(), app::CommandLine::Outcome::Error);
+    EXPECT_EQ(app::CommandLine::Parse({"--sandbox", "--autoplay-defeat"}).outcome(), app::CommandLine::Outcome::Error);
 }
 
 TEST(ShellAutoplay, SandboxRoundHitsTheGhostAndEveryControlAnswers) {
     testsupport::TempFolder folder("sandbox");
-    const Played run = Play(folder.path() / "data", false, true);
+    const Played run = Play(folder.path() / "data", Round::Sandbox);
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.With("Scene loaded: "), (Lines{"info: Scene loaded: \"PlayerSandbox\" (build position 0)"}));
     // The gun reports what its ray struck; the first shot goes straight into the ghost ahead.

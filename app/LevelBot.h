@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Math.h"
+
+namespace app {
+
+// How the bot plays.
+struct BotSettings {
+    // Shoots what comes; without it the bot walks on, then stands and lets the enemies win.
+    bool fight = true;
+    // Presses the cutscene's skip button instead of watching the opening to its end.
+    bool skipCutscene = false;
+    // Unscaled seconds the bot takes to read what is put in front of it.
+    double tutorialSeconds = 3;
+    double hintSeconds = 2.5;
+    double cutsceneSecondsBeforeSkip = 5;
+    double resultSeconds = 2;
+    // What it presses on the result screens, one per screen, in order; the failed screen always
+    // takes the menu. When the list is used up it presses the menu button.
+    std::vector<std::string> resultButtons = {"NextButton", "MenuButton"};
+    // Quits this long after it is back at the main menu from a level (negative: never).
+    double quitAtMenuSeconds = 2;
+};
+
+// The player bot of --autoplay: it plays "MainGame 1" and the result screens around it through
+// the inputs a person has: a finger on the joystick, the mouse on the look area, the shoot and
+// run buttons, and clicks on what is on screen. It sees what a player sees (the marker of the
+// checkpoint that is up, the enemies in view, the panels that come up) and plans its walk over the
+// level's navigation grid; it never sets a game field.
+//
+// Before each frame the runner lets it look at the engine and queue that frame's input. `say`
+// gets one line for each thing it decides, for the trace.
+class LevelBot {
+public:
+    using Say = std::function<void(std::string_view)>;
+
+    explicit LevelBot(BotSettings settings, Say say = {});
+
+    void Feed(engine::Engine& engine, double frameTime);
+
+    // For tests: the checkpoints it has walked into, and the enemies it shot dead.
+    const std::vector<std::string>& reached() const { return reached_; }
+    int kills() const { return kills_; }
+    // The round is over: the runner quits after the frame, as it does for a script's `quit`.
+    bool done() const { return quit_; }
+
+private:
+    struct Aim {
+        engine::ObjectRef target;
+        float distance = 0;
+    };
+
+    void Level(engine::Engine& engine, double now);
+    void ResultScreen(engine::Engine& engine, double now, bool failed);
+    void Menu(double now);
+    // Clicks `button` once it has been on screen for `after` seconds; true when it clicked.
+    bool ClickWhenRead(engine::Engine& engine, const char* button, double after, double now, const char* why);
+
+    void Play(engine::Engine& engine, engine::GameObject& body, double now);
+    std::optional<Aim> EnemyInSight(engine::Engine& engine, engine::GameObject& body) const;
+    engine::GameObject* ActiveCheckpoint(engine::Engine& engine) const;
+    // The next corner of the walk to `goal` (the path is planned again now and then).
+    std::optional<engine::Vec3> Waypoint(engine::Engine& engine, engine::Vec3 feet, engine::Vec3 goal, double now);
+
+    // The hands: what each finger and the mouse are doing, turned into this frame's events.
+    void Steer(engine::Engine& engine, float turnDegrees, float forward, float sideways, bool run, bool shoot);
+    void Release(engine::Engine& engine);
+    engine::Vec2 ToScreen(engine::Engine& engine, engine::Vec2 reference) const;
+
+    void Note(std::string text);
+
+    BotSettings settings_;
+    Say say_;
+    std::string scene_;
+    long long sceneLoads_ = -1;
+    double sceneSince_ = 0;
+    // When each panel was first seen up, by name (a panel that goes resets its time).
+    std::vector<std::pair<std::string, double>> seen_;
+    std::size_t resultScreens_ = 0;
+    bool pressed_ = false;  // the result screen's button, once a screen
+    bool leftLevel_ = false;
+    bool quit_ = false;
+
+    // The walk.
+    engine::ObjectRef goal_;
+    std::vector<engine::Vec3> path_;
+    std::size_t corner_ = 0;
+    double plannedAt_ = -1;
+    engine::Vec3 progressFrom_;
+    double progressSince_ = 0;
+    int stuck_ = 0;
+    engine::ObjectRef target_;
+    bool waiting_ = false;
+    std::vector<std::string> reached_;
+    int kills_ = 0;
+
+    // The hands.
+    bool joystickDown_ = false;
+    bool lookDown_ = false;
+    bool shootDown_ = false;
+    bool runDown_ = false;
+    engine::Vec2 mouse_;
+    int recentring_ = 0;
+    std::string lastLine_;
+};
+
+}  // namespace app

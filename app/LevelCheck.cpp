@@ -1,0 +1,128 @@
+#include "app/LevelCheck.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "platform/NavGrid.h"
+#include "scenes/LevelBuilder.h"
+#include "scenes/LevelData.h"
+
+namespace app {
+
+namespace {
+
+namespace level = scenes::level;
+
+// Rules of thumb of the level brief: said, not enforced.
+constexpr float kFirstCheckpointWithin = 20;
+constexpr float kEnemiesAtLeast = 12;
+constexpr float kOnGround = 1;
+
+std::string Metres(float m) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f m", m);
+    return text;
+}
+
+float Walk(const std::vector<engine::Vec3>& path, engine::Vec3 from) {
+    float length = 0;
+    for (const engine::Vec3& p : path) {
+        length += engine::Vec3::Distance(from, p);
+        from = p;
+    }
+    return length;
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+int CheckLevel(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+    const std::string name = file.string();
+    level::LoadResult loaded = level::LoadLevelFile(file);
+    for (const level::Problem& p : loaded.problems) err << "horror: " << p.Text() << "\n";
+    if (!loaded.level) {
+        err << "horror: " << name << ": " << loaded.problems.size()
+            << (loaded.problems.size() == 1 ? " problem" : " problems") << "\n";
+        return 1;
+    }
+    const level::LevelData& data = *loaded.level;
+
+    // The level as the game builds it, shown, with its grid.
+    engine::Engine engine;
+    engine::GameObject* root = nullptr;
+    engine.RegisterScene("LevelCheck", [&](engine::Engine& e) {
+        root = &level::BuildLevel(e, data, 0, {}, nullptr);
+        root->SetActive(true);
+    });
+    engine.LoadSceneNow(0);
+    const platform::NavGrid grid = platform::NavGrid::Build(*root);
+
+    std::vector<std::string> problems;
+    std::vector<std::string> notes;
+    auto problem = [&](const std::string& where, const std::string& what) {
+        problems.push_back(name + ": " + where + ": " + what);
+    };
+    if (grid.empty()) problem("geometry", "there is no ground to walk on");
+    if (!grid.NearestWalkable(data.spawn, kOnGround)) problem("spawn.position", "is not on ground the player can walk");
+
+    const std::vector<const level::Checkpoint*> chain = data.Chain();
+    engine::Vec3 from = data.spawn;
+    std::string fromName = "the spawn point";
+    float total = 0;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const level::Checkpoint& c = *chain[i];
+        std::size_t at = 0;
+        while (&data.checkpoints[at] != &c) ++at;
+        const std::string where = "checkpoints[" + std::to_string(at) + "] " + Quoted(c.name);
+        std::vector<engine::Vec3> path;
+        if (!grid.empty() && !grid.FindPath(from, c.position, path)) {
+            problem(where, "no walk from " + fromName + " reaches it");
+        } else {
+            const float walk = Walk(path, from);
+            total += walk;
+            if (i == 0 && walk > kFirstCheckpointWithin)
+                notes.push_back(where + " is a " + Metres(walk) +
+                                " walk from the spawn point; the first marker should be " + "within " +
+                                Metres(kFirstCheckpointWithin) + ", in view");
+        }
+        if (!c.enemies.empty())
+            if (const level::EnemyGroup* g = data.FindGroup(c.enemies))
+                for (const level::Enemy& e : g->enemies) {
+                    if (!grid.NearestWalkable(e.position, kOnGround)) {
+                        problem("enemy " + Quoted(e.name), "does not stand on ground it can walk");
+                        continue;
+                    }
+                    std::vector<engine::Vec3> toPlayer;
+                    if (!grid.FindPath(e.position, c.position, toPlayer))
+                        problem("enemy " + Quoted(e.name), "cannot walk to " + Quoted(c.name) + ", which releases it");
+                    else if (engine::Vec3::Distance(e.position, c.position) < kEnemiesAtLeast)
+                        notes.push_back("enemy " + Quoted(e.name) + " starts " +
+                                        Metres(engine::Vec3::Distance(e.position, c.position)) + " from " +
+                                        Quoted(c.name) + "; a released group should arrive from " +
+                                        Metres(kEnemiesAtLeast) + " or more");
+                }
+        from = c.position;
+        fromName = Quoted(c.name);
+    }
+
+    for (const std::string& n : notes) out << name << ": note: " << n << "\n";
+    for (const std::string& p : problems) err << "horror: " << p << "\n";
+    if (!problems.empty()) {
+        err << "horror: " << name << ": " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
+            << "\n";
+        return 1;
+    }
+    std::size_t enemies = 0;
+    for (const level::EnemyGroup& g : data.enemyGroups) enemies += g.enemies.size();
+    out << name << ": ok: \"" << data.title << "\", " << chain.size()
+        << (chain.size() == 1 ? " checkpoint" : " checkpoints") << ", a walk of about " << Metres(total) << ", "
+        << enemies << (enemies == 1 ? " enemy" : " enemies") << " in " << data.enemyGroups.size()
+        << (data.enemyGroups.size() == 1 ? " group" : " groups") << "\n";
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/LevelCheck.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// A walled yard; the second checkpoint goes where the case puts it.
+std::string Yard(const std::string& second, const std::string& extra = "") {
+    return R"({"format": 1, "title": "Yard", "spawn": {"position": [0, 0, -6]},
+  "geometry": [
+    {"center": [0, -0.5, 0], "size": [20, 1, 20]},
+    {"center": [0, 1.5, 10.5], "size": [22, 3, 1]}, {"center": [0, 1.5, -10.5], "size": [22, 3, 1]},
+    {"center": [10.5, 1.5, 0], "size": [1, 3, 20]}, {"center": [-10.5, 1.5, 0], "size": [1, 3, 20]},
+    {"name": "Closet", "center": [6, 1.5, 6], "size": [4, 3, 0.3]}, {"center": [6, 1.5, 8.9], "size": [4, 3, 0.3]},
+    {"center": [4, 1.5, 7.45], "size": [0.3, 3, 3.2]}, {"center": [8, 1.5, 7.45], "size": [0.3, 3, 3.2]}
+  ],
+  "checkpoints": [{"name": "A", "position": [0, 0, 0], "next": "B")" +
+           extra + R"(}, {"name": "B", "position": )" + second + R"(, "final": true}])" +
+           (extra.empty()
+                ? ""
+                : R"(, "enemyGroups": [{"name": "Pack", "enemies": [{"name": "E", "position": [2, 0, 2]}]}])") +
+           "}";
+}
+
+struct Checked {
+    int code;
+    std::string out, err;
+};
+
+Checked Check(const std::string& text) {
+    testsupport::TempFolder folder("check");
+    const auto file = folder.path() / "yard.json";
+    std::ofstream(file) << text;
+    std::ostringstream out, err;
+    Checked c{app::CheckLevel(file, out, err), out.str(), err.str()};
+    // Names the file as given: keep only its name for the comparisons below.
+    for (std::string* s : {&c.out, &c.err})
+        for (std::size_t at; (at = s->find(file.string())) != std::string::npos;)
+            s->replace(at, file.string().size(), "yard.json");
+    return c;
+}
+
+TEST(LevelCheckTest, AWalkableLevelIsFineAndSummed) {
+    const Checked c = Check(Yard("[0, 0, 6]"));
+    EXPECT_EQ(c.code, 0) << c.err;
+    EXPECT_EQ(c.err, "");
+    // 12 m straight, snapped to the grid's cell centres at both ends.
+    EXPECT_EQ(c.out, "yard.json: ok: \"Yard\", 2 checkpoints, a walk of about 13 m, 0 enemies in 0 groups\n");
+}
+
+TEST(LevelCheckTest, ACheckpointNoWalkReachesIsAProblem) {
+    const Checked c = Check(Yard("[6, 0, 7.45]"));
+    EXPECT_EQ(c.code, 1);
+    EXPECT_EQ(c.err,
+              "horror: yard.json: checkpoints[1] \"B\": no walk from \"A\" reaches it\n"
+              "horror: yard.json: 1 problem\n");
+}
+
+TEST(LevelCheckTest, AnEnemyReleasedTooCloseIsANoteNotAProblem) {
+    const Checked c = Check(Yard("[0, 0, 6]", ", \"enemies\": \"Pack\""));
+    EXPECT_EQ(c.code, 0) << c.err;
+    EXPECT_NE(c.out.find("yard.json: note: enemy \"E\" starts 3 m from \"A\""), std::string::npos) << c.out;
+}
+
+TEST(LevelCheckTest, AFileWithProblemsStopsBeforeTheWalk) {
+    const Checked c = Check(Yard("[0, 0]"));
+    EXPECT_EQ(c.code, 1);
+    EXPECT_EQ(c.err,
+              "horror: yard.json: checkpoints[1].position: must be a list of three numbers\n"
+              "horror: yard.json: 1 problem\n");
+    EXPECT_EQ(c.out, "");
+}
+
+}  // namespace
