@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "engine/Math.h"
 #include "engine/Physics.h"
 #include "engine/Ref.h"
+
+namespace engine {
+class CharacterController;
+}
 
 namespace platform {
 
@@ -42,7 +47,8 @@ const char* AgentStateName(AgentState state);
 // unaware again. It walks over the ground with its controller, which slides along walls rather
 // than passing through them, on paths over the NavSurface of the level (a new path every
 // repathSeconds; straight at the goal without a NavSurface, or when the goal cannot be reached),
-// turning to face where it goes, and falls under gravity.
+// turning to face where it goes, and falls under gravity. It climbs the steps the NavSurface
+// walks up (the controller alone only rides over low edges).
 //
 // Once the player's DamageRelay holds him as dead every agent stops (unaware, idle) and no
 // sense wakes it again. A hit staggers it for hitStunSeconds (state Hit: it neither moves nor
@@ -155,6 +161,8 @@ private:
     // Moves towards `goal` (feet) at `speed` this frame; false when it cannot move at all.
     bool MoveTowards(engine::Vec3 goal, float speed, float dt);
     engine::Vec3 NextWaypoint(engine::Vec3 feet, engine::Vec3 goal, float dt);
+    // The height of the ground just ahead when it is a step up that the NavSurface walks.
+    std::optional<float> StepAhead(const engine::CharacterController& controller, engine::Vec3 feet, engine::Vec3 step);
     void Fall(float dt);
     void Face(engine::Vec3 direction, float dt);
     float Yaw() const;

@@ -355,6 +355,12 @@ bool NavGrid::IsWalkable(engine::Vec3 feet) const {
     return c >= 0 && regions_[c] >= 0 && std::abs(feet.y - heights_[c]) <= settings_.agentHeight * 0.5f;
 }
 
+std::optional<float> NavGrid::GroundHeight(engine::Vec3 p) const {
+    const int c = CellAt(p.x, p.z);
+    if (c < 0 || regions_[c] < 0) return std::nullopt;
+    return heights_[c];
+}
+
 std::optional<engine::Vec3> NavGrid::NearestWalkable(engine::Vec3 p, float maxDistance) const {
     if (empty() || !Finite(p) || !(maxDistance >= 0)) return std::nullopt;
     const float cell = settings_.cellSize;
