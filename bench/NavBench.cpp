@@ -294,24 +294,36 @@ BENCHMARK(BM_NavGridFindPathUnreachable)->Unit(benchmark::kMicrosecond);
 
 // ---- Monsters ----
 
-// One frame of ten monsters chasing a player round a 60 x 60 m yard of 100 crates over its
-// NavSurface: senses (a ray each), paths every half second, moves with their controllers.
+// A 60 x 60 m yard with 100 crates, for the monsters' frame in a small level.
+std::vector<Slab> YardBoxes() {
+    std::vector<Slab> boxes{{{-30, -1, -30}, {30, 0, 30}}};
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const float x = -25.75f + 5.5f * static_cast<float>(i), z = -25.75f + 5.5f * static_cast<float>(j);
+            boxes.push_back({{x, 0, z}, {x + 1.5f, 1.5f, z + 1.5f}});
+        }
+    return boxes;
+}
+
+// One frame of ten monsters hunting a player who circles round them: senses (a ray each),
+// paths over the NavSurface every half second, moves with their controllers, attacks. In the
+// yard (argument 0) and in the 250 m town of about 1,400 boxes (argument 1), where the engine's
+// physics, which tests every collider for every move and contact, shows its cost.
 void BM_TenMonstersHuntFrame(benchmark::State& state) {
     engine::Engine engine;
-    engine::GameObject& yard = engine.CreateObject("Yard");
-    auto box = [&](Vec3 centre, Vec3 size) {
-        engine::GameObject& o = engine.CreateObject("Box", &yard);
-        o.transform.SetPosition(centre);
-        o.AddComponent<engine::BoxCollider>().size = size;
-    };
-    box({0, -0.5f, 0}, {60, 1, 60});
-    for (int i = 0; i < 10; ++i)
-        for (int j = 0; j < 10; ++j)
-            box({-25 + 5.5f * static_cast<float>(i), 0.75f, -25 + 5.5f * static_cast<float>(j)}, {1.5f, 1.5f, 1.5f});
-    yard.AddComponent<platform::NavSurface>();
+    engine::GameObject& level = engine.CreateObject("Level");
+    for (const Slab& s : state.range(0) == 0 ? YardBoxes() : LevelBoxes()) {
+        engine::GameObject& o = engine.CreateObject("Box", &level);
+        o.transform.SetPosition((s.lo + s.hi) * 0.5f);
+        o.AddComponent<engine::BoxCollider>().size = s.hi - s.lo;
+    }
+    level.AddComponent<platform::NavSurface>();
+    // In the town, a street crossing between four houses.
+    const Vec3 middle =
+        state.range(0) == 0 ? Vec3{} : Vec3{-kLevelHalf + 5 * kBlock + 1, 0, -kLevelHalf + 5 * kBlock + 1};
     engine::GameObject& player = engine.CreateObject("Player");
     player.tag = "Player";
-    player.transform.SetPosition({0, 1, 0});
+    player.transform.SetPosition(middle + Vec3{0, 1, 0});
     player.AddComponent<engine::CharacterController>().radius = 0.4f;
     auto& relay = player.AddComponent<platform::DamageRelay>();
     relay.damagePlayer = [](int) {};
@@ -319,16 +331,16 @@ void BM_TenMonstersHuntFrame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) {
         engine::GameObject& o = engine.CreateObject("Monster " + std::to_string(i));
         const float angle = static_cast<float>(i) * 0.628f;
-        o.transform.SetPosition({22 * std::cos(angle), 1, 22 * std::sin(angle)});
+        o.transform.SetPosition(middle + Vec3{20 * std::cos(angle), 1, 20 * std::sin(angle)});
         o.AddComponent<engine::CharacterController>().radius = 0.4f;
         o.AddComponent<platform::EnemyAgent>().sightRange = 40;
     }
-    platform::MakeNoise(engine, {0, 1, 0}, 40);
+    platform::MakeNoise(engine, middle, 40);
     long long frame = 0;
     auto tick = [&] {
-        // The player circles the middle of the yard, so the chase never settles.
+        // The player walks a slow circle, so the chase never settles.
         const float t = static_cast<float>(frame++) / 60.0f;
-        player.transform.SetPosition({8 * std::cos(t * 0.4f), 1, 8 * std::sin(t * 0.4f)});
+        player.transform.SetPosition(middle + Vec3{6 * std::cos(t * 0.4f), 1, 6 * std::sin(t * 0.4f)});
         engine.Tick(1.0 / 60);
     };
     for (int i = 0; i < 120; ++i) tick();
@@ -337,6 +349,6 @@ void BM_TenMonstersHuntFrame(benchmark::State& state) {
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_TenMonstersHuntFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TenMonstersHuntFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

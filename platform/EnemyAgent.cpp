@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/Camera.h"
 #include "engine/CharacterController.h"
@@ -30,6 +31,10 @@ using engine::Vec3;
 
 // How many see-through things (triggers, its own parts, other agents) a sight ray passes.
 constexpr int kSightPasses = 8;
+// Ground this much higher than the feet is a step to climb, and the climb clears its edge by
+// as much; the ground is looked at this far beyond the capsule's front.
+constexpr float kStepClearance = 0.02f;
+constexpr float kStepLookAhead = 0.05f;
 // Moving less than this does not count as getting anywhere on the way to a place.
 constexpr float kProgress = 0.1f;
 
@@ -217,6 +222,9 @@ void EnemyAgent::Face(engine::Vec3 direction, float dt) {
 void EnemyAgent::Fall(float dt) {
     auto* controller = GetComponent<engine::CharacterController>();
     if (controller == nullptr || !controller->isActiveAndEnabled()) return;
+    // Standing on the ground it stays there: no move, so a waiting monster costs the physics
+    // nothing.
+    if (controller->isGrounded() && fallSpeed_ == 0) return;
     fallSpeed_ -= gravity * dt;
     controller->Move({0, fallSpeed_ * dt, 0});
     if (controller->isGrounded() && fallSpeed_ < 0) fallSpeed_ = 0;
@@ -242,6 +250,20 @@ engine::Vec3 EnemyAgent::NextWaypoint(engine::Vec3 feet, engine::Vec3 goal, floa
     return path_[pathIndex_];
 }
 
+std::optional<float> EnemyAgent::StepAhead(const engine::CharacterController& controller, engine::Vec3 feet,
+                                           engine::Vec3 step) {
+    NavSurface* surface = surface_.Get();
+    const float length = Flat(step);
+    if (surface == nullptr || length < 1e-5f) return std::nullopt;
+    const NavGrid& grid = surface->grid();
+    const auto here = grid.GroundHeight(feet);
+    const float radius = std::get<engine::geometry::Rounded>(controller.Shape()).radius;
+    const auto ahead = grid.GroundHeight(feet + step * ((radius + length + kStepLookAhead) / length));
+    if (!here || !ahead || *ahead <= *here + kStepClearance) return std::nullopt;
+    if (*ahead > feet.y + grid.settings().maxStep + kStepClearance) return std::nullopt;
+    return ahead;
+}
+
 bool EnemyAgent::MoveTowards(engine::Vec3 goal, float speed, float dt) {
     auto* controller = GetComponent<engine::CharacterController>();
     if (controller == nullptr || !controller->isActiveAndEnabled()) {
@@ -253,9 +275,24 @@ bool EnemyAgent::MoveTowards(engine::Vec3 goal, float speed, float dt) {
     to.y = 0;
     const float distance = Flat(to);
     const Vec3 step = distance > 1e-4f ? to * (std::min(std::max(0.0f, speed) * dt, distance) / distance) : Vec3{};
-    fallSpeed_ -= gravity * dt;
-    controller->Move(step + Vec3{0, fallSpeed_ * dt, 0});
-    if (controller->isGrounded() && fallSpeed_ < 0) fallSpeed_ = 0;
+    // The controller by itself only rides over low edges. Up a step the grid walks, the agent is
+    // lifted onto the step's height and held there, not falling below it, until its middle is
+    // over the step.
+    const std::optional<float> stepTop = StepAhead(*controller, feet, step);
+    if (stepTop && *stepTop > feet.y + kStepClearance) {
+        controller->Move({0, *stepTop + kStepClearance - feet.y, 0});
+        controller->Move(step);
+        fallSpeed_ = 0;
+    } else {
+        fallSpeed_ -= gravity * dt;
+        float drop = fallSpeed_ * dt;
+        if (stepTop && feet.y + drop < *stepTop) {
+            drop = std::min(0.0f, *stepTop - feet.y);
+            fallSpeed_ = 0;
+        }
+        controller->Move(step + Vec3{0, drop, 0});
+        if (controller->isGrounded() && fallSpeed_ < 0) fallSpeed_ = 0;
+    }
     Face(to, dt);
     return true;
 }
@@ -305,43 +342,49 @@ void EnemyAgent::Update() {
         return;
     }
 
-    if (seeing_) {
-        const Vec3 to = player->transform.position() - transform().position();
-        if (to.Length() <= attackRange) {
-            Face(to, dt);
-            Fall(dt);
-            state_ = AgentState::Idle;
-            if (cooldownLeft_ <= 0 && Attack(*player)) {
-                cooldownLeft_ = attackCooldown;
-                swingLeft_ = attackSwingSeconds;
-                state_ = AgentState::Attack;
-            }
-            return;
-        }
+    if (seeing_)
+        Chase(*player, dt);
+    else if (!hasTrail_ || !WalkTheTrail(dt))
+        LookAround(dt);
+}
+
+void EnemyAgent::Chase(engine::GameObject& player, float dt) {
+    const Vec3 to = player.transform.position() - transform().position();
+    if (to.Length() > attackRange) {
         state_ = MoveTowards(lastKnown_, runSpeed, dt) ? AgentState::Run : AgentState::Idle;
         return;
     }
-
-    if (hasTrail_) {
-        const Vec3 feet = Feet();
-        const float distance = Flat(lastKnown_ - feet);
-        if (Flat(feet - stuckFrom_) > kProgress) {
-            stuckFrom_ = feet;
-            stuckFor_ = 0;
-        } else {
-            stuckFor_ += dt;
-        }
-        if (distance > arrivalDistance && stuckFor_ < stuckSeconds) {
-            state_ = MoveTowards(lastKnown_, walkSpeed, dt) ? AgentState::Walk : AgentState::Idle;
-            return;
-        }
-        // The trail ends here: look around for a while.
-        hasTrail_ = false;
-        searching_ = true;
-        searchLeft_ = searchSeconds;
-        searchYaw_ = Yaw();
+    Face(to, dt);
+    Fall(dt);
+    state_ = AgentState::Idle;
+    if (cooldownLeft_ <= 0 && Attack(player)) {
+        cooldownLeft_ = attackCooldown;
+        swingLeft_ = attackSwingSeconds;
+        state_ = AgentState::Attack;
     }
+}
 
+bool EnemyAgent::WalkTheTrail(float dt) {
+    const Vec3 feet = Feet();
+    if (Flat(feet - stuckFrom_) > kProgress) {
+        stuckFrom_ = feet;
+        stuckFor_ = 0;
+    } else {
+        stuckFor_ += dt;
+    }
+    if (Flat(lastKnown_ - feet) > arrivalDistance && stuckFor_ < stuckSeconds) {
+        state_ = MoveTowards(lastKnown_, walkSpeed, dt) ? AgentState::Walk : AgentState::Idle;
+        return true;
+    }
+    // The trail ends here: look around for a while.
+    hasTrail_ = false;
+    searching_ = true;
+    searchLeft_ = searchSeconds;
+    searchYaw_ = Yaw();
+    return false;
+}
+
+void EnemyAgent::LookAround(float dt) {
     state_ = AgentState::Idle;
     if (searching_) {
         searchLeft_ -= dt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,8 @@
 #include "engine/Ref.h"
 
 namespace engine {
-class Engine;
-class GameObject;
-}  // namespace engine
+class CharacterController;
+}
 
 namespace platform {
 
@@ -47,7 +47,8 @@ const char* AgentStateName(AgentState state);
 // unaware again. It walks over the ground with its controller, which slides along walls rather
 // than passing through them, on paths over the NavSurface of the level (a new path every
 // repathSeconds; straight at the goal without a NavSurface, or when the goal cannot be reached),
-// turning to face where it goes, and falls under gravity.
+// turning to face where it goes, and falls under gravity. It climbs the steps the NavSurface
+// walks up (the controller alone only rides over low edges).
 //
 // Once the player's DamageRelay holds him as dead every agent stops (unaware, idle) and no
 // sense wakes it again. A hit staggers it for hitStunSeconds (state Hit: it neither moves nor
@@ -150,11 +151,18 @@ private:
     bool CanSee(engine::GameObject& player);
     bool LineOfSight(engine::Vec3 from, engine::Vec3 to, const engine::GameObject& player) const;
     void Notice();
+    // The aware agent's turns: the chase and attacks while it sees the player, the walk to where
+    // it last knew him (false once there), and the look round before it forgets him.
+    void Chase(engine::GameObject& player, float dt);
+    bool WalkTheTrail(float dt);
+    void LookAround(float dt);
     // Sets where to go once the player is out of sight; a new goal gets a new path at once.
     void FollowTrail(engine::Vec3 place, bool newGoal = true);
     // Moves towards `goal` (feet) at `speed` this frame; false when it cannot move at all.
     bool MoveTowards(engine::Vec3 goal, float speed, float dt);
     engine::Vec3 NextWaypoint(engine::Vec3 feet, engine::Vec3 goal, float dt);
+    // The height of the ground just ahead when it is a step up that the NavSurface walks.
+    std::optional<float> StepAhead(const engine::CharacterController& controller, engine::Vec3 feet, engine::Vec3 step);
     void Fall(float dt);
     void Face(engine::Vec3 direction, float dt);
     float Yaw() const;

@@ -26,6 +26,8 @@ constexpr int kDz[8] = {0, 1, 0, -1, 1, 1, -1, -1};
 constexpr float kHeightTolerance = 1e-3f;
 // A point this close to a line of centres (in cells) lies on it.
 constexpr float kOnLine = 1e-3f;
+// Open cells each bucket of the search has room for from its first use.
+constexpr std::size_t kBucketRoom = 512;
 
 // Where a vertical line meets one solid.
 struct Span {
@@ -130,9 +132,11 @@ std::optional<Span> ColumnSpan(const Solid& solid, float x, float z) {
 }
 
 // The first and last cell whose centre lies within [lo, hi] along one axis.
+// Clamped before the conversion, so a range of any size stays within the grid.
 void CentreRange(float lo, float hi, float origin, float cell, int count, int& first, int& last) {
-    first = std::max(0, static_cast<int>(std::ceil((lo - origin) / cell - 0.5f)));
-    last = std::min(count - 1, static_cast<int>(std::floor((hi - origin) / cell - 0.5f)));
+    const float end = static_cast<float>(count);
+    first = static_cast<int>(engine::Clamp(std::ceil((lo - origin) / cell - 0.5f), 0, end));
+    last = static_cast<int>(engine::Clamp(std::floor((hi - origin) / cell - 0.5f), -1, end - 1));
 }
 
 // Settings a walker cannot have fall back to their defaults, each with a line in the log.
@@ -269,53 +273,61 @@ NavGrid NavGrid::Build(const engine::GameObject& root, const NavGridSettings& re
         }
     }
 
-    // Links: sides between walkable cells a step apart; a diagonal where the whole square of
-    // four cells is linked, so a diagonal step never clips the corner of a wall.
+    grid.Link(standing);
+    grid.GroupRegions(standing);
+    return grid;
+}
+
+void NavGrid::Link(const std::vector<std::uint8_t>& standing) {
+    // Sides between walkable cells a step apart; a diagonal where the whole square of four cells
+    // is linked, so a diagonal step never clips the corner of a wall.
     auto walkable = [&](int x, int z) {
-        return x >= 0 && z >= 0 && x < width && z < depth && standing[grid.Index(x, z)] != 0;
+        return x >= 0 && z >= 0 && x < width_ && z < depth_ && standing[Index(x, z)] != 0;
     };
-    auto near = [&](int a, int b) { return std::abs(grid.heights_[a] - grid.heights_[b]) <= s.maxStep + 1e-4f; };
-    for (int z = 0; z < depth; ++z)
-        for (int x = 0; x < width; ++x) {
+    auto near = [&](int a, int b) { return std::abs(heights_[a] - heights_[b]) <= settings_.maxStep + 1e-4f; };
+    for (int z = 0; z < depth_; ++z)
+        for (int x = 0; x < width_; ++x) {
             if (!walkable(x, z)) continue;
-            const int c = grid.Index(x, z);
+            const int c = Index(x, z);
             for (int d = kEast; d <= kSouth; ++d)
-                if (walkable(x + kDx[d], z + kDz[d]) && near(c, grid.Index(x + kDx[d], z + kDz[d])))
-                    grid.links_[c] |= static_cast<std::uint8_t>(1u << d);
+                if (walkable(x + kDx[d], z + kDz[d]) && near(c, Index(x + kDx[d], z + kDz[d])))
+                    links_[c] |= static_cast<std::uint8_t>(1u << d);
         }
-    for (int z = 0; z + 1 < depth; ++z)
-        for (int x = 0; x + 1 < width; ++x) {
-            const int c = grid.Index(x, z), e = c + 1, n = c + width, ne = n + 1;
-            if (grid.Linked(c, kEast) && grid.Linked(c, kNorth) && grid.Linked(e, kNorth) && grid.Linked(n, kEast) &&
-                near(c, ne) && near(e, n)) {
-                grid.links_[c] |= 1u << kNorthEast;
-                grid.links_[ne] |= 1u << kSouthWest;
-                grid.links_[e] |= 1u << kNorthWest;
-                grid.links_[n] |= 1u << kSouthEast;
+    for (int z = 0; z + 1 < depth_; ++z)
+        for (int x = 0; x + 1 < width_; ++x) {
+            const int c = Index(x, z), e = c + 1, n = c + width_, ne = n + 1;
+            if (Linked(c, kEast) && Linked(c, kNorth) && Linked(e, kNorth) && Linked(n, kEast) && near(c, ne) &&
+                near(e, n)) {
+                links_[c] |= 1u << kNorthEast;
+                links_[ne] |= 1u << kSouthWest;
+                links_[e] |= 1u << kNorthWest;
+                links_[n] |= 1u << kSouthEast;
             }
         }
+}
 
-    // Regions, so an unreachable goal is known without searching the whole level.
+void NavGrid::GroupRegions(const std::vector<std::uint8_t>& standing) {
+    // Each walkable cell gets the number of the connected region it is in, so an unreachable goal
+    // is known without searching the whole level.
     std::vector<std::int32_t> stack;
     std::int32_t region = 0;
-    for (int c = 0; c < static_cast<int>(cells); ++c) {
-        if (grid.regions_[c] >= 0 || standing[c] == 0) continue;
+    for (int c = 0; c < static_cast<int>(regions_.size()); ++c) {
+        if (regions_[c] >= 0 || standing[c] == 0) continue;
         stack.assign(1, c);
-        grid.regions_[c] = region;
+        regions_[c] = region;
         while (!stack.empty()) {
             const int at = stack.back();
             stack.pop_back();
             for (int d = kEast; d <= kSouth; ++d) {
-                if (!grid.Linked(at, d)) continue;
-                const int next = at + kDz[d] * width + kDx[d];
-                if (grid.regions_[next] >= 0) continue;
-                grid.regions_[next] = region;
+                if (!Linked(at, d)) continue;
+                const int next = at + kDz[d] * width_ + kDx[d];
+                if (regions_[next] >= 0) continue;
+                regions_[next] = region;
                 stack.push_back(next);
             }
         }
         ++region;
     }
-    return grid;
 }
 
 engine::Vec3 NavGrid::Centre(int c) const {
@@ -341,6 +353,12 @@ float NavGrid::CellHeight(int x, int z) const { return CellWalkable(x, z) ? heig
 bool NavGrid::IsWalkable(engine::Vec3 feet) const {
     const int c = CellAt(feet.x, feet.z);
     return c >= 0 && regions_[c] >= 0 && std::abs(feet.y - heights_[c]) <= settings_.agentHeight * 0.5f;
+}
+
+std::optional<float> NavGrid::GroundHeight(engine::Vec3 p) const {
+    const int c = CellAt(p.x, p.z);
+    if (c < 0 || regions_[c] < 0) return std::nullopt;
+    return heights_[c];
 }
 
 std::optional<engine::Vec3> NavGrid::NearestWalkable(engine::Vec3 p, float maxDistance) const {
@@ -432,7 +450,11 @@ bool NavGrid::AStar(int start, int goal) const {
     if (visits_.size() != cells) {
         visits_.assign(cells, Visit{});
         cameFrom_.assign(cells, 0);
+        // Room for a typical search up front, so the searches of a level's play do not keep
+        // growing their lists a little at a time.
         buckets_.resize(kBuckets);
+        for (auto& bucket : buckets_) bucket.reserve(kBucketRoom);
+        cells_.reserve(kBucketRoom);
     }
     if (++query_ == 0) {
         std::fill(visits_.begin(), visits_.end(), Visit{});

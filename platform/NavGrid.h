@@ -58,6 +58,9 @@ public:
     // Feet on a walkable cell: the cell under them is walkable and its ground is within half the
     // agent's height of their height.
     bool IsWalkable(engine::Vec3 feet) const;
+    // The ground height of the walkable cell under `p` (its height ignored); none off the grid
+    // or over a cell that is not walkable.
+    std::optional<float> GroundHeight(engine::Vec3 p) const;
     // The walkable cell centre (at its ground height) nearest to `p` within maxDistance.
     std::optional<engine::Vec3> NearestWalkable(engine::Vec3 p, float maxDistance = 3) const;
     // Shortest walk from `from` to `to` (both snapped to the nearest walkable cell within
@@ -94,6 +97,9 @@ private:
     // between linked centres.
     bool ClearAt(float u, float v) const;
     bool AStar(int start, int goal) const;
+    // The last steps of a build, once the ground of every cell is known.
+    void Link(const std::vector<std::uint8_t>& standing);
+    void GroupRegions(const std::vector<std::uint8_t>& standing);
 
     NavGridSettings settings_;
     int width_ = 0;

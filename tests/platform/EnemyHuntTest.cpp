@@ -222,6 +222,27 @@ TEST(EnemyHunt, WithoutANavSurfaceItGoesStraightAndTheWallStopsIt) {
     EXPECT_FALSE(run.awareAtEnd);
 }
 
+// A raised floor across the far half of the room: the monster hears a noise up there.
+TEST(EnemyHunt, ClimbsTheStepsTheNavSurfaceWalksUpAndNoHigher) {
+    for (float height : {0.25f, 0.45f}) {
+        SCOPED_TRACE(height);
+        Room r;
+        leveltest::Block(r.engine, r.room, "Raised", {-kHalf + 0.5f, 0, 2}, {kHalf - 0.5f, 0, kHalf - 0.5f}, height);
+        EnemyAgent& agent = r.Agent("Monster", {0, 0, -5}, 180);
+        r.Step();
+        ASSERT_EQ(platform::MakeNoise(r.engine, {0, height + 1, 6}, 30), 1);
+        r.Seconds(10);
+        const Vec3 feet = FeetOf(agent);
+        if (height <= 0.3f) {
+            EXPECT_GT(feet.z, 2.5f);
+            EXPECT_NEAR(feet.y, height, 0.02f);
+        } else {
+            EXPECT_LT(feet.z, 2);
+            EXPECT_NEAR(feet.y, 0, 0.02f);
+        }
+    }
+}
+
 TEST(EnemyHunt, AttacksInReachOncePerCooldownThroughTheRelay) {
     Room r;
     r.Player({0, 0, 1.5f});

@@ -265,6 +265,7 @@ TEST(NavGrid, NothingToStandOnAndSettingsOutOfRange) {
     EXPECT_EQ(level.engine.log().Count("NavGrid: "), 3u);
     EXPECT_EQ(grid.width(), 40);
     EXPECT_FALSE(grid.NearestWalkable({NAN, 0, 0}).has_value());
+    EXPECT_TRUE(grid.NearestWalkable({500, 0, 500}, 1e30f).has_value());
     EXPECT_FALSE(grid.FindPath({0, 0, 0}, {0, NAN, 0}, path));
 
     // Too many cells for the cap: coarser ones, still covering the whole ground.
