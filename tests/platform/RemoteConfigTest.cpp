@@ -37,6 +37,7 @@ struct Remote : gametest::Game {
             settings.location = file.string();
         }
         settings.realtimeIntervalSeconds = 1;
+        settings.realtimeJitter = 0;  // reads on the dot; the jitter has tests of its own
         Write(file, "{}");
         service = &engine.services().Emplace<RemoteConfigService>(engine, settings);
     }
@@ -370,8 +371,8 @@ TEST(RemoteConfigSettingsTest, GoodValuesApplyAndBadOnesAreLoggedAndRefused) {
         {R"({"source": "ftp://example.com/x.json"})", "\"source\" must be"},
         {R"({"source": "file:"})", "\"source\" must be"},
         {R"({"source": 5})", "\"source\" must be"},
-        {R"({"realtime_interval_seconds": 0})", "must be a number of seconds from 1 to 86400"},
-        {R"({"realtime_interval_seconds": null})", "must be a number of seconds"},
+        {R"({"realtime_interval_seconds": 0})", "must be a number from 1 to 86400"},
+        {R"({"realtime_interval_seconds": null})", "must be a number from 1"},
         {R"({"max_body_bytes": 1e12})", "\"max_body_bytes\" must be a whole number"},
         {R"({"max_text_bytes": 0})", "\"max_text_bytes\" must be a whole number"},
         {R"({"sauce": "file"})", "unknown setting \"sauce\""},

@@ -60,6 +60,16 @@ std::string WriteFile(const std::filesystem::path& path, const std::string& byte
     return path.string();
 }
 
+// A response as a request would hand it over, with nothing from its headers.
+platform::WebResponse Answer(WebResult result, long status, std::string error, std::string body) {
+    platform::WebResponse r;
+    r.result = result;
+    r.status = status;
+    r.error = std::move(error);
+    r.body = std::move(body);
+    return r;
+}
+
 platform::WebRequestSettings TestSettings() {
     platform::WebRequestSettings s;
     s.maxBodyBytes = 1024 * 1024;
@@ -211,7 +221,7 @@ TEST(WebRequestTest, OnlySoundPngAndJpegPicturesWithinTheSideLimitDecode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const platform::PictureResponse r =
-            platform::DecodePicture(platform::WebResponse{WebResult::Success, 200, "", c.body}, {});
+            platform::DecodePicture(Answer(WebResult::Success, 200, "", c.body), {});
         EXPECT_EQ(r.status, 200);
         if (c.why.empty()) {
             EXPECT_EQ(r.result, WebResult::Success) << r.error;
@@ -224,7 +234,7 @@ TEST(WebRequestTest, OnlySoundPngAndJpegPicturesWithinTheSideLimitDecode) {
     }
     // A failed request passes through as it was.
     const platform::PictureResponse failed =
-        platform::DecodePicture(platform::WebResponse{WebResult::ProtocolError, 404, "HTTP 404", "not found"}, {});
+        platform::DecodePicture(Answer(WebResult::ProtocolError, 404, "HTTP 404", "not found"), {});
     EXPECT_EQ(failed.result, WebResult::ProtocolError);
     EXPECT_EQ(failed.status, 404);
     EXPECT_EQ(failed.error, "HTTP 404");
