@@ -122,8 +122,8 @@ std::uint64_t DeviceSeed() {
     }
 }
 
-// Whole seconds for a log line.
-std::string Secs(double seconds) { return std::to_string(static_cast<long long>(std::ceil(std::max(0.0, seconds)))); }
+// The nearest whole second, for a log line.
+std::string Secs(double seconds) { return std::to_string(std::llround(std::max(0.0, seconds))); }
 
 const char* KindOfJson(const nlohmann::json& value) {
     if (value.is_null()) return "null";
@@ -393,7 +393,7 @@ void RemoteConfigService::Fetch(double cacheExpirationSeconds, std::function<voi
         return;
     }
     if (settings_.source == RemoteSourceKind::None) {
-        Defer([this, done = std::move(done)] { FinishFetch(Unreachable("offline (no source is set)"), done); });
+        Defer([this, now, done = std::move(done)] { FinishFetch(Unreachable("offline (no source is set)"), now, done); });
         return;
     }
     if (IsWeb()) {
@@ -415,7 +415,7 @@ void RemoteConfigService::Fetch(double cacheExpirationSeconds, std::function<voi
             return;
         }
     }
-    ReadSource([this, done = std::move(done)](SourceRead read) { FinishFetch(std::move(read), done); });
+    ReadSource([this, now, done = std::move(done)](SourceRead read) { FinishFetch(std::move(read), now, done); });
 }
 
 void RemoteConfigService::ReadSource(std::function<void(SourceRead)> done) {
@@ -436,9 +436,10 @@ void RemoteConfigService::LogDropped(const SourceRead& read) {
     for (const std::string& line : read.dropped) engine_.log().Warning(kTag + line);
 }
 
-void RemoteConfigService::FinishFetch(SourceRead read, const std::function<void(const FetchResult&)>& done) {
+void RemoteConfigService::FinishFetch(SourceRead read, double startedAt,
+                                      const std::function<void(const FetchResult&)>& done) {
     LogDropped(read);
-    const double wait = Settle(read);
+    const double next = Settle(read, startedAt);
     FetchResult result;
     if (read.ok) {
         if (read.notModified) {
@@ -462,7 +463,7 @@ void RemoteConfigService::FinishFetch(SourceRead read, const std::function<void(
     } else {
         // Offline is the normal state of a run without a source; anything else is worth a look.
         std::string line = kTag + std::string("fetch failed: ") + read.failure + "; the values stay as they were";
-        if (IsWeb()) line += "; next read in " + Secs(wait) + " s";
+        if (IsWeb()) line += "; next read in " + Secs(next - engine_.time().unscaledTime) + " s";
         if (settings_.source == RemoteSourceKind::None)
             engine_.log().Info(line);
         else
@@ -537,18 +538,18 @@ void RemoteConfigService::Tick() {
         }
     }
     realtimeReading_ = true;
-    ReadSource([this](SourceRead read) { FinishRealtimeRead(std::move(read)); });
+    ReadSource([this, now](SourceRead read) { FinishRealtimeRead(std::move(read), now); });
 }
 
-void RemoteConfigService::FinishRealtimeRead(SourceRead read) {
+void RemoteConfigService::FinishRealtimeRead(SourceRead read, double startedAt) {
     realtimeReading_ = false;
-    const double wait = Settle(read);
-    nextRealtimeAt_ = engine_.time().unscaledTime + wait;
+    // Counted from when the read began, so the time an answer takes does not stretch the interval.
+    nextRealtimeAt_ = Settle(read, startedAt);
     if (listeners_.empty()) return;  // nobody left to tell
     LogDropped(read);
     if (!read.ok) {
         std::string line = kTag + std::string("real-time read failed: ") + read.failure;
-        if (IsWeb()) line += "; next read in " + Secs(wait) + " s";
+        if (IsWeb()) line += "; next read in " + Secs(nextRealtimeAt_ - engine_.time().unscaledTime) + " s";
         engine_.log().Info(line);
         Notify({read.unreachable ? ListenError::SourceUnreachable : ListenError::InvalidContent, {}});
         return;
@@ -584,28 +585,25 @@ double RemoteConfigService::Jittered(double seconds) {
     return seconds * (1 + settings_.realtimeJitter * (2 * Draw() - 1));
 }
 
-double RemoteConfigService::Settle(const SourceRead& read) {
-    const double now = engine_.time().unscaledTime;
+double RemoteConfigService::Settle(const SourceRead& read, double startedAt) {
     const double interval = settings_.realtimeIntervalSeconds;
-    if (!IsWeb()) return Jittered(interval);
-    double wait = 0;
+    if (!IsWeb()) return startedAt + Jittered(interval);
     if (read.ok) {
         failuresInARow_ = 0;
         pausedUntil_ = -1;
-        currentUntil_ = read.maxAgeSeconds ? now + *read.maxAgeSeconds : -1;
-        wait = Jittered(interval);
+        currentUntil_ = read.maxAgeSeconds ? startedAt + *read.maxAgeSeconds : -1;
+        const double next = startedAt + Jittered(interval);
         // Everyone served by one cache is told the same end of its max-age: spread the reads
         // after it over one jitter share of the interval.
-        if (now + wait < currentUntil_)
-            wait = currentUntil_ - now + Draw() * settings_.realtimeJitter * interval;
-    } else {
-        // Past 2^20 intervals the cap has long been reached; the count stops growing there.
-        failuresInARow_ = std::min(failuresInARow_ + 1, 20);
-        wait = Jittered(std::min(settings_.maxBackoffSeconds, std::ldexp(interval, failuresInARow_ - 1)));
-        if (read.retryAfterSeconds) wait = std::max(wait, *read.retryAfterSeconds);
-        pausedUntil_ = now + wait;
+        if (next < currentUntil_) return currentUntil_ + Draw() * settings_.realtimeJitter * interval;
+        return next;
     }
-    return wait;
+    // Past 2^20 intervals the cap has long been reached; the count stops growing there.
+    failuresInARow_ = std::min(failuresInARow_ + 1, 20);
+    double wait = Jittered(std::min(settings_.maxBackoffSeconds, std::ldexp(interval, failuresInARow_ - 1)));
+    if (read.retryAfterSeconds) wait = std::max(wait, *read.retryAfterSeconds);
+    pausedUntil_ = startedAt + wait;
+    return pausedUntil_;
 }
 
 double RemoteConfigService::EarliestRead() const {

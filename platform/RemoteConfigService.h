@@ -271,8 +271,9 @@ private:
     void Defer(std::function<void()> call);
     // Reads the source off the main loop; `done` gets the result on it (if the service is alive).
     void ReadSource(std::function<void(SourceRead)> done);
-    void FinishFetch(SourceRead read, const std::function<void(const FetchResult&)>& done);
-    void FinishRealtimeRead(SourceRead read);
+    // `startedAt`: the unscaled time the read was asked for.
+    void FinishFetch(SourceRead read, double startedAt, const std::function<void(const FetchResult&)>& done);
+    void FinishRealtimeRead(SourceRead read, double startedAt);
     void LogDropped(const SourceRead& read);
     void Notify(const ConfigUpdate& update);
 
@@ -282,8 +283,8 @@ private:
     // `seconds` moved by up to the jitter share either way.
     double Jittered(double seconds);
     // What a read's outcome says about the next one: backoff, Retry-After, max-age. Returns the
-    // wait before the next real-time read, from now.
-    double Settle(const SourceRead& read);
+    // unscaled time of the next real-time read.
+    double Settle(const SourceRead& read, double startedAt);
     // The earliest a web source may be read again; -1 when it may be read now.
     double EarliestRead() const;
     // Takes a full read's values as the baseline, with the validators that name them.

@@ -589,7 +589,7 @@ void WebRequests::GetPicture(const std::string& url, std::function<void(PictureR
             engine_.time().frameCount, [cached] { return cached; },
             [engine, url, left, done = std::move(done)](PictureResponse r) {
                 engine->log().Info("WebRequests: " + Printable(url) + ": Success (still current for " +
-                                   std::to_string(static_cast<long long>(std::ceil(left))) + " s; no request)");
+                                   std::to_string(std::llround(left)) + " s; no request)");
                 if (done) done(std::move(r));
             });
         return;
