@@ -58,10 +58,12 @@ RemoteConfigService::SourceRead Invalid(std::string why) {
 }
 
 // Off the main loop: reads the whole source within the body cap, then checks it. A web source
-// is asked whether `since` is still current when it names a version.
+// is asked whether the version `since` names is still current; when it is, that version's
+// `values` are the read's, and nothing is parsed.
 RemoteConfigService::SourceRead ReadAndParse(const RemoteConfigSettings& settings,
                                              const std::shared_ptr<const std::atomic<bool>>& stop,
-                                             const Validators& since) {
+                                             const Validators& since,
+                                             const std::map<std::string, std::string>& values) {
     const std::string over = "the source is over " + std::to_string(settings.maxBodyBytes) + " bytes";
     std::string body;
     if (settings.source == RemoteSourceKind::File) {
@@ -99,6 +101,7 @@ RemoteConfigService::SourceRead ReadAndParse(const RemoteConfigSettings& setting
             RemoteConfigService::SourceRead read;
             read.ok = true;
             read.notModified = true;
+            read.values = values;
             return told(std::move(read));
         }
         if (response.body.size() > settings.maxBodyBytes) return told(Invalid(over));
@@ -393,7 +396,8 @@ void RemoteConfigService::Fetch(double cacheExpirationSeconds, std::function<voi
         return;
     }
     if (settings_.source == RemoteSourceKind::None) {
-        Defer([this, now, done = std::move(done)] { FinishFetch(Unreachable("offline (no source is set)"), now, done); });
+        Defer(
+            [this, now, done = std::move(done)] { FinishFetch(Unreachable("offline (no source is set)"), now, done); });
         return;
     }
     if (IsWeb()) {
@@ -424,8 +428,8 @@ void RemoteConfigService::ReadSource(std::function<void(SourceRead)> done) {
     const Validators since = IsWeb() ? validators_ : Validators{};
     engine_.background().Run<SourceRead>(
         engine_.time().frameCount,
-        [settings = settings_, stop = engine_.background().StopFlag(), since] {
-            return ReadAndParse(settings, stop, since);
+        [settings = settings_, stop = engine_.background().StopFlag(), since, values = named_] {
+            return ReadAndParse(settings, stop, since, values);
         },
         [alive, done = std::move(done)](SourceRead read) {
             if (alive.lock()) done(std::move(read));
@@ -444,19 +448,17 @@ void RemoteConfigService::FinishFetch(SourceRead read, double startedAt,
     if (read.ok) {
         if (read.notModified) {
             engine_.log().Info(kTag + std::string("fetch succeeded: not modified (HTTP 304); the ") +
-                               std::to_string(lastSeen_.size()) + " values we hold are current");
-            // After a restart the values we hold came from the kept copy and are not live yet.
-            if (active_ != lastSeen_) {
-                staged_ = lastSeen_;
-                hasStaged_ = true;
-            }
+                               std::to_string(read.values.size()) + " values we hold are current");
         } else {
             engine_.log().Info(kTag + std::string("fetch succeeded: ") + std::to_string(read.values.size()) +
                                " values from " + Describe(settings_));
-            staged_ = read.values;
-            hasStaged_ = true;
-            Remember(std::move(read.values), read.validators);
+            Remember(read.values, read.validators);
         }
+        // A 304 stages what we hold just as a download of the same would: after a restart those
+        // are the kept copy's values, not live yet.
+        lastSeen_ = read.values;
+        staged_ = std::move(read.values);
+        hasStaged_ = true;
         lastSuccessAt_ = engine_.time().unscaledTime;
         info_ = {FetchStatus::Success, engine_.time().CalendarSeconds(), {}};
         result.status = FetchStatus::Success;
@@ -554,20 +556,16 @@ void RemoteConfigService::FinishRealtimeRead(SourceRead read, double startedAt) 
         Notify({read.unreachable ? ListenError::SourceUnreachable : ListenError::InvalidContent, {}});
         return;
     }
-    if (read.notModified) return;  // the cheap answer: nothing to parse, nothing to tell
+    if (!read.notModified) Remember(read.values, read.validators);
     std::set<std::string> changed;
     for (const auto& [key, text] : read.values)
         if (auto it = lastSeen_.find(key); it == lastSeen_.end() || it->second != text) changed.insert(key);
     for (const auto& entry : lastSeen_)
         if (!read.values.contains(entry.first)) changed.insert(entry.first);
-    if (changed.empty()) {
-        // Same values, perhaps newly named by validators: worth keeping for the next read.
-        Remember(std::move(read.values), read.validators);
-        return;
-    }
-    staged_ = read.values;
+    if (changed.empty()) return;
+    lastSeen_ = read.values;
+    staged_ = std::move(read.values);
     hasStaged_ = true;
-    Remember(std::move(read.values), read.validators);
     lastSuccessAt_ = engine_.time().unscaledTime;
     info_ = {FetchStatus::Success, engine_.time().CalendarSeconds(), {}};
     engine_.log().Info(kTag + std::string("real-time update: ") + std::to_string(changed.size()) + " keys changed");
@@ -611,11 +609,11 @@ double RemoteConfigService::EarliestRead() const {
     return std::max(pausedUntil_, currentUntil_);
 }
 
-void RemoteConfigService::Remember(Values values, const Validators& validators) {
-    const bool changed = values != lastSeen_ || validators != validators_;
-    lastSeen_ = std::move(values);
+void RemoteConfigService::Remember(const Values& values, const Validators& validators) {
+    if (!IsWeb() || (values == named_ && validators == validators_)) return;
+    named_ = values;
     validators_ = validators;
-    if (changed && IsWeb()) SaveCache();
+    SaveCache();
 }
 
 std::filesystem::path RemoteConfigService::CachePath() const {
@@ -652,9 +650,9 @@ void RemoteConfigService::LoadCache() {
     }
     SourceRead read = ParseSource(kept["values"].dump(), settings_);
     if (!read.ok || !read.dropped.empty()) return unusable("holds values we would not take");
-    lastSeen_ = std::move(read.values);
+    named_ = std::move(read.values);
     validators_ = Validators{field("etag"), field("last_modified")}.Sendable();
-    engine_.log().Info(kTag + std::string("kept copy of ") + std::to_string(lastSeen_.size()) +
+    engine_.log().Info(kTag + std::string("kept copy of ") + std::to_string(named_.size()) +
                        " values from an earlier run; reads ask whether it is still current");
 }
 
@@ -664,7 +662,7 @@ void RemoteConfigService::SaveCache() {
     const nlohmann::json kept = {{"source", settings_.location},
                                  {"etag", validators_.etag},
                                  {"last_modified", validators_.lastModified},
-                                 {"values", lastSeen_}};
+                                 {"values", named_}};
     std::string text = kept.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::uint64_t generation = ++cacheWrites_;
     engine::Engine* engine = &engine_;

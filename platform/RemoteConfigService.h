@@ -174,9 +174,10 @@ struct ConfigUpdate {
 //
 // A web source is read politely, as a static file on any host or CDN:
 // - Conditional reads: the "ETag" and "Last-Modified" of the values last taken are kept with
-//   them in kCacheFileName beside the progress store (so they outlive the run) and sent back;
-//   a 304 costs no parse and keeps the values (a fetch stages the kept ones should they not be
-//   live yet, as after a restart).
+//   them in kCacheFileName beside the progress store (so they outlive the run) and sent back.
+//   A 304 costs no download and no parse: it reads as those values, just as a download of the
+//   same would (a fetch stages them; a real-time read tells of nothing, unless this run had not
+//   seen them yet, as after a restart).
 // - "Cache-Control: max-age" is the earliest next read: until then a fetch is served from what
 //   we have and real-time reads wait.
 // - A failed read (no answer, any error status, unusable content) doubles the wait up to
@@ -248,7 +249,7 @@ public:
     struct SourceRead {
         bool ok = false;
         bool unreachable = false;  // the read itself failed (as opposed to bad content)
-        bool notModified = false;  // ok, and what we hold is current: `values` is empty
+        bool notModified = false;  // ok, a 304: `values` are the version we named, not parsed
         std::string failure;
         std::map<std::string, std::string> values;
         std::vector<std::string> dropped;  // one line per key left out, and why
@@ -287,8 +288,9 @@ private:
     double Settle(const SourceRead& read, double startedAt);
     // The earliest a web source may be read again; -1 when it may be read now.
     double EarliestRead() const;
-    // Takes a full read's values as the baseline, with the validators that name them.
-    void Remember(std::map<std::string, std::string> values, const Validators& validators);
+    // Keeps a full read of a web source with the validators that name it (and writes the kept
+    // copy when that changed).
+    void Remember(const Values& values, const Validators& validators);
     std::filesystem::path CachePath() const;
     // The values and validators of an earlier run, read on first need: the run may open its
     // store after the service was made.
@@ -324,11 +326,14 @@ private:
 
     // Politeness towards a web source (unscaled seconds).
     std::mt19937_64 jitter_;
-    Validators validators_;       // name `lastSeen_` to the source
+    // The last version of a web source we took, and what names it to the source: a 304 reads as
+    // these values. Kept across runs in kCacheFileName.
+    Values named_;
+    Validators validators_;
     bool cacheLoaded_ = false;
     int failuresInARow_ = 0;
-    double pausedUntil_ = -1;     // after failures: no read before this
-    double currentUntil_ = -1;    // the source's max-age: what we hold is current until this
+    double pausedUntil_ = -1;   // after failures: no read before this
+    double currentUntil_ = -1;  // the source's max-age: what we hold is current until this
     // The kept copy is written off the main loop; a later write must never be overtaken by an
     // earlier one still under way.
     struct CacheWriter {

@@ -97,12 +97,18 @@ TEST(RemoteConfigWebSourceTest, RealTimeReadsAskAgainAsTheAnswersSay) {
     const std::vector<Case> cases = {
         {"unchanged, with a tag", Reply{200, {}, kBody, "\"c1\""}, {60, 60, 60, 60}, {200, 304, 304, 304}, 1},
         {"no tag and no date", Reply{200, {}, kBody}, {60, 60, 60}, {200, 200, 200}, 1},
-        {"max-age 300", Reply{200, {{"Cache-Control", "max-age=300"}}, kBody, "\"c1\""}, {60, 300, 300}, {200, 304, 304},
+        {"max-age 300",
+         Reply{200, {{"Cache-Control", "max-age=300"}}, kBody, "\"c1\""},
+         {60, 300, 300},
+         {200, 304, 304},
          1},
         {"down", Reply{503, {}, ""}, {60, 60, 120, 240, 480, 900, 900}, {503, 503, 503, 503, 503, 503, 503}, 7},
         // Retry-After when it is longer than the backoff, the backoff when that is.
-        {"busy, retry after 200 s", Reply{429, {{"Retry-After", "200"}}, ""}, {60, 200, 200, 240, 480},
-         {429, 429, 429, 429, 429}, 5},
+        {"busy, retry after 200 s",
+         Reply{429, {{"Retry-After", "200"}}, ""},
+         {60, 200, 200, 240, 480},
+         {429, 429, 429, 429, 429},
+         5},
         // Content we refuse is not taken, so neither is its tag: the next read asks for all.
         {"unusable content", Reply{200, {}, "{oops", "\"bad\""}, {60, 60, 120, 240}, {200, 200, 200, 200}, 4},
     };

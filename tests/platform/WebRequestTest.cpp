@@ -220,8 +220,7 @@ TEST(WebRequestTest, OnlySoundPngAndJpegPicturesWithinTheSideLimitDecode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const platform::PictureResponse r =
-            platform::DecodePicture(Answer(WebResult::Success, 200, "", c.body), {});
+        const platform::PictureResponse r = platform::DecodePicture(Answer(WebResult::Success, 200, "", c.body), {});
         EXPECT_EQ(r.status, 200);
         if (c.why.empty()) {
             EXPECT_EQ(r.result, WebResult::Success) << r.error;
@@ -347,15 +346,14 @@ TEST(WebRequestTest, AConditionalRequestIsAnswered304AndTheCacheHeadersAreRead) 
     using Reply = LoopbackHttpServer::Reply;
     const std::string modified = "Tue, 14 Nov 2023 22:13:20 GMT";
     // A CDN's copy: current for 300 s, of which it has held it 40.
-    server.Route("/config.json", Reply{200, {{"Cache-Control", "public, max-age=300"}, {"Age", "40"}}, "{}", "\"v1\"",
-                                      modified});
+    server.Route("/config.json",
+                 Reply{200, {{"Cache-Control", "public, max-age=300"}, {"Age", "40"}}, "{}", "\"v1\"", modified});
     server.Route("/revalidate", Reply{200, {{"Cache-Control", "max-age=60, no-cache"}}, "x", "\"n\""});
     server.Route("/busy", Reply{429, {{"Retry-After", "120"}}, "slow down"});
     // A date half a minute past the server's own clock, whatever ours reads.
-    server.Route("/down", Reply{503,
-                                {{"Retry-After", "Tue, 14 Nov 2023 22:14:20 GMT"},
-                                 {"Date", "Tue, 14 Nov 2023 22:13:50 GMT"}},
-                                ""});
+    server.Route(
+        "/down",
+        Reply{503, {{"Retry-After", "Tue, 14 Nov 2023 22:14:20 GMT"}, {"Date", "Tue, 14 Nov 2023 22:13:50 GMT"}}, ""});
     server.Route("/for-ever", Reply{200, {{"Cache-Control", "max-age=99999999999"}, {"Retry-After", "soon"}}, "x"});
     server.Route("/unasked", Reply{304, {}, ""});
     server.Route("/long-tag", Reply{200, {}, "x", "\"" + std::string(300, 't') + "\""});
@@ -378,12 +376,28 @@ TEST(WebRequestTest, AConditionalRequestIsAnswered304AndTheCacheHeadersAreRead) 
         {"the date alone matches", "/config.json", {"", modified}, WebResult::Success, 304, true, "", v1, 260, {}},
         {"an old tag", "/config.json", {"\"v0\"", ""}, WebResult::Success, 200, false, "{}", v1, 260, {}},
         // A kept value that would break the request's head is not sent: the request is plain.
-        {"a tag with a line break", "/config.json", {"\"v1\"\r\nX-Injected: 1", ""}, WebResult::Success, 200, false,
-         "{}", v1, 260, {}},
+        {"a tag with a line break",
+         "/config.json",
+         {"\"v1\"\r\nX-Injected: 1", ""},
+         WebResult::Success,
+         200,
+         false,
+         "{}",
+         v1,
+         260,
+         {}},
         {"no-cache", "/revalidate", {}, WebResult::Success, 200, false, "x", {"\"n\"", ""}, 0, {}},
         {"429 with seconds", "/busy", {}, WebResult::ProtocolError, 429, false, "", {}, {}, 120},
         {"503 with a date", "/down", {}, WebResult::ProtocolError, 503, false, "", {}, {}, 30},
-        {"a year's max-age", "/for-ever", {}, WebResult::Success, 200, false, "x", {}, platform::kMaxServerWaitSeconds,
+        {"a year's max-age",
+         "/for-ever",
+         {},
+         WebResult::Success,
+         200,
+         false,
+         "x",
+         {},
+         platform::kMaxServerWaitSeconds,
          {}},
         {"a 304 nobody asked for", "/unasked", {}, WebResult::ProtocolError, 304, false, "", {}, {}, {}},
         {"a tag too long to send back", "/long-tag", {}, WebResult::Success, 200, false, "x", {}, {}, {}},

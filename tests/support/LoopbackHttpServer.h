@@ -16,7 +16,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -73,8 +72,8 @@ public:
         addr.sin_port = 0;
         socklen_t len = sizeof addr;
         if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listen_, SOMAXCONN) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-            ::pipe2(wake_, O_CLOEXEC) != 0) {
+            ::listen(listen_, SOMAXCONN) != 0 ||
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
             failed_ = true;
             return;
         }
@@ -174,18 +173,20 @@ private:
         return out;
     }
 
-    // Sends the answer and returns its status and size.
-    static std::pair<int, std::size_t> Send(int client, const Reply& reply, const Request* request = nullptr) {
+    // The whole answer to `request` (a 304 when it holds the version), head and body.
+    static std::string Answer(const Reply& reply, const Request* request, int& status) {
         auto headers = reply.headers;
         if (!reply.etag.empty()) headers.emplace_back("ETag", reply.etag);
         if (!reply.lastModified.empty()) headers.emplace_back("Last-Modified", reply.lastModified);
         const bool current = reply.status == 200 && request != nullptr && Current(reply, *request);
-        const int status = current ? 304 : reply.status;
+        status = current ? 304 : reply.status;
         const std::string body = current ? std::string() : reply.body;
         headers.emplace_back("Content-Length", std::to_string(body.size()));
-        const std::string out = Head(status, headers) + body;
-        SendAll(client, out);
-        return {status, out.size()};
+        return Head(status, headers) + body;
+    }
+    static void Send(int client, const Reply& reply) {
+        int status = 0;
+        SendAll(client, Answer(reply, nullptr, status));
     }
 
     // Whether the request already holds the route's version.
@@ -252,8 +253,11 @@ private:
             if (auto it = routes_.find(path); it != routes_.end()) {
                 const Reply reply = it->second;
                 lock.unlock();
-                std::tie(request.status, request.bytesOut) = Send(client, reply, &request);
+                const std::string answer = Answer(reply, &request, request.status);
+                request.bytesOut = answer.size();
+                // Recorded before it goes: a client that has its answer must find it recorded.
                 Record(std::move(request));
+                SendAll(client, answer);
                 return;
             }
         }
