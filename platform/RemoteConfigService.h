@@ -93,7 +93,8 @@ struct RemoteConfigSettings {
     // 0 reads on the dot, one interval after subscribing (0 to kMaxJitter).
     double realtimeJitter = 0.25;
     // After failed reads of a web source the wait doubles from one interval up to this
-    // (unscaled seconds), jittered the same way; a success starts again from one interval.
+    // (unscaled seconds; never less than the interval), jittered the same way; a success starts
+    // again from one interval.
     double maxBackoffSeconds = 900;
     // Seeds the jitter. 0 draws a seed from the device at start, so that no two installs move in
     // step; any other value replays the same waits run after run.

@@ -64,6 +64,12 @@ WebResponse Fail(WebResult result, std::string error, long status = 0) {
 
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+std::string Lower(std::string_view text) {
+    std::string out;
+    for (char c : text) out.push_back(LowerChar(c));
+    return out;
+}
+
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -113,8 +119,7 @@ bool FilePath(const std::string& rest, std::filesystem::path& path, std::string&
     if (rest.rfind("//", 0) == 0) {
         const auto slash = rest.find('/', 2);
         const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-        std::string lowerHost;
-        for (char c : host) lowerHost.push_back(LowerChar(c));
+        const std::string lowerHost = Lower(host);
         if (!lowerHost.empty() && lowerHost != "localhost") {
             error = "file link names another host (\"" + host + "\")";
             return false;
@@ -191,12 +196,6 @@ std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.remove_suffix(1);
     return text;
-}
-
-std::string Lower(std::string_view text) {
-    std::string out;
-    for (char c : text) out.push_back(LowerChar(c));
-    return out;
 }
 
 std::size_t CollectHeader(char* data, std::size_t size, std::size_t count, void* user) {

@@ -25,8 +25,9 @@ enum class WebResult {
     // No answer: refused, unreachable, no such host, timed out, cut off, stopped; a malformed or
     // empty link, a scheme other than http, https and file; a file that is missing or unreadable.
     ConnectionError,
-    // The server answered with an error status (4xx, 5xx) or a redirect it did not complete,
-    // redirected too often or to a link that is not http or https, or did not speak HTTP.
+    // The server answered with an error status (4xx, 5xx), a redirect it did not complete or a
+    // 304 to a request that named no version, redirected too often or to a link that is not
+    // http or https, or did not speak HTTP.
     ProtocolError,
     // An answer came but could not be used: over the size cap (counted, or declared up front),
     // not a PNG or JPEG, a broken picture, a picture over the side limit or of no size.

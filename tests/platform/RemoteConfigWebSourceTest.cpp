@@ -241,6 +241,16 @@ TEST(RemoteConfigWebSourceTest, TheTagAndItsValuesOutliveTheRun) {
         EXPECT_EQ(next.service->GetValue("a").text, "1");
         EXPECT_EQ(next.service->GetValue("a").source, platform::RemoteValueSource::Remote);
     }
+
+    // A run that only listens: its first 304 is still news to it.
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << good;
+    Client listening(server, WebSettings(server), folder.path());
+    std::vector<std::string> keys;
+    listening.service->AddUpdateListener(
+        [&](RemoteConfigService&, const platform::ConfigUpdate& u) { keys = u.updatedKeys; });
+    listening.Run(61);
+    EXPECT_EQ(server.Requests().back().status, 304);
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", "b"}));
 }
 
 // The same seed gives the same waits; each wait is the interval moved by at most its share, and
