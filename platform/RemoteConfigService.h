@@ -184,7 +184,7 @@ struct ConfigUpdate {
 // - A failed read (no answer, any error status, unusable content) doubles the wait up to
 //   maxBackoffSeconds; "Retry-After" is obeyed when longer. Until the wait is over a fetch fails
 //   at once without asking ("throttled"). A success resets it.
-// A file source is read whenever asked, without any of this: there is nobody to spare.
+// A file source has none of this (its real-time reads keep the jitter): there is nobody to spare.
 //
 // Threads: the start-up dependency check runs on a worker thread of its own and its completion
 // runs there too, not on the main loop, so that completion may only touch thread-safe state (an
@@ -240,8 +240,6 @@ public:
     int AddUpdateListener(UpdateListener listener);  // returns an id for RemoveUpdateListener
     void RemoveUpdateListener(int id);
     std::size_t ListenerCount() const { return listeners_.size(); }
-    // Unscaled time of the next real-time read, while someone listens.
-    double NextRealtimeRead() const { return nextRealtimeAt_; }
 
     // Step 6: deferred completions and the real-time reads that are due.
     void Tick() override;
