@@ -1,11 +1,14 @@
 #include "platform/RemoteConfigService.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -54,9 +57,13 @@ RemoteConfigService::SourceRead Invalid(std::string why) {
     return read;
 }
 
-// Off the main loop: reads the whole source within the body cap, then checks it.
+// Off the main loop: reads the whole source within the body cap, then checks it. A web source
+// is asked whether the version `since` names is still current; when it is, that version's
+// `values` are the read's, and nothing is parsed.
 RemoteConfigService::SourceRead ReadAndParse(const RemoteConfigSettings& settings,
-                                             const std::shared_ptr<const std::atomic<bool>>& stop) {
+                                             const std::shared_ptr<const std::atomic<bool>>& stop,
+                                             const Validators& since,
+                                             const std::map<std::string, std::string>& values) {
     const std::string over = "the source is over " + std::to_string(settings.maxBodyBytes) + " bytes";
     std::string body;
     if (settings.source == RemoteSourceKind::File) {
@@ -75,21 +82,51 @@ RemoteConfigService::SourceRead ReadAndParse(const RemoteConfigSettings& setting
     } else if (settings.source == RemoteSourceKind::Http) {
         WebRequestSettings web;
         web.maxBodyBytes = settings.maxBodyBytes;
-        WebResponse response = FetchBlocking(settings.location, web, stop);
-        if (response.result == WebResult::DataProcessingError) return Invalid(over);
+        WebResponse response = FetchBlocking(settings.location, web, stop, since);
+        // What the answer said about caching and retrying goes with every outcome.
+        auto told = [&response](RemoteConfigService::SourceRead read) {
+            read.validators = response.validators;
+            read.maxAgeSeconds = response.maxAgeSeconds;
+            read.retryAfterSeconds = response.retryAfterSeconds;
+            return read;
+        };
+        if (response.result == WebResult::DataProcessingError) return told(Invalid(over));
         if (response.result != WebResult::Success) {
             std::string why = std::string(WebResultName(response.result));
             if (response.status != 0) why += " (HTTP " + std::to_string(response.status) + ")";
             if (!response.error.empty()) why += ": " + response.error;
-            return Unreachable(settings.location + " answered " + why);
+            return told(Unreachable(settings.location + " answered " + why));
         }
-        body = std::move(response.body);
+        if (response.notModified) {
+            RemoteConfigService::SourceRead read;
+            read.ok = true;
+            read.notModified = true;
+            read.values = values;
+            return told(std::move(read));
+        }
+        if (response.body.size() > settings.maxBodyBytes) return told(Invalid(over));
+        return told(RemoteConfigService::ParseSource(response.body, settings));
     } else {
         return Unreachable("offline (no source is set)");
     }
     if (body.size() > settings.maxBodyBytes) return Invalid(over);
     return RemoteConfigService::ParseSource(body, settings);
 }
+
+// A seed of this device's own, so that two installs never share their waits.
+std::uint64_t DeviceSeed() {
+    try {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    } catch (const std::exception&) {
+        // No entropy source at all: the process's own addresses still differ between devices.
+        static const int anchor = 0;
+        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&anchor)) ^ 0x9E3779B97F4A7C15ull;
+    }
+}
+
+// The nearest whole second, for a log line.
+std::string Secs(double seconds) { return std::to_string(std::llround(std::max(0.0, seconds))); }
 
 const char* KindOfJson(const nlohmann::json& value) {
     if (value.is_null()) return "null";
@@ -179,6 +216,17 @@ bool ApplyRemoteConfigSettings(const nlohmann::json& json, RemoteConfigSettings&
         }
         return v.get<long long>();
     };
+    // A finite number within [low, high], or nothing (and a line).
+    auto number = [&](const std::string& key, const nlohmann::json& v, double low,
+                      double high) -> std::optional<double> {
+        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < low || v.get<double>() > high) {
+            std::ostringstream range;
+            range << "must be a number from " << low << " to " << high;
+            refuse(key, range.str());
+            return std::nullopt;
+        }
+        return v.get<double>();
+    };
 
     // One text: "none" (or empty), an http(s) address, or a file path with or without "file:".
     auto source = [&](const nlohmann::json& v) {
@@ -218,11 +266,14 @@ bool ApplyRemoteConfigSettings(const nlohmann::json& json, RemoteConfigSettings&
         } else if (key == "source") {
             source(value);
         } else if (key == "realtime_interval_seconds") {
-            if (!value.is_number() || !std::isfinite(value.get<double>()) ||
-                value.get<double>() < RemoteConfigSettings::kMinRealtimeIntervalSeconds || value.get<double>() > 86400)
-                refuse(key, "must be a number of seconds from 1 to 86400");
-            else
-                settings.realtimeIntervalSeconds = value.get<double>();
+            if (auto seconds = number(key, value, RemoteConfigSettings::kMinRealtimeIntervalSeconds, 86400))
+                settings.realtimeIntervalSeconds = *seconds;
+        } else if (key == "realtime_jitter") {
+            if (auto share = number(key, value, 0, RemoteConfigSettings::kMaxJitter)) settings.realtimeJitter = *share;
+        } else if (key == "max_backoff_seconds") {
+            if (auto seconds = number(key, value, 1, 86400)) settings.maxBackoffSeconds = *seconds;
+        } else if (key == "seed") {
+            if (auto n = whole(key, value, 0, (1LL << 53) - 1)) settings.seed = static_cast<std::uint64_t>(*n);
         } else if (key == "max_body_bytes") {
             if (auto n = whole(key, value, 2, 16 * 1024 * 1024)) settings.maxBodyBytes = static_cast<std::size_t>(*n);
         } else if (key == "max_key_bytes") {
@@ -258,7 +309,13 @@ RemoteConfigService::RemoteConfigService(engine::Engine& engine, RemoteConfigSet
     // A test or a hand-made setting may ask for a poll every frame; a real service would refuse.
     if (!(settings_.realtimeIntervalSeconds >= RemoteConfigSettings::kMinRealtimeIntervalSeconds))
         settings_.realtimeIntervalSeconds = RemoteConfigSettings::kMinRealtimeIntervalSeconds;
+    if (!(settings_.realtimeJitter >= 0)) settings_.realtimeJitter = 0;
+    settings_.realtimeJitter = std::min(settings_.realtimeJitter, RemoteConfigSettings::kMaxJitter);
+    // Backing off must never read more often than not failing does.
+    if (!(settings_.maxBackoffSeconds >= settings_.realtimeIntervalSeconds))
+        settings_.maxBackoffSeconds = settings_.realtimeIntervalSeconds;
     if (settings_.source == RemoteSourceKind::None) settings_.location.clear();
+    jitter_.seed(settings_.seed != 0 ? settings_.seed : DeviceSeed());
 }
 
 RemoteConfigService::~RemoteConfigService() { WaitForChecks(); }
@@ -325,27 +382,55 @@ void RemoteConfigService::SetDefaults(const RemoteDefaults& defaults, std::funct
 void RemoteConfigService::Fetch(double cacheExpirationSeconds, std::function<void(const FetchResult&)> done) {
     engine_.log().Info(kTag + std::string("fetching from ") + Describe(settings_));
     const double now = engine_.time().unscaledTime;
-    if (cacheExpirationSeconds > 0 && lastSuccessAt_ >= 0 && now - lastSuccessAt_ < cacheExpirationSeconds) {
-        Defer([this, done = std::move(done)] {
-            engine_.log().Info(kTag + std::string("fetch served from the cache"));
+    // Served from what we hold: the caller's own cache expiration, or the source's max-age.
+    auto fromCache = [this, &done](std::string why) {
+        Defer([this, why = std::move(why), done = std::move(done)] {
+            engine_.log().Info(kTag + std::string("fetch served from the cache") + why);
             info_.lastFetchStatus = FetchStatus::Success;
             info_.failure.clear();
             if (done) done(FetchResult{FetchStatus::Success, {}});
         });
+    };
+    if (cacheExpirationSeconds > 0 && lastSuccessAt_ >= 0 && now - lastSuccessAt_ < cacheExpirationSeconds) {
+        fromCache("");
         return;
     }
     if (settings_.source == RemoteSourceKind::None) {
-        Defer([this, done = std::move(done)] { FinishFetch(Unreachable("offline (no source is set)"), done); });
+        Defer(
+            [this, now, done = std::move(done)] { FinishFetch(Unreachable("offline (no source is set)"), now, done); });
         return;
     }
-    ReadSource([this, done = std::move(done)](SourceRead read) { FinishFetch(std::move(read), done); });
+    if (IsWeb()) {
+        LoadCache();
+        if (now < currentUntil_) {
+            fromCache(": the source said it is current for another " + Secs(currentUntil_ - now) + " s");
+            return;
+        }
+        // Asking again now is what a million clients must not do to a server that is failing.
+        if (now < pausedUntil_) {
+            const std::string why = "throttled: the source is given a rest after failed reads; next read in " +
+                                    Secs(pausedUntil_ - now) + " s";
+            Defer([this, why, done = std::move(done)] {
+                engine_.log().Warning(kTag + std::string("fetch failed: ") + why);
+                info_.lastFetchStatus = FetchStatus::Failure;
+                info_.failure = why;
+                if (done) done(FetchResult{FetchStatus::Failure, why});
+            });
+            return;
+        }
+    }
+    ReadSource([this, now, done = std::move(done)](SourceRead read) { FinishFetch(std::move(read), now, done); });
 }
 
 void RemoteConfigService::ReadSource(std::function<void(SourceRead)> done) {
     std::weak_ptr<int> alive = alive_;
+    // Only a web source is asked about a version; what a file holds is simply read.
+    const Validators since = IsWeb() ? validators_ : Validators{};
     engine_.background().Run<SourceRead>(
         engine_.time().frameCount,
-        [settings = settings_, stop = engine_.background().StopFlag()] { return ReadAndParse(settings, stop); },
+        [settings = settings_, stop = engine_.background().StopFlag(), since, values = named_] {
+            return ReadAndParse(settings, stop, since, values);
+        },
         [alive, done = std::move(done)](SourceRead read) {
             if (alive.lock()) done(std::move(read));
         });
@@ -355,12 +440,22 @@ void RemoteConfigService::LogDropped(const SourceRead& read) {
     for (const std::string& line : read.dropped) engine_.log().Warning(kTag + line);
 }
 
-void RemoteConfigService::FinishFetch(SourceRead read, const std::function<void(const FetchResult&)>& done) {
+void RemoteConfigService::FinishFetch(SourceRead read, double startedAt,
+                                      const std::function<void(const FetchResult&)>& done) {
     LogDropped(read);
+    const double next = Settle(read, startedAt);
     FetchResult result;
     if (read.ok) {
-        engine_.log().Info(kTag + std::string("fetch succeeded: ") + std::to_string(read.values.size()) +
-                           " values from " + Describe(settings_));
+        if (read.notModified) {
+            engine_.log().Info(kTag + std::string("fetch succeeded: not modified (HTTP 304); the ") +
+                               std::to_string(read.values.size()) + " values we hold are current");
+        } else {
+            engine_.log().Info(kTag + std::string("fetch succeeded: ") + std::to_string(read.values.size()) +
+                               " values from " + Describe(settings_));
+            Remember(read.values, read.validators);
+        }
+        // A 304 stages what we hold just as a download of the same would: after a restart those
+        // are the kept copy's values, not live yet.
         lastSeen_ = read.values;
         staged_ = std::move(read.values);
         hasStaged_ = true;
@@ -369,7 +464,8 @@ void RemoteConfigService::FinishFetch(SourceRead read, const std::function<void(
         result.status = FetchStatus::Success;
     } else {
         // Offline is the normal state of a run without a source; anything else is worth a look.
-        const std::string line = kTag + std::string("fetch failed: ") + read.failure + "; the values stay as they were";
+        std::string line = kTag + std::string("fetch failed: ") + read.failure + "; the values stay as they were";
+        if (IsWeb()) line += "; next read in " + Secs(next - engine_.time().unscaledTime) + " s";
         if (settings_.source == RemoteSourceKind::None)
             engine_.log().Info(line);
         else
@@ -403,8 +499,13 @@ RemoteValue RemoteConfigService::GetValue(const std::string& key) const {
 }
 
 int RemoteConfigService::AddUpdateListener(UpdateListener listener) {
-    // The first listener starts the clock: its first real-time read comes one interval later.
-    if (listeners_.empty()) nextRealtimeAt_ = engine_.time().unscaledTime + settings_.realtimeIntervalSeconds;
+    // The first listener starts the clock: its first real-time read comes at a random point of
+    // the first interval (at its end without jitter), so a crowd that subscribed together
+    // spreads out from the start.
+    if (listeners_.empty()) {
+        const double interval = settings_.realtimeIntervalSeconds;
+        nextRealtimeAt_ = engine_.time().unscaledTime + (settings_.realtimeJitter > 0 ? Draw() * interval : interval);
+    }
     return listeners_.Add(std::move(listener));
 }
 
@@ -428,20 +529,34 @@ void RemoteConfigService::Tick() {
     const double now = engine_.time().unscaledTime;
     if (listeners_.empty() || settings_.source == RemoteSourceKind::None || realtimeReading_ || now < nextRealtimeAt_)
         return;
+    if (IsWeb()) {
+        LoadCache();
+        // A fetch may have learnt of a max-age or a failure since this read was planned. Coming
+        // back the moment a wait ends would bring back everyone who was told the same: spread
+        // the return over one jitter share of the interval.
+        if (const double earliest = EarliestRead(); now < earliest) {
+            nextRealtimeAt_ = earliest + Draw() * settings_.realtimeJitter * settings_.realtimeIntervalSeconds;
+            return;
+        }
+    }
     realtimeReading_ = true;
-    nextRealtimeAt_ = now + settings_.realtimeIntervalSeconds;
-    ReadSource([this](SourceRead read) { FinishRealtimeRead(std::move(read)); });
+    ReadSource([this, now](SourceRead read) { FinishRealtimeRead(std::move(read), now); });
 }
 
-void RemoteConfigService::FinishRealtimeRead(SourceRead read) {
+void RemoteConfigService::FinishRealtimeRead(SourceRead read, double startedAt) {
     realtimeReading_ = false;
+    // Counted from when the read began, so the time an answer takes does not stretch the interval.
+    nextRealtimeAt_ = Settle(read, startedAt);
     if (listeners_.empty()) return;  // nobody left to tell
     LogDropped(read);
     if (!read.ok) {
-        engine_.log().Info(kTag + std::string("real-time read failed: ") + read.failure);
+        std::string line = kTag + std::string("real-time read failed: ") + read.failure;
+        if (IsWeb()) line += "; next read in " + Secs(nextRealtimeAt_ - engine_.time().unscaledTime) + " s";
+        engine_.log().Info(line);
         Notify({read.unreachable ? ListenError::SourceUnreachable : ListenError::InvalidContent, {}});
         return;
     }
+    if (!read.notModified) Remember(read.values, read.validators);
     std::set<std::string> changed;
     for (const auto& [key, text] : read.values)
         if (auto it = lastSeen_.find(key); it == lastSeen_.end() || it->second != text) changed.insert(key);
@@ -455,6 +570,128 @@ void RemoteConfigService::FinishRealtimeRead(SourceRead read) {
     info_ = {FetchStatus::Success, engine_.time().CalendarSeconds(), {}};
     engine_.log().Info(kTag + std::string("real-time update: ") + std::to_string(changed.size()) + " keys changed");
     Notify({ListenError::None, std::vector<std::string>(changed.begin(), changed.end())});
+}
+
+// ---- Politeness ----
+
+double RemoteConfigService::Draw() {
+    // The top 53 bits as a fraction: the same draws on every platform for one seed.
+    return static_cast<double>(jitter_() >> 11) * 0x1.0p-53;
+}
+
+double RemoteConfigService::Jittered(double seconds) {
+    return seconds * (1 + settings_.realtimeJitter * (2 * Draw() - 1));
+}
+
+double RemoteConfigService::Settle(const SourceRead& read, double startedAt) {
+    const double interval = settings_.realtimeIntervalSeconds;
+    if (!IsWeb()) return startedAt + Jittered(interval);
+    if (read.ok) {
+        failuresInARow_ = 0;
+        pausedUntil_ = -1;
+        currentUntil_ = read.maxAgeSeconds ? startedAt + *read.maxAgeSeconds : -1;
+        const double next = startedAt + Jittered(interval);
+        // Everyone served by one cache is told the same end of its max-age: spread the reads
+        // after it over one jitter share of the interval.
+        if (next < currentUntil_) return currentUntil_ + Draw() * settings_.realtimeJitter * interval;
+        return next;
+    }
+    // Past 2^20 intervals the cap has long been reached; the count stops growing there.
+    failuresInARow_ = std::min(failuresInARow_ + 1, 20);
+    double wait = Jittered(std::min(settings_.maxBackoffSeconds, std::ldexp(interval, failuresInARow_ - 1)));
+    if (read.retryAfterSeconds) wait = std::max(wait, *read.retryAfterSeconds);
+    pausedUntil_ = startedAt + wait;
+    return pausedUntil_;
+}
+
+double RemoteConfigService::EarliestRead() const {
+    if (!IsWeb()) return -1;
+    return std::max(pausedUntil_, currentUntil_);
+}
+
+void RemoteConfigService::Remember(const Values& values, const Validators& validators) {
+    if (!IsWeb() || (values == named_ && validators == validators_)) return;
+    named_ = values;
+    validators_ = validators;
+    SaveCache();
+}
+
+std::filesystem::path RemoteConfigService::CachePath() const {
+    const std::filesystem::path& store = engine_.store().FilePath();
+    return store.empty() ? std::filesystem::path() : store.parent_path() / kCacheFileName;
+}
+
+void RemoteConfigService::LoadCache() {
+    if (cacheLoaded_) return;
+    cacheLoaded_ = true;
+    const std::filesystem::path path = CachePath();
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) return;
+    auto unusable = [&](const std::string& why) {
+        engine_.log().Warning(kTag + std::string("the kept copy ") + path.string() + " " + why +
+                              "; the next read asks for everything");
+    };
+    // Values re-encoded as texts take a little more room than the source did.
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > 2 * settings_.maxBodyBytes + 4096) return unusable("is unreadable or too large");
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const nlohmann::json kept = nlohmann::json::parse(text, nullptr, false);
+    auto field = [&kept](const char* name) -> std::string {
+        const auto it = kept.find(name);
+        return it != kept.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    if (!kept.is_object() || !kept.contains("values") || !kept["values"].is_object())
+        return unusable("is not a kept configuration");
+    // A copy of another source names versions of something else.
+    if (field("source") != settings_.location) {
+        engine_.log().Info(kTag + std::string("the kept copy is of another source; not used"));
+        return;
+    }
+    SourceRead read = ParseSource(kept["values"].dump(), settings_);
+    if (!read.ok || !read.dropped.empty()) return unusable("holds values we would not take");
+    named_ = std::move(read.values);
+    validators_ = Validators{field("etag"), field("last_modified")}.Sendable();
+    engine_.log().Info(kTag + std::string("kept copy of ") + std::to_string(named_.size()) +
+                       " values from an earlier run; reads ask whether it is still current");
+}
+
+void RemoteConfigService::SaveCache() {
+    const std::filesystem::path path = CachePath();
+    if (path.empty()) return;
+    const nlohmann::json kept = {{"source", settings_.location},
+                                 {"etag", validators_.etag},
+                                 {"last_modified", validators_.lastModified},
+                                 {"values", named_}};
+    std::string text = kept.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::uint64_t generation = ++cacheWrites_;
+    engine::Engine* engine = &engine_;
+    // Off the main loop like any file; beside a temporary first, so a run cut short mid-write
+    // leaves the last good copy in place.
+    engine_.background().Run(
+        engine_.time().frameCount,
+        [engine, writer = cacheWriter_, path, text = std::move(text), generation]() -> engine::Background::Completion {
+            std::lock_guard lock(writer->mutex);
+            if (generation <= writer->written) return nullptr;
+            writer->written = generation;
+            std::filesystem::path temporary = path;
+            temporary += ".tmp";
+            {
+                std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+                out << text;
+                if (!out.flush()) {
+                    return [engine, temporary] {
+                        engine->log().Warning(kTag + std::string("cannot write the kept copy ") + temporary.string());
+                    };
+                }
+            }
+            std::error_code ec;
+            std::filesystem::rename(temporary, path, ec);
+            if (!ec) return nullptr;
+            return [engine, path, why = ec.message()] {
+                engine->log().Warning(kTag + std::string("cannot keep ") + path.string() + ": " + why);
+            };
+        });
 }
 
 RemoteConfigService::SourceRead RemoteConfigService::ParseSource(const std::string& body,

@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,6 +21,7 @@
 
 #include "engine/Listeners.h"
 #include "engine/Services.h"
+#include "platform/WebRequest.h"
 
 namespace engine {
 class Engine;
@@ -84,6 +87,18 @@ struct RemoteConfigSettings {
     // While someone listens for real-time updates, the source is read again this often
     // (unscaled seconds). Values below kMinRealtimeIntervalSeconds are raised to it.
     double realtimeIntervalSeconds = 60;
+    // Each wait between reads is the interval moved by up to this share of it either way, at
+    // random, and the first read after the first listener subscribes comes at a random point of
+    // the first interval, so that players who opened the menu together do not read together.
+    // 0 reads on the dot, one interval after subscribing (0 to kMaxJitter).
+    double realtimeJitter = 0.25;
+    // After failed reads of a web source the wait doubles from one interval up to this
+    // (unscaled seconds; never less than the interval), jittered the same way; a success starts
+    // again from one interval.
+    double maxBackoffSeconds = 900;
+    // Seeds the jitter. 0 draws a seed from the device at start, so that no two installs move in
+    // step; any other value replays the same waits run after run.
+    std::uint64_t seed = 0;
     // A source larger than this is refused whole.
     std::size_t maxBodyBytes = 256 * 1024;
     // A key or a text value longer than these is dropped (the key then reads its default).
@@ -91,13 +106,14 @@ struct RemoteConfigSettings {
     std::size_t maxTextBytes = 4096;
 
     static constexpr double kMinRealtimeIntervalSeconds = 1;
+    static constexpr double kMaxJitter = 0.5;
 };
 
 // Reads the "remote_config" object of the run's settings:
 //   {"dependency_status": "Available" | "UnavailableMissing" | ...,  "check_latency_ms": 0,
 //    "source": "none" | "http(s)://..." | "<file path>" (a "file:" prefix is allowed),
-//    "realtime_interval_seconds": 60, "max_body_bytes": 262144, "max_key_bytes": 256,
-//    "max_text_bytes": 4096}
+//    "realtime_interval_seconds": 60, "realtime_jitter": 0.25, "max_backoff_seconds": 900,
+//    "seed": 0, "max_body_bytes": 262144, "max_key_bytes": 256, "max_text_bytes": 4096}
 // A value of the wrong type or out of range (another scheme than http, https or file, say) is
 // logged and that setting keeps its value. False when anything was refused.
 bool ApplyRemoteConfigSettings(const nlohmann::json& json, RemoteConfigSettings& settings, engine::Log& log);
@@ -157,6 +173,19 @@ struct ConfigUpdate {
 // Values: in-app defaults set by the game; fetched values staged by a fetch and made live by
 // Activate; a read by key gives the live value, else the default, else "" (reads 0 as a number).
 //
+// A web source is read politely, as a static file on any host or CDN:
+// - Conditional reads: the "ETag" and "Last-Modified" of the values last taken are kept with
+//   them in kCacheFileName beside the progress store (so they outlive the run) and sent back.
+//   A 304 costs no download and no parse: it reads as those values, just as a download of the
+//   same would (a fetch stages them; a real-time read tells of nothing, unless this run had not
+//   seen them yet, as after a restart).
+// - "Cache-Control: max-age" is the earliest next read: until then a fetch is served from what
+//   we have and real-time reads wait.
+// - A failed read (no answer, any error status, unusable content) doubles the wait up to
+//   maxBackoffSeconds; "Retry-After" is obeyed when longer. Until the wait is over a fetch fails
+//   at once without asking ("throttled"). A success resets it.
+// A file source has none of this (its real-time reads keep the jitter): there is nobody to spare.
+//
 // Threads: the start-up dependency check runs on a worker thread of its own and its completion
 // runs there too, not on the main loop, so that completion may only touch thread-safe state (an
 // app handle, the engine log); the service waits for those workers when it is destroyed. Every
@@ -165,6 +194,7 @@ struct ConfigUpdate {
 class RemoteConfigService : public engine::Service {
 public:
     static constexpr const char* kDefaultAppName = "[DEFAULT]";
+    static constexpr const char* kCacheFileName = "remote-config-cache.json";
 
     explicit RemoteConfigService(engine::Engine& engine, RemoteConfigSettings settings = {});
     ~RemoteConfigService() override;
@@ -190,8 +220,10 @@ public:
     // with a warning. `done` runs on a later frame.
     void SetDefaults(const RemoteDefaults& defaults, std::function<void()> done = {});
     // Reads the source unless the last successful fetch is younger than `cacheExpirationSeconds`
-    // (unscaled; 0 always reads) and stages what it got for Activate. A failure keeps what the
-    // service had. `done` runs on a later frame, after the info record has been updated.
+    // (unscaled; 0 always reads) or a web source's max-age still holds, and stages what it got
+    // for Activate. A failure keeps what the service had; so does a web source's wait after
+    // failures, which fails the fetch at once. `done` runs on a later frame, after the info
+    // record has been updated.
     void Fetch(double cacheExpirationSeconds, std::function<void(const FetchResult&)> done = {});
     // Makes the staged values live; `done` gets true when there were staged values to make live.
     void Activate(std::function<void(bool activated)> done = {});
@@ -200,8 +232,9 @@ public:
 
     // ---- Real-time updates ----
     // While at least one listener is subscribed and there is a source, the source is read every
-    // realtimeIntervalSeconds; changed values are staged (as by a fetch) and the listeners get
-    // the changed keys; a read that fails reaches them as a listening error. Handlers run on the
+    // realtimeIntervalSeconds (jittered; later while a web source's max-age holds or it is
+    // being backed off); changed values are staged (as by a fetch) and the listeners get the
+    // changed keys; a read that fails reaches them as a listening error. Handlers run on the
     // main loop and may subscribe or unsubscribe from inside.
     using UpdateListener = std::function<void(RemoteConfigService& sender, const ConfigUpdate& update)>;
     int AddUpdateListener(UpdateListener listener);  // returns an id for RemoveUpdateListener
@@ -215,9 +248,14 @@ public:
     struct SourceRead {
         bool ok = false;
         bool unreachable = false;  // the read itself failed (as opposed to bad content)
+        bool notModified = false;  // ok, a 304: `values` are the version we named, not parsed
         std::string failure;
         std::map<std::string, std::string> values;
         std::vector<std::string> dropped;  // one line per key left out, and why
+        // From a web source's answer.
+        Validators validators;
+        std::optional<double> maxAgeSeconds;
+        std::optional<double> retryAfterSeconds;
     };
     // Checks a source's content: one JSON object of key -> string / number / boolean within the
     // settings' caps. Keys of another type or over a cap are dropped; anything else fails.
@@ -233,10 +271,30 @@ private:
     void Defer(std::function<void()> call);
     // Reads the source off the main loop; `done` gets the result on it (if the service is alive).
     void ReadSource(std::function<void(SourceRead)> done);
-    void FinishFetch(SourceRead read, const std::function<void(const FetchResult&)>& done);
-    void FinishRealtimeRead(SourceRead read);
+    // `startedAt`: the unscaled time the read was asked for.
+    void FinishFetch(SourceRead read, double startedAt, const std::function<void(const FetchResult&)>& done);
+    void FinishRealtimeRead(SourceRead read, double startedAt);
     void LogDropped(const SourceRead& read);
     void Notify(const ConfigUpdate& update);
+
+    bool IsWeb() const { return settings_.source == RemoteSourceKind::Http; }
+    // A draw from [0, 1) of the jitter's own source.
+    double Draw();
+    // `seconds` moved by up to the jitter share either way.
+    double Jittered(double seconds);
+    // What a read's outcome says about the next one: backoff, Retry-After, max-age. Returns the
+    // unscaled time of the next real-time read.
+    double Settle(const SourceRead& read, double startedAt);
+    // The earliest a web source may be read again; -1 when it may be read now.
+    double EarliestRead() const;
+    // Keeps a full read of a web source with the validators that name it (and writes the kept
+    // copy when that changed).
+    void Remember(const Values& values, const Validators& validators);
+    std::filesystem::path CachePath() const;
+    // The values and validators of an earlier run, read on first need: the run may open its
+    // store after the service was made.
+    void LoadCache();
+    void SaveCache();
 
     engine::Engine& engine_;
     RemoteConfigSettings settings_;
@@ -264,6 +322,25 @@ private:
     engine::Listeners<RemoteConfigService&, const ConfigUpdate&> listeners_;
     bool realtimeReading_ = false;
     double nextRealtimeAt_ = 0;
+
+    // Politeness towards a web source (unscaled seconds).
+    std::mt19937_64 jitter_;
+    // The last version of a web source we took, and what names it to the source: a 304 reads as
+    // these values. Kept across runs in kCacheFileName.
+    Values named_;
+    Validators validators_;
+    bool cacheLoaded_ = false;
+    int failuresInARow_ = 0;
+    double pausedUntil_ = -1;   // after failures: no read before this
+    double currentUntil_ = -1;  // the source's max-age: what we hold is current until this
+    // The kept copy is written off the main loop; a later write must never be overtaken by an
+    // earlier one still under way.
+    struct CacheWriter {
+        std::mutex mutex;
+        std::uint64_t written = 0;
+    };
+    std::shared_ptr<CacheWriter> cacheWriter_ = std::make_shared<CacheWriter>();
+    std::uint64_t cacheWrites_ = 0;
 };
 
 }  // namespace platform

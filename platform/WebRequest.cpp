@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -31,6 +33,24 @@ const char* WebResultName(WebResult result) {
 
 namespace {
 
+bool Sendable(const std::string& value) {
+    if (value.size() > Validators::kMaxBytes) return false;
+    for (char c : value)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) return false;
+    return true;
+}
+
+}  // namespace
+
+Validators Validators::Sendable() const {
+    Validators out;
+    if (platform::Sendable(etag)) out.etag = etag;
+    if (platform::Sendable(lastModified)) out.lastModified = lastModified;
+    return out;
+}
+
+namespace {
+
 // Links come from remote values; nothing sensible is longer than this.
 constexpr std::size_t kMaxLinkLength = 8192;
 
@@ -43,6 +63,12 @@ WebResponse Fail(WebResult result, std::string error, long status = 0) {
 }
 
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Lower(std::string_view text) {
+    std::string out;
+    for (char c : text) out.push_back(LowerChar(c));
+    return out;
+}
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -93,8 +119,7 @@ bool FilePath(const std::string& rest, std::filesystem::path& path, std::string&
     if (rest.rfind("//", 0) == 0) {
         const auto slash = rest.find('/', 2);
         const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-        std::string lowerHost;
-        for (char c : host) lowerHost.push_back(LowerChar(c));
+        const std::string lowerHost = Lower(host);
         if (!lowerHost.empty() && lowerHost != "localhost") {
             error = "file link names another host (\"" + host + "\")";
             return false;
@@ -152,12 +177,116 @@ WebResponse ReadFile(const std::filesystem::path& path, const WebRequestSettings
 
 // ---- http and https ----
 
+// The headers we act on, by lower-case name; a repeated header is joined with ", " as HTTP
+// allows. Everything else is passed over.
+constexpr const char* kKeptHeaders[] = {"etag", "last-modified", "cache-control", "age", "retry-after", "date"};
+// A hostile server could send endless header lines; past this a header's value stops growing.
+constexpr std::size_t kMaxHeaderValue = 4096;
+
 struct Transfer {
     std::string body;
     std::size_t maxBytes = 0;
     bool overCap = false;
     const std::atomic<bool>* stop = nullptr;
+    std::map<std::string, std::string> headers;
 };
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::size_t CollectHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    const std::string_view line(data, n);
+    // A status line starts a new answer (after a redirect, or a "100 Continue"): only the last
+    // answer's headers describe the body we keep.
+    if (line.rfind("HTTP/", 0) == 0) {
+        t->headers.clear();
+        return n;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) return n;
+    const std::string name = Lower(Trim(line.substr(0, colon)));
+    if (std::find(std::begin(kKeptHeaders), std::end(kKeptHeaders), name) == std::end(kKeptHeaders)) return n;
+    const std::string_view value = Trim(line.substr(colon + 1));
+    std::string& slot = t->headers[name];
+    if (slot.size() + value.size() + 2 <= kMaxHeaderValue) {
+        if (!slot.empty()) slot += ", ";
+        slot.append(value);
+    }
+    return n;
+}
+
+// A whole number of seconds ("120"), or nothing; a huge one is read as the cap.
+std::optional<double> Seconds(std::string_view text) {
+    text = Trim(text);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    if (text.empty()) return std::nullopt;
+    double value = 0;
+    for (char c : text) {
+        if (!IsDigit(c)) return std::nullopt;
+        value = std::min(value * 10 + (c - '0'), kMaxServerWaitSeconds);
+    }
+    return value;
+}
+
+// An HTTP date as calendar seconds, or nothing.
+std::optional<double> Date(const std::string& text) {
+    const std::time_t when = curl_getdate(text.c_str(), nullptr);
+    if (when == -1) return std::nullopt;
+    return static_cast<double>(when);
+}
+
+// Reads the headers that say how long the answer stays current and when to ask again.
+void ReadCacheHeaders(const std::map<std::string, std::string>& headers, WebResponse& r) {
+    auto header = [&](const char* name) -> const std::string* {
+        auto it = headers.find(name);
+        return it == headers.end() ? nullptr : &it->second;
+    };
+    if (const std::string* etag = header("etag")) r.validators.etag = *etag;
+    if (const std::string* modified = header("last-modified")) r.validators.lastModified = *modified;
+    r.validators = r.validators.Sendable();
+
+    if (const std::string* control = header("cache-control")) {
+        std::optional<double> maxAge;
+        bool revalidate = false;
+        std::string_view rest = *control;
+        while (!rest.empty()) {
+            const auto comma = rest.find(',');
+            const std::string_view part = Trim(rest.substr(0, comma));
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            const auto equals = part.find('=');
+            const std::string directive = Lower(Trim(part.substr(0, equals)));
+            if (directive == "no-cache" || directive == "no-store") revalidate = true;
+            // The smallest one wins should a header be repeated.
+            if (directive == "max-age" && equals != std::string_view::npos)
+                if (auto seconds = Seconds(part.substr(equals + 1)))
+                    maxAge = maxAge ? std::min(*maxAge, *seconds) : *seconds;
+        }
+        if (revalidate) {
+            r.maxAgeSeconds = 0.0;
+        } else if (maxAge) {
+            // A cache in between has already held the answer this long.
+            const double age = header("age") ? Seconds(*header("age")).value_or(0) : 0;
+            r.maxAgeSeconds = std::max(0.0, *maxAge - age);
+        }
+    }
+
+    if (const std::string* retry = header("retry-after")) {
+        if (auto seconds = Seconds(*retry)) {
+            r.retryAfterSeconds = seconds;
+        } else if (auto at = Date(*retry)) {
+            // Against the server's own clock when it says what its clock reads.
+            const std::optional<double> now = header("date") ? Date(*header("date")) : std::nullopt;
+            const double from = now ? *now : static_cast<double>(std::time(nullptr));
+            r.retryAfterSeconds = std::clamp(*at - from, 0.0, kMaxServerWaitSeconds);
+        }
+    }
+}
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -188,7 +317,11 @@ long Millis(double seconds) {
     return std::max(1L, static_cast<long>(std::ceil(std::min(seconds, 3600.0) * 1000)));
 }
 
-WebResponse FetchHttp(const std::string& url, const WebRequestSettings& settings, const std::atomic<bool>* stop) {
+WebResponse Classify(CURLcode code, long status, const std::string& why, bool conditional, Transfer& t,
+                     const WebRequestSettings& settings);
+
+WebResponse FetchHttp(const std::string& url, const WebRequestSettings& settings, const std::atomic<bool>* stop,
+                      const Validators& ifChanged) {
     if (!CurlReady()) return Fail(WebResult::ConnectionError, "libcurl did not start");
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
     if (!easy) return Fail(WebResult::ConnectionError, "libcurl could not make a request");
@@ -220,12 +353,34 @@ WebResponse FetchHttp(const std::string& url, const WebRequestSettings& settings
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Progress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "horror-webrequests/1");
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CollectHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+
+    // The kept validators go back out as request headers: only values that cannot break the
+    // request's head are sent.
+    const Validators since = ifChanged.Sendable();
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> conditions(nullptr, &curl_slist_free_all);
+    auto add = [&conditions](const std::string& line) {
+        if (curl_slist* grown = curl_slist_append(conditions.get(), line.c_str())) {
+            conditions.release();
+            conditions.reset(grown);
+        }
+    };
+    if (!since.etag.empty()) add("If-None-Match: " + since.etag);
+    if (!since.lastModified.empty()) add("If-Modified-Since: " + since.lastModified);
+    if (conditions) curl_easy_setopt(h, CURLOPT_HTTPHEADER, conditions.get());
 
     const CURLcode code = curl_easy_perform(h);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     const std::string why = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(code));
+    WebResponse r = Classify(code, status, why, !since.empty(), t, settings);
+    ReadCacheHeaders(t.headers, r);
+    return r;
+}
 
+WebResponse Classify(CURLcode code, long status, const std::string& why, bool conditional, Transfer& t,
+                     const WebRequestSettings& settings) {
     switch (code) {
         case CURLE_OK: break;
         case CURLE_TOO_MANY_REDIRECTS:
@@ -249,10 +404,17 @@ WebResponse FetchHttp(const std::string& url, const WebRequestSettings& settings
         case CURLE_ABORTED_BY_CALLBACK: return Fail(WebResult::ConnectionError, "stopped: the run is ending", status);
         default: return Fail(WebResult::ConnectionError, why, status);
     }
-    if (status < 200 || status >= 300) return Fail(WebResult::ProtocolError, "HTTP " + std::to_string(status), status);
     WebResponse r;
-    r.result = WebResult::Success;
     r.status = status;
+    if (status == 304) {
+        // Only an answer to the question we asked; unasked, it names no body we have.
+        if (!conditional) return Fail(WebResult::ProtocolError, "HTTP 304 to a request that named no version", status);
+        r.result = WebResult::Success;
+        r.notModified = true;
+        return r;
+    }
+    if (status < 200 || status >= 300) return Fail(WebResult::ProtocolError, "HTTP " + std::to_string(status), status);
+    r.result = WebResult::Success;
     r.body = std::move(t.body);
     return r;
 }
@@ -337,7 +499,7 @@ bool ApplyWebRequestSettings(const nlohmann::json& json, WebRequestSettings& set
 }
 
 WebResponse FetchBlocking(const std::string& url, const WebRequestSettings& settings,
-                          std::shared_ptr<const std::atomic<bool>> stop) {
+                          std::shared_ptr<const std::atomic<bool>> stop, const Validators& ifChanged) {
     // An empty link is what the promotion asks for before any remote value was ever stored.
     if (url.empty()) return Fail(WebResult::ConnectionError, "empty link");
     if (url.size() > kMaxLinkLength) return Fail(WebResult::ConnectionError, "link too long");
@@ -357,7 +519,7 @@ WebResponse FetchBlocking(const std::string& url, const WebRequestSettings& sett
         return Fail(WebResult::ConnectionError, "unsupported scheme \"" + scheme + "\" (http, https and file only)");
     if (rest.rfind("//", 0) != 0 || rest.size() == 2 || rest[2] == '/' || rest[2] == '?' || rest[2] == '#')
         return Fail(WebResult::ConnectionError, "malformed link: no host");
-    return FetchHttp(url, settings, stop.get());
+    return FetchHttp(url, settings, stop.get(), ifChanged);
 }
 
 // ---- the service ----
@@ -410,17 +572,82 @@ void WebRequests::GetText(const std::string& url, std::function<void(WebResponse
 }
 
 void WebRequests::GetPicture(const std::string& url, std::function<void(PictureResponse)> done) {
-    engine_.log().Info("WebRequests: GET " + Printable(url));
     engine::Engine* engine = &engine_;
-    engine_.background().Run<PictureResponse>(
+    const bool kept = kept_ && kept_->url == url;
+    const double now = engine_.time().unscaledTime;
+    // Still current by the server's own word: there is nothing to ask. The answer still comes
+    // through the background work, so it lands on the same frame a request's would.
+    if (kept && now < kept_->currentUntil) {
+        engine_.log().Info("WebRequests: GET " + Printable(url) + " (kept, still current)");
+        PictureResponse cached;
+        cached.result = WebResult::Success;
+        cached.texture = kept_->texture;
+        cached.notModified = true;
+        const double left = kept_->currentUntil - now;
+        engine_.background().Run<PictureResponse>(
+            engine_.time().frameCount, [cached] { return cached; },
+            [engine, url, left, done = std::move(done)](PictureResponse r) {
+                engine->log().Info("WebRequests: " + Printable(url) + ": Success (still current for " +
+                                   std::to_string(std::llround(left)) + " s; no request)");
+                if (done) done(std::move(r));
+            });
+        return;
+    }
+
+    engine_.log().Info("WebRequests: GET " + Printable(url));
+    const Validators since = kept ? kept_->validators : Validators{};
+    std::shared_ptr<const engine::Texture> texture = kept ? kept_->texture : nullptr;
+    // What the worker hands back: the picture, and what the answer's headers said about it.
+    struct Fetched {
+        PictureResponse picture;
+        Validators validators;
+        std::optional<double> maxAge;
+    };
+    std::weak_ptr<int> alive = alive_;
+    engine_.background().Run<Fetched>(
         engine_.time().frameCount,
-        [url, s = settings_, stop = engine_.background().StopFlag()] {
-            return DecodePicture(FetchBlocking(url, s, stop), s);
+        [url, s = settings_, stop = engine_.background().StopFlag(), since, texture] {
+            WebResponse response = FetchBlocking(url, s, stop, since);
+            Fetched out;
+            out.validators = response.validators;
+            out.maxAge = response.maxAgeSeconds;
+            if (response.notModified) {
+                // The version we hold is the current one: no body came and nothing is decoded.
+                out.picture.result = WebResult::Success;
+                out.picture.status = response.status;
+                out.picture.texture = texture;
+                out.picture.notModified = true;
+            } else {
+                out.picture = DecodePicture(std::move(response), s);
+            }
+            return out;
         },
-        [engine, url, done = std::move(done)](PictureResponse r) {
-            engine->log().Info(Outcome(url, r.result, r.status, r.error));
-            if (done) done(std::move(r));
+        [this, alive, engine, url, done = std::move(done)](Fetched f) {
+            std::string line = Outcome(url, f.picture.result, f.picture.status, f.picture.error);
+            if (f.picture.notModified) line += ": not modified, the kept picture stays";
+            engine->log().Info(line);
+            if (alive.lock()) Keep(url, f.validators, f.maxAge, f.picture);
+            if (done) done(std::move(f.picture));
         });
+}
+
+void WebRequests::Keep(const std::string& url, const Validators& validators, std::optional<double> maxAge,
+                       const PictureResponse& picture) {
+    // A failure says nothing about the version we hold: it stays for the next try.
+    if (picture.result != WebResult::Success || !picture.texture) return;
+    const bool same = kept_ && kept_->url == url;
+    // A 304 need not repeat the validators: the ones we sent still name the version.
+    const Validators names = validators.empty() && same && picture.notModified ? kept_->validators : validators;
+    if (names.empty() && !(maxAge && *maxAge > 0)) {
+        kept_.reset();
+        return;
+    }
+    KeptPicture next;
+    next.url = url;
+    next.validators = names;
+    next.texture = picture.texture;
+    next.currentUntil = maxAge ? engine_.time().unscaledTime + *maxAge : -1;
+    kept_ = std::move(next);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -24,8 +25,9 @@ enum class WebResult {
     // No answer: refused, unreachable, no such host, timed out, cut off, stopped; a malformed or
     // empty link, a scheme other than http, https and file; a file that is missing or unreadable.
     ConnectionError,
-    // The server answered with an error status (4xx, 5xx) or a redirect it did not complete,
-    // redirected too often or to a link that is not http or https, or did not speak HTTP.
+    // The server answered with an error status (4xx, 5xx), a redirect it did not complete or a
+    // 304 to a request that named no version, redirected too often or to a link that is not
+    // http or https, or did not speak HTTP.
     ProtocolError,
     // An answer came but could not be used: over the size cap (counted, or declared up front),
     // not a PNG or JPEG, a broken picture, a picture over the side limit or of no size.
@@ -52,11 +54,43 @@ struct WebRequestSettings {
 // False when anything was refused.
 bool ApplyWebRequestSettings(const nlohmann::json& json, WebRequestSettings& settings, engine::Log& log);
 
+// What names one version of a resource, as its server sent it: the "ETag" and "Last-Modified"
+// headers as they came (quotes and a weak "W/" included), to be sent back in "If-None-Match" and
+// "If-Modified-Since". A value that is not printable ASCII, or longer than kMaxBytes, is dropped
+// as if the header had not come: it goes back out in a request header.
+struct Validators {
+    std::string etag;
+    std::string lastModified;
+
+    static constexpr std::size_t kMaxBytes = 256;
+    bool empty() const { return etag.empty() && lastModified.empty(); }
+    bool operator==(const Validators&) const = default;
+    // The same with any value that could not be sent back removed.
+    Validators Sendable() const;
+};
+
+// The longest wait a server's headers can ask of us (Cache-Control max-age, Retry-After); a
+// longer one is taken as this, so a slip on the server cannot silence a client for weeks.
+inline constexpr double kMaxServerWaitSeconds = 86400;
+
 struct WebResponse {
     WebResult result = WebResult::ConnectionError;
     long status = 0;    // the HTTP status of the last answer; 0 for file links and no answer
     std::string error;  // what went wrong, for a log line; empty on success
     std::string body;
+    // A success that is a 304 to a conditional request: the version the request named is still
+    // the current one, and there is no body.
+    bool notModified = false;
+
+    // Read from the last answer's headers, on success and failure alike (http and https only).
+    Validators validators;
+    // How long the answer stays current from now: Cache-Control max-age less the Age a cache
+    // in between has held it; 0 for no-cache or no-store; unset without either. At most
+    // kMaxServerWaitSeconds.
+    std::optional<double> maxAgeSeconds;
+    // Retry-After in seconds, given as seconds or as a date (taken against the answer's own
+    // Date, so a client's wrong clock does not matter). At most kMaxServerWaitSeconds.
+    std::optional<double> retryAfterSeconds;
 };
 
 struct PictureResponse {
@@ -64,6 +98,9 @@ struct PictureResponse {
     long status = 0;
     std::string error;
     std::shared_ptr<const engine::Texture> texture;  // set on success only
+    // The success came without decoding anything: a 304, or a picture still current by its
+    // max-age. `texture` is then the very texture the earlier success gave.
+    bool notModified = false;
 };
 
 // One GET, blocking: http and https through libcurl (redirects followed only to http and
@@ -72,8 +109,12 @@ struct PictureResponse {
 // for a 2xx answer or a readable regular file, within maxBodyBytes. For worker threads (inside
 // Background work), never the main loop. `stop`, when given, is polled so that a run that ends
 // does not wait for a slow server.
+//
+// With `ifChanged` (http and https only), the request is conditional: it sends "If-None-Match"
+// and "If-Modified-Since" with what was kept, and a 304 answer is a success with `notModified`
+// set and no body. A 304 to a request that named no version is a protocol error.
 WebResponse FetchBlocking(const std::string& url, const WebRequestSettings& settings,
-                          std::shared_ptr<const std::atomic<bool>> stop = nullptr);
+                          std::shared_ptr<const std::atomic<bool>> stop = nullptr, const Validators& ifChanged = {});
 // Decodes a PNG or JPEG body (told by its signature bytes) into four channels; the size is read
 // from the header and checked against maxPictureSide before anything is decoded. A response
 // that is not a success passes through unchanged, without a texture.
@@ -92,11 +133,30 @@ public:
     const WebRequestSettings& settings() const { return settings_; }
 
     void GetText(const std::string& url, std::function<void(WebResponse)> done);
+    // The last picture decoded from an http(s) link is kept with its validators and max-age.
+    // Asked for again, it is not asked of the server at all while its max-age lasts (logged as
+    // "WebRequests: <link>: Success (still current for N s; no request)"), and after that the
+    // request is conditional: a 304 gives back the kept texture without decoding. A failure
+    // keeps it for the next try; a success that names no version and no max-age forgets it.
     void GetPicture(const std::string& url, std::function<void(PictureResponse)> done);
 
 private:
+    struct KeptPicture {
+        std::string url;
+        Validators validators;
+        std::shared_ptr<const engine::Texture> texture;
+        double currentUntil = -1;  // unscaled seconds; -1 when it must be asked for
+    };
+    // After a completed picture request: what to keep for the next one.
+    void Keep(const std::string& url, const Validators& validators, std::optional<double> maxAge,
+              const PictureResponse& picture);
+
     engine::Engine& engine_;
     WebRequestSettings settings_;
+    std::optional<KeptPicture> kept_;
+    // Completions capture a weak copy: the kept picture belongs to this service, and a test may
+    // put a new service in place while requests of the old one are under way.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace platform

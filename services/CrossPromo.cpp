@@ -89,13 +89,17 @@ engine::Routine CrossPromo::GetListOfLinksOfImages(std::string link) {
         case platform::WebResult::Success: {
             if (!response.texture) break;  // the facility promises one on success; nothing to show without
             LinkRefreshMultiplier = 1;
-            internetImage = response.texture;
-            auto sprite = std::make_shared<engine::Sprite>();
-            sprite->texture = internetImage;
-            sprite->rect =
-                engine::Rect{0, 0, static_cast<float>(internetImage->width), static_cast<float>(internetImage->height)};
-            sprite->pivot = engine::Vec2{0.5f, 0.5f};
-            CPSprite = std::move(sprite);
+            // An unchanged picture (a 304) comes back as the very texture we hold: its sprite
+            // stays, so the icon is not handed a new picture every few seconds.
+            if (response.texture != internetImage || !CPSprite) {
+                internetImage = response.texture;
+                auto sprite = std::make_shared<engine::Sprite>();
+                sprite->texture = internetImage;
+                sprite->rect = engine::Rect{0, 0, static_cast<float>(internetImage->width),
+                                            static_cast<float>(internetImage->height)};
+                sprite->pivot = engine::Vec2{0.5f, 0.5f};
+                CPSprite = std::move(sprite);
+            }
             // Without a target there is nothing to open: keep fetching until one is stored.
             if (GameID != kNothing)
                 ProcessTextData();

@@ -37,6 +37,7 @@ struct Remote : gametest::Game {
             settings.location = file.string();
         }
         settings.realtimeIntervalSeconds = 1;
+        settings.realtimeJitter = 0;  // reads on the dot; the jitter has tests of its own
         Write(file, "{}");
         service = &engine.services().Emplace<RemoteConfigService>(engine, settings);
     }
@@ -349,6 +350,7 @@ TEST(RemoteConfigSettingsTest, GoodValuesApplyAndBadOnesAreLoggedAndRefused) {
     EXPECT_TRUE(platform::ApplyRemoteConfigSettings(
         nlohmann::json::parse(R"({"dependency_status": "UnavailableMissing", "check_latency_ms": 20,
             "source": "https://config.example.com/game.json", "realtime_interval_seconds": 30,
+            "realtime_jitter": 0.1, "max_backoff_seconds": 600, "seed": 42,
             "max_body_bytes": 1000, "max_key_bytes": 64, "max_text_bytes": 500})"),
         s, log));
     EXPECT_EQ(s.dependencyStatus, DependencyStatus::UnavailableMissing);
@@ -356,6 +358,9 @@ TEST(RemoteConfigSettingsTest, GoodValuesApplyAndBadOnesAreLoggedAndRefused) {
     EXPECT_EQ(s.source, RemoteSourceKind::Http);
     EXPECT_EQ(s.location, "https://config.example.com/game.json");
     EXPECT_EQ(s.realtimeIntervalSeconds, 30);
+    EXPECT_EQ(s.realtimeJitter, 0.1);
+    EXPECT_EQ(s.maxBackoffSeconds, 600);
+    EXPECT_EQ(s.seed, 42u);
     EXPECT_EQ(s.maxBodyBytes, 1000u);
     EXPECT_EQ(s.maxKeyBytes, 64u);
     EXPECT_EQ(s.maxTextBytes, 500u);
@@ -370,8 +375,12 @@ TEST(RemoteConfigSettingsTest, GoodValuesApplyAndBadOnesAreLoggedAndRefused) {
         {R"({"source": "ftp://example.com/x.json"})", "\"source\" must be"},
         {R"({"source": "file:"})", "\"source\" must be"},
         {R"({"source": 5})", "\"source\" must be"},
-        {R"({"realtime_interval_seconds": 0})", "must be a number of seconds from 1 to 86400"},
-        {R"({"realtime_interval_seconds": null})", "must be a number of seconds"},
+        {R"({"realtime_interval_seconds": 0})", "must be a number from 1 to 86400"},
+        {R"({"realtime_interval_seconds": null})", "must be a number from 1"},
+        {R"({"realtime_jitter": 0.6})", "\"realtime_jitter\" must be a number from 0 to 0.5"},
+        {R"({"max_backoff_seconds": 0})", "\"max_backoff_seconds\" must be a number from 1 to 86400"},
+        {R"({"seed": -1})", "\"seed\" must be a whole number"},
+        {R"({"seed": 1.5})", "\"seed\" must be a whole number"},
         {R"({"max_body_bytes": 1e12})", "\"max_body_bytes\" must be a whole number"},
         {R"({"max_text_bytes": 0})", "\"max_text_bytes\" must be a whole number"},
         {R"({"sauce": "file"})", "unknown setting \"sauce\""},
@@ -387,6 +396,9 @@ TEST(RemoteConfigSettingsTest, GoodValuesApplyAndBadOnesAreLoggedAndRefused) {
         EXPECT_EQ(kept.source, s.source) << c.json;
         EXPECT_EQ(kept.location, s.location) << c.json;
         EXPECT_EQ(kept.realtimeIntervalSeconds, s.realtimeIntervalSeconds) << c.json;
+        EXPECT_EQ(kept.realtimeJitter, s.realtimeJitter) << c.json;
+        EXPECT_EQ(kept.maxBackoffSeconds, s.maxBackoffSeconds) << c.json;
+        EXPECT_EQ(kept.seed, s.seed) << c.json;
         EXPECT_EQ(kept.maxBodyBytes, s.maxBodyBytes) << c.json;
         EXPECT_EQ(kept.maxTextBytes, s.maxTextBytes) << c.json;
     }

@@ -60,6 +60,16 @@ std::string WriteFile(const std::filesystem::path& path, const std::string& byte
     return path.string();
 }
 
+// A response as a request would hand it over, with nothing from its headers.
+platform::WebResponse Answer(WebResult result, long status, std::string error, std::string body) {
+    platform::WebResponse r;
+    r.result = result;
+    r.status = status;
+    r.error = std::move(error);
+    r.body = std::move(body);
+    return r;
+}
+
 platform::WebRequestSettings TestSettings() {
     platform::WebRequestSettings s;
     s.maxBodyBytes = 1024 * 1024;
@@ -210,8 +220,7 @@ TEST(WebRequestTest, OnlySoundPngAndJpegPicturesWithinTheSideLimitDecode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const platform::PictureResponse r =
-            platform::DecodePicture(platform::WebResponse{WebResult::Success, 200, "", c.body}, {});
+        const platform::PictureResponse r = platform::DecodePicture(Answer(WebResult::Success, 200, "", c.body), {});
         EXPECT_EQ(r.status, 200);
         if (c.why.empty()) {
             EXPECT_EQ(r.result, WebResult::Success) << r.error;
@@ -224,7 +233,7 @@ TEST(WebRequestTest, OnlySoundPngAndJpegPicturesWithinTheSideLimitDecode) {
     }
     // A failed request passes through as it was.
     const platform::PictureResponse failed =
-        platform::DecodePicture(platform::WebResponse{WebResult::ProtocolError, 404, "HTTP 404", "not found"}, {});
+        platform::DecodePicture(Answer(WebResult::ProtocolError, 404, "HTTP 404", "not found"), {});
     EXPECT_EQ(failed.result, WebResult::ProtocolError);
     EXPECT_EQ(failed.status, 404);
     EXPECT_EQ(failed.error, "HTTP 404");
@@ -327,6 +336,170 @@ TEST(WebRequestTest, TheServiceCompletesOnTheMainLoopOnTheNextFrame) {
     game.Step();
     EXPECT_TRUE(log.Contains("WebRequests: GET http://127.0.0.1/\\x0afake line"));
     EXPECT_EQ(log.Count("\nfake line"), 0u);
+}
+
+// ---- Conditional requests and the headers that say when to ask again ----
+
+TEST(WebRequestTest, AConditionalRequestIsAnswered304AndTheCacheHeadersAreRead) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.ok());
+    using Reply = LoopbackHttpServer::Reply;
+    const std::string modified = "Tue, 14 Nov 2023 22:13:20 GMT";
+    // A CDN's copy: current for 300 s, of which it has held it 40.
+    server.Route("/config.json",
+                 Reply{200, {{"Cache-Control", "public, max-age=300"}, {"Age", "40"}}, "{}", "\"v1\"", modified});
+    server.Route("/revalidate", Reply{200, {{"Cache-Control", "max-age=60, no-cache"}}, "x", "\"n\""});
+    server.Route("/busy", Reply{429, {{"Retry-After", "120"}}, "slow down"});
+    // A date half a minute past the server's own clock, whatever ours reads.
+    server.Route(
+        "/down",
+        Reply{503, {{"Retry-After", "Tue, 14 Nov 2023 22:14:20 GMT"}, {"Date", "Tue, 14 Nov 2023 22:13:50 GMT"}}, ""});
+    server.Route("/for-ever", Reply{200, {{"Cache-Control", "max-age=99999999999"}, {"Retry-After", "soon"}}, "x"});
+    server.Route("/unasked", Reply{304, {}, ""});
+    server.Route("/long-tag", Reply{200, {}, "x", "\"" + std::string(300, 't') + "\""});
+
+    struct Case {
+        const char* name;
+        std::string path;
+        platform::Validators since;
+        WebResult result;
+        long status;
+        bool notModified;
+        std::string body;
+        platform::Validators validators;
+        std::optional<double> maxAge, retryAfter;
+    };
+    const platform::Validators v1{"\"v1\"", modified};
+    const std::vector<Case> cases = {
+        {"first read", "/config.json", {}, WebResult::Success, 200, false, "{}", v1, 260, {}},
+        {"the tag still matches", "/config.json", v1, WebResult::Success, 304, true, "", v1, 260, {}},
+        {"the date alone matches", "/config.json", {"", modified}, WebResult::Success, 304, true, "", v1, 260, {}},
+        {"an old tag", "/config.json", {"\"v0\"", ""}, WebResult::Success, 200, false, "{}", v1, 260, {}},
+        // A kept value that would break the request's head is not sent: the request is plain.
+        {"a tag with a line break",
+         "/config.json",
+         {"\"v1\"\r\nX-Injected: 1", ""},
+         WebResult::Success,
+         200,
+         false,
+         "{}",
+         v1,
+         260,
+         {}},
+        {"no-cache", "/revalidate", {}, WebResult::Success, 200, false, "x", {"\"n\"", ""}, 0, {}},
+        {"429 with seconds", "/busy", {}, WebResult::ProtocolError, 429, false, "", {}, {}, 120},
+        {"503 with a date", "/down", {}, WebResult::ProtocolError, 503, false, "", {}, {}, 30},
+        {"a year's max-age",
+         "/for-ever",
+         {},
+         WebResult::Success,
+         200,
+         false,
+         "x",
+         {},
+         platform::kMaxServerWaitSeconds,
+         {}},
+        {"a 304 nobody asked for", "/unasked", {}, WebResult::ProtocolError, 304, false, "", {}, {}, {}},
+        {"a tag too long to send back", "/long-tag", {}, WebResult::Success, 200, false, "x", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::WebResponse r = platform::FetchBlocking(server.Url(c.path), TestSettings(), nullptr, c.since);
+        EXPECT_EQ(r.result, c.result) << r.error;
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.notModified, c.notModified);
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(r.validators, c.validators);
+        EXPECT_EQ(r.maxAgeSeconds, c.maxAge);
+        EXPECT_EQ(r.retryAfterSeconds, c.retryAfter);
+    }
+    // What the server was asked: only the clean validators went out, each in its own header.
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), cases.size());
+    EXPECT_EQ(requests[1].headers.at("if-none-match"), "\"v1\"");
+    EXPECT_EQ(requests[1].headers.at("if-modified-since"), modified);
+    EXPECT_FALSE(requests[2].headers.contains("if-none-match"));
+    EXPECT_FALSE(requests[4].headers.contains("if-none-match"));
+    EXPECT_FALSE(requests[4].headers.contains("x-injected"));
+    EXPECT_FALSE(requests[0].headers.contains("if-none-match"));
+}
+
+// The promotion asks for its picture every few seconds while it names no game: each of those
+// must cost a 304 at most, and never a second decode.
+TEST(WebRequestTest, APictureThatHasNotChangedComesBackAsTheTextureAlreadyDecoded) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.ok());
+    using Reply = LoopbackHttpServer::Reply;
+    server.Route("/icon.png", Reply{200, {}, Png(3, 2), "\"p1\""});
+    gametest::Game game;
+    auto& web = game.engine.services().Get<platform::WebRequests>();
+    auto get = [&] {
+        std::optional<platform::PictureResponse> got;
+        web.GetPicture(server.Url("/icon.png"), [&](platform::PictureResponse r) { got = std::move(r); });
+        game.Step();
+        EXPECT_TRUE(got.has_value());
+        return got.value_or(platform::PictureResponse{});
+    };
+    const platform::PictureResponse first = get();
+    ASSERT_EQ(first.result, WebResult::Success);
+    EXPECT_FALSE(first.notModified);
+    const platform::PictureResponse again = get();
+    EXPECT_EQ(again.result, WebResult::Success);
+    EXPECT_TRUE(again.notModified);
+    EXPECT_EQ(again.status, 304);
+    EXPECT_EQ(again.texture, first.texture) << "the very texture, not a second decode";
+    EXPECT_TRUE(game.engine.log().Contains(engine::LogLevel::Info,
+                                           server.Url("/icon.png") + ": Success (HTTP 304): not modified"));
+
+    // A failure keeps it for the next try; a new version replaces it.
+    server.Route("/icon.png", Reply{503, {}, ""});
+    EXPECT_EQ(get().result, WebResult::ProtocolError);
+    server.Route("/icon.png", Reply{200, {}, Png(3, 2), "\"p1\""});
+    EXPECT_EQ(get().texture, first.texture);
+    server.Route("/icon.png", Reply{200, {}, Png(5, 5), "\"p2\""});
+    const platform::PictureResponse changed = get();
+    EXPECT_FALSE(changed.notModified);
+    ASSERT_NE(changed.texture, nullptr);
+    EXPECT_EQ(changed.texture->width, 5);
+
+    std::vector<int> statuses;
+    for (const auto& r : server.Requests()) statuses.push_back(r.status);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 304, 503, 304, 200}));
+    EXPECT_EQ(server.Requests()[3].headers.at("if-none-match"), "\"p1\"");
+}
+
+TEST(WebRequestTest, APictureStillCurrentByItsMaxAgeIsNotAskedForAtAll) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.ok());
+    using Reply = LoopbackHttpServer::Reply;
+    server.Route("/icon.png", Reply{200, {{"Cache-Control", "max-age=10"}}, Png(3, 2), "\"p1\""});
+    server.Route("/plain.png", Reply{200, {}, Png(2, 2)});
+    gametest::Game game;
+    auto& web = game.engine.services().Get<platform::WebRequests>();
+    std::vector<platform::PictureResponse> got;
+    auto get = [&](const std::string& path) {
+        web.GetPicture(server.Url(path), [&](platform::PictureResponse r) { got.push_back(std::move(r)); });
+        game.Step();
+    };
+    get("/icon.png");
+    game.Step(5 * gametest::kFramesPerSecond);
+    get("/icon.png");
+    EXPECT_EQ(server.requestCount(), 1) << "still current: no request";
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[1].notModified);
+    EXPECT_EQ(got[1].texture, got[0].texture);
+    EXPECT_TRUE(game.engine.log().Contains("Success (still current for 5 s; no request)"));
+    game.Step(5 * gametest::kFramesPerSecond);
+    get("/icon.png");
+    EXPECT_EQ(server.requestCount(), 2) << "past its max-age it is asked about again";
+    EXPECT_EQ(server.Requests()[1].status, 304);
+
+    // A picture that names no version and no max-age is not kept: asked again, it comes whole.
+    get("/plain.png");
+    get("/plain.png");
+    EXPECT_EQ(server.Requests()[3].status, 200);
+    EXPECT_FALSE(server.Requests()[3].headers.contains("if-none-match"));
+    EXPECT_NE(got[4].texture, got[3].texture);
 }
 
 }  // namespace

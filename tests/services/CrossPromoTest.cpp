@@ -136,6 +136,31 @@ TEST(CrossPromoTest, WithoutATargetThePictureIsFetchedAgainEveryFourSecondsAndNe
     EXPECT_EQ(game.IconPicture(), (std::pair<int, int>{0, 0}));
 }
 
+// The same loop against a web host that names its versions: after the first download every
+// read is a 304, and the picture on the icon stays the one decoded first.
+TEST(CrossPromoTest, WithoutATargetEachFetchOfAnUnchangedPictureIsA304ThatKeepsThePicture) {
+    testsupport::LoopbackHttpServer server;
+    ASSERT_TRUE(server.ok());
+    std::vector<unsigned char> rgba(8 * 8 * 4, 200);
+    std::string png;
+    stbi_write_png_to_func(&Append, &png, 8, 8, 4, rgba.data(), 8 * 4);
+    server.Route("/icon.png", testsupport::LoopbackHttpServer::Reply{200, {}, png, "\"icon-1\""});
+    PromoGame game;
+    game.Links(server.Url("/icon.png"), "NAN");
+    CrossPromo& promo = game.Place();
+    game.Run(1);
+    const auto texture = promo.internetImage;
+    const auto sprite = promo.CPSprite;
+    ASSERT_NE(texture, nullptr);
+    game.Run(12.5);
+    EXPECT_EQ(game.RetryDelays("Success"), (std::vector<double>{4, 4, 4}));
+    EXPECT_EQ(promo.internetImage, texture);
+    EXPECT_EQ(promo.CPSprite, sprite);
+    std::vector<int> statuses;
+    for (const auto& r : server.Requests()) statuses.push_back(r.status);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 304, 304, 304}));
+}
+
 TEST(CrossPromoTest, RepeatedFailuresBackOffToTwoHundredFiftySixSeconds) {
     struct Case {
         const char* name;

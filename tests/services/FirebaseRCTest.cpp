@@ -54,6 +54,7 @@ struct Remote : gametest::Game {
             settings.location = file.string();
         }
         settings.realtimeIntervalSeconds = 1;
+        settings.realtimeJitter = 0;
         Write(content);
         service = &engine.services().Emplace<platform::RemoteConfigService>(engine, settings);
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -24,7 +25,11 @@ namespace testsupport {
 // request per connection ("Connection: close"), served one after another on its own thread,
 // which the destructor stops and joins.
 //
-// Routes by path (the query is ignored). Besides the routes a test adds, it knows:
+// Routes by path (the query is ignored). A route with an entity tag or a date answers
+// conditional requests as a static host or a CDN does: a 304 with the same headers and no body
+// when "If-None-Match" names its tag (or, without that header, "If-Modified-Since" its date).
+// Every request is recorded with its headers (and, on the routes a test adds, its status and the
+// bytes each way), so a test can tell what a client costs the server. Besides the routes a test adds, it knows:
 //   /redirect/<n>       302 to /redirect/<n-1>; /redirect/0 answers 200 "arrived"
 //   /redirect-to-file   302 to file:///etc/hostname
 //   /garbage            bytes that are not HTTP at all, then close
@@ -34,9 +39,29 @@ namespace testsupport {
 class LoopbackHttpServer {
 public:
     struct Reply {
+        Reply() = default;
+        Reply(int status, std::vector<std::pair<std::string, std::string>> headers, std::string body,
+              std::string etag = {}, std::string lastModified = {})
+            : status(status),
+              headers(std::move(headers)),
+              body(std::move(body)),
+              etag(std::move(etag)),
+              lastModified(std::move(lastModified)) {}
+
         int status = 200;
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
+        // Sent as "ETag" and "Last-Modified" with the answer (and its 304s) when not empty.
+        std::string etag;
+        std::string lastModified;
+    };
+    // One request as the server saw it.
+    struct Request {
+        std::string path;
+        std::map<std::string, std::string> headers;  // lower-case names
+        int status = 0;                              // what it was answered
+        std::size_t bytesIn = 0;                     // the request's head
+        std::size_t bytesOut = 0;                    // the whole answer, head and body
     };
 
     LoopbackHttpServer() {
@@ -47,8 +72,8 @@ public:
         addr.sin_port = 0;
         socklen_t len = sizeof addr;
         if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listen_, 64) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-            ::pipe2(wake_, O_CLOEXEC) != 0) {
+            ::listen(listen_, SOMAXCONN) != 0 ||
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
             failed_ = true;
             return;
         }
@@ -80,6 +105,12 @@ public:
     }
     // Requests answered so far (every path).
     int requestCount() const { return requests_.load(); }
+    // Bytes of every answer so far, heads and bodies: what the host sends out.
+    std::size_t bytesSent() const { return bytesOut_.load(); }
+    std::vector<Request> Requests() const {
+        std::lock_guard lock(mutex_);
+        return log_;
+    }
 
 private:
     void Serve() {
@@ -126,8 +157,11 @@ private:
             case 200: return "OK";
             case 204: return "No Content";
             case 302: return "Found";
+            case 304: return "Not Modified";
             case 404: return "Not Found";
+            case 429: return "Too Many Requests";
             case 500: return "Internal Server Error";
+            case 503: return "Service Unavailable";
             default: return "Status";
         }
     }
@@ -139,10 +173,68 @@ private:
         return out;
     }
 
-    static void Send(int client, const Reply& reply) {
+    // The whole answer to `request` (a 304 when it holds the version), head and body.
+    static std::string Answer(const Reply& reply, const Request* request, int& status) {
         auto headers = reply.headers;
-        headers.emplace_back("Content-Length", std::to_string(reply.body.size()));
-        SendAll(client, Head(reply.status, headers) + reply.body);
+        if (!reply.etag.empty()) headers.emplace_back("ETag", reply.etag);
+        if (!reply.lastModified.empty()) headers.emplace_back("Last-Modified", reply.lastModified);
+        const bool current = reply.status == 200 && request != nullptr && Current(reply, *request);
+        status = current ? 304 : reply.status;
+        const std::string body = current ? std::string() : reply.body;
+        headers.emplace_back("Content-Length", std::to_string(body.size()));
+        return Head(status, headers) + body;
+    }
+    static void Send(int client, const Reply& reply) {
+        int status = 0;
+        SendAll(client, Answer(reply, nullptr, status));
+    }
+
+    // Whether the request already holds the route's version.
+    static bool Current(const Reply& reply, const Request& request) {
+        if (auto it = request.headers.find("if-none-match"); it != request.headers.end()) {
+            if (reply.etag.empty()) return false;
+            // A list of tags, any of which may match; "*" matches any version.
+            std::string list = it->second;
+            std::size_t from = 0;
+            while (from <= list.size()) {
+                std::size_t comma = list.find(',', from);
+                if (comma == std::string::npos) comma = list.size();
+                std::string tag = list.substr(from, comma - from);
+                tag.erase(0, tag.find_first_not_of(' '));
+                tag.erase(tag.find_last_not_of(' ') + 1);
+                if (tag == reply.etag || tag == "*") return true;
+                from = comma + 1;
+            }
+            return false;
+        }
+        if (auto it = request.headers.find("if-modified-since"); it != request.headers.end())
+            return !reply.lastModified.empty() && it->second == reply.lastModified;
+        return false;
+    }
+
+    static std::map<std::string, std::string> HeadersOf(const std::string& head) {
+        std::map<std::string, std::string> headers;
+        std::size_t line = head.find("\r\n");
+        while (line != std::string::npos) {
+            const std::size_t next = head.find("\r\n", line + 2);
+            if (next == std::string::npos || next == line + 2) break;
+            const std::string text = head.substr(line + 2, next - line - 2);
+            if (const auto colon = text.find(':'); colon != std::string::npos) {
+                std::string name = text.substr(0, colon);
+                for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                std::string value = text.substr(colon + 1);
+                value.erase(0, value.find_first_not_of(' '));
+                headers[name] = value;
+            }
+            line = next;
+        }
+        return headers;
+    }
+
+    void Record(Request request) {
+        bytesOut_ += request.bytesOut;
+        std::lock_guard lock(mutex_);
+        log_.push_back(std::move(request));
     }
 
     void Handle(int client) {
@@ -154,16 +246,22 @@ private:
         const auto end = start == std::string::npos ? start : head.find(' ', start + 1);
         std::string path = end == std::string::npos ? "/" : head.substr(start + 1, end - start - 1);
         if (const auto q = path.find('?'); q != std::string::npos) path.resize(q);
+        Request request{path, HeadersOf(head), 0, head.size(), 0};
 
         {
             std::unique_lock lock(mutex_);
             if (auto it = routes_.find(path); it != routes_.end()) {
                 const Reply reply = it->second;
                 lock.unlock();
-                Send(client, reply);
+                const std::string answer = Answer(reply, &request, request.status);
+                request.bytesOut = answer.size();
+                // Recorded before it goes: a client that has its answer must find it recorded.
+                Record(std::move(request));
+                SendAll(client, answer);
                 return;
             }
         }
+        Record(std::move(request));
         if (path.rfind("/redirect/", 0) == 0) {
             const int hops = std::atoi(path.c_str() + 10);
             if (hops <= 0)
@@ -195,9 +293,11 @@ private:
     int port_ = 0;
     bool failed_ = false;
     std::thread thread_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::map<std::string, Reply> routes_;
+    std::vector<Request> log_;
     std::atomic<int> requests_{0};
+    std::atomic<std::size_t> bytesOut_{0};
 };
 
 // A port on 127.0.0.1 on which nothing listens for as long as this lives: the socket is bound
