@@ -82,7 +82,8 @@ std::optional<std::string> Runner::ReadScriptFile(std::string& reason) const {
 
 bool Runner::LoadScript() {
     InputScript script;
-    if (options_.autoplay || options_.autoplayDefeat)
+    // The built-in round starts with the splash tap: a run that opens another scene leaves it to the bot.
+    if ((options_.autoplay || options_.autoplayDefeat) && StartScene().empty())
         script = InputScript::Parse(options_.sandbox ? autoplay::kSandboxText : autoplay::kRoundText);
     if (options_.autoplayPanels) script = InputScript::Parse(autoplay::kPanelsText);
     if (!options_.scriptPath.empty()) {
@@ -157,19 +158,29 @@ int Runner::Run() {
         const std::filesystem::path content =
             options_.contentDir.empty() ? scenes::level::DefaultContentDir() : options_.contentDir;
         auto levels = std::make_shared<const scenes::level::LevelSet>(scenes::level::LoadLevelSet(content));
-        for (const scenes::level::Problem& p : levels->problems) {
-            err_ << "horror: " << p.Text() << "\n";
-            engine.log().Error("Level file: " + p.Text());
-        }
-        scenes::RegisterGameScenes(engine, std::move(levels));
+        auto fixed = std::make_shared<const scenes::level::FixedLevelSet>(scenes::level::LoadFixedLevelSet(content));
+        for (const auto* problems : {&levels->problems, &fixed->problems})
+            for (const scenes::level::Problem& p : *problems) {
+                err_ << "horror: " << p.Text() << "\n";
+                engine.log().Error("Level file: " + p.Text());
+            }
+        scenes::RegisterGameScenes(engine, std::move(levels), {std::move(fixed), options_.fixedLevel});
     }
     if (engine.SceneCount() == 0) {
         err_ << "horror: there is no scene to play\n";
         engine.log().SetListener({});
         return kExitFailed;
     }
+    const int first = StartScene().empty() ? 0 : engine.SceneIndex(StartScene());
+    if (first < 0) {
+        err_ << "horror: there is no scene named \"" << StartScene() << "\" (the scenes:";
+        for (int i = 0; i < engine.SceneCount(); ++i) err_ << (i ? ", \"" : " \"") << engine.SceneNameAt(i) << "\"";
+        err_ << "); nothing was run\n";
+        engine.log().SetListener({});
+        return kExitUsage;
+    }
 
-    engine.LoadSceneNow(0);
+    engine.LoadSceneNow(first);
     const std::size_t unplayed = Loop();
 
     int code = kExitOk;
@@ -198,10 +209,14 @@ std::size_t Runner::Loop() {
         if (trace_) trace_->Line(frameTime, "input", InputScript::Describe(event));
     };
     std::optional<LevelBot> bot;
-    if ((options_.autoplay || options_.autoplayDefeat) && !options_.sandbox) {
+    if ((options_.autoplay || options_.autoplayDefeat || options_.autoplayReplay) && !options_.sandbox) {
         BotSettings settings;
         if (options_.autoplayDefeat) {
             settings.fight = false;
+            settings.skipCutscene = true;
+        }
+        if (options_.autoplayReplay) {
+            settings.pauseRound = true;
             settings.skipCutscene = true;
         }
         bot.emplace(settings, [this, &frameTime](std::string_view line) {
@@ -218,6 +233,11 @@ std::size_t Runner::Loop() {
         if (player.quitFed() || (bot && bot->done())) engine.app().Quit();
     }
     return player.remaining();
+}
+
+std::string Runner::StartScene() const {
+    if (!options_.startScene.empty()) return options_.startScene;
+    return options_.autoplayReplay ? "Loading" : "";
 }
 
 void Runner::Say(std::string_view text) {

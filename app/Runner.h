@@ -46,6 +46,14 @@ struct RunnerOptions {
     std::filesystem::path checkLevel;
     // The player sandbox instead of the game's scenes.
     bool sandbox = false;
+    // The scene the run opens, by name, instead of the first of the build order (the splash).
+    // Empty: the splash; --autoplay-replay alone opens "Loading".
+    std::string startScene;
+    // The level "MainGame" plays, from 1 (its scene setting `currentLevel`).
+    int fixedLevel = 1;
+    // The pause round of the fixed levels: into "MainGame" through "Loading", the pause screen's
+    // replay (through "Loading" again) and its main menu.
+    bool autoplayReplay = false;
     // Seconds since 1970 at the start of the run; the wall clock when not given. Fixing it
     // makes a run reproducible byte for byte.
     std::optional<double> calendar;
@@ -88,6 +96,8 @@ private:
     // Runs the frames; returns how many script events were left unplayed.
     std::size_t Loop();
     void Say(std::string_view text);
+    // The scene the run opens by name; empty for the first of the build order.
+    std::string StartScene() const;
 
     RunnerOptions options_;
     std::ostream& out_;

@@ -27,7 +27,10 @@ void Checkpoints::OnTriggerEnter(const engine::Contact& contact) {
     }
     GameManager* manager = gm.Get();
     if (manager == nullptr) return;
-    if (manager->noOfEnemies != manager->enemiesKilled) {
+    // At least as many kills as enemies, not exactly as many: level 1 counts one kill before the
+    // first shot, so a player who kills every one of its monsters is one over, and must not be
+    // shut out of the level's end for it.
+    if (manager->enemiesKilled < manager->noOfEnemies) {
         engine().log().Info(name + " (final) waits: " + std::to_string(manager->enemiesKilled) + " of " +
                             std::to_string(manager->noOfEnemies) + " enemies down");
         return;

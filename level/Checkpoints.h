@@ -9,9 +9,10 @@ class GameManager;
 // One checkpoint of a fixed level: a trigger volume under the level's "Checkpoints", with a
 // minimap item whose marker it removes when the player passes it. A checkpoint goes at once
 // (CollisionDetection then brings up the next child); the one tagged "FinalCheckpoint" acts only
-// once every enemy of the level is dead, and then starts the level's completion (once), brings up
-// level 1's reunion and goes 3 s later. While an enemy lives, walking into it does nothing: the
-// player has to come out and go in again.
+// once the kills have reached the level's enemy count (GameManager's count; level 1 starts one
+// kill up, so one of its monsters may live), and then starts the level's completion (once), brings
+// up level 1's reunion and goes 3 s later. Before that, walking into it does nothing: the player
+// has to come out and go in again.
 class Checkpoints : public engine::Component {
 public:
     static constexpr const char* kFinalTag = "FinalCheckpoint";

@@ -68,6 +68,8 @@ constexpr Vec2 kHintTextPosition{kReferenceWidth / 2, 560};
 constexpr TextLook kHintTitleLook{{0.95f, 0.85f, 0.6f, 1}, 56};
 constexpr TextLook kHintTextLook{{0.92f, 0.9f, 0.86f, 1}, 38};
 
+}  // namespace
+
 engine::Renderer& Dress(engine::GameObject& o, engine::Renderer::Shape shape, Vec3 size, const Look& look) {
     auto& r = o.AddComponent<engine::Renderer>();
     r.shape = shape;
@@ -78,7 +80,7 @@ engine::Renderer& Dress(engine::GameObject& o, engine::Renderer::Shape shape, Ve
     return r;
 }
 
-engine::Renderer& Plain(engine::GameObject& o, engine::Renderer::Shape shape, Vec3 size, Color color, float glow = 0) {
+engine::Renderer& Plain(engine::GameObject& o, engine::Renderer::Shape shape, Vec3 size, Color color, float glow) {
     return Dress(o, shape, size, {engine::Renderer::Surface::Plain, color, glow});
 }
 
@@ -125,6 +127,8 @@ void BuildAir(engine::Engine& engine, const LevelData& d, engine::GameObject& ro
     }
     if (!d.ambientSound.empty()) Loop(air, d.ambientSound, kAmbientClipSeconds, kAmbientVolume);
 }
+
+namespace {
 
 engine::GameObject& BuildEnemy(engine::Engine& engine, const Enemy& e, engine::GameObject& group) {
     engine::GameObject& o = engine.CreateObject(e.name, &group);

@@ -7,7 +7,6 @@
 #include "engine/UI.h"
 #include "level/DuskmoorPlayerHealth.h"
 #include "level/Interacter.h"
-#include "level/Jumpscare.h"
 #include "level/MainGameManager.h"
 #include "level/PlayerHealthManager.h"
 #include "level/TutorialManager.h"
@@ -17,6 +16,7 @@
 #include "progression/Initiate.h"
 #include "progression/ProgressKeys.h"
 #include "scenes/LevelBuilder.h"
+#include "scenes/LevelParts.h"
 #include "scenes/MainGameLevels.h"
 #include "scenes/PlayerRig.h"
 #include "scenes/ScreenParts.h"
@@ -82,9 +82,6 @@ constexpr Vec2 kSkipPosition{1780, 90};
 
 constexpr ImageLook kAttackEffectLook{"hit_overlay", {0.8f, 0, 0, 0.35f}, kFullScreen};
 constexpr ImageLook kDeathFaderLook{"death_overlay", {0, 0, 0, 0.85f}, kFullScreen};
-constexpr const char* kScareSprites[] = {"jumpscare_face", "jumpscare_hands", "jumpscare_girl"};
-constexpr const char* kScreamClip = "scream";
-constexpr float kScreamSeconds = 2.5f;
 constexpr const char* kLaughClip = "ghost_laugh";
 constexpr float kLaughSeconds = 2.2f;
 
@@ -122,20 +119,6 @@ void AddTween(engine::GameObject& o, const char* id, platform::TweenAnimation::K
         t.yoyo = true;
     }
     t.relative = kind != platform::TweenAnimation::Kind::Color && kind != platform::TweenAnimation::Kind::Scale;
-}
-
-void BuildJumpscare(engine::Engine& engine, engine::GameObject& canvas) {
-    engine::GameObject& object = engine.CreateObject("Jumpscare", &canvas);
-    auto& scare = object.AddComponent<Jumpscare>();
-    auto& scream = object.AddComponent<engine::AudioSource>();
-    scream.clip = engine::MakeClip(kScreamClip, kScreamSeconds);
-    scare.scream = engine::Ref<engine::AudioSource>(&scream);
-    for (std::size_t i = 0; i < std::size(kScareSprites); ++i) {
-        engine::GameObject& picture = FullScreen(engine, ("JumpScarePanel" + std::to_string(i + 1)).c_str(),
-                                                 {kScareSprites[i], Color::White(), kFullScreen}, &object);
-        picture.SetActive(false);
-        scare.jumpScarePanel.push_back(picture.ref());
-    }
 }
 
 // A level whose file could not be loaded is not started: the scene says so and offers the way

@@ -11,7 +11,17 @@ constexpr int kSecond = gametest::kFramesPerSecond;
 
 // Level 2 is played at once: its checkpoints come up as soon as the scene runs.
 struct Chain : FixedScene {
-    explicit Chain(Layout layout = {.level = 2, .checkpoints = 3, .monsters = 2}) : FixedScene(layout) { Step(2); }
+    // Level 1 is played as after its cutscene, once the tutorial has been gone through (it would
+    // stop the time).
+    explicit Chain(Layout layout = {.level = 2, .checkpoints = 3, .monsters = 2}) : FixedScene(layout) {
+        engine.store().SetInt("FirstPlay", 1);
+        Step(2);
+        if (layout.level == 1) {
+            gm->CutSceneEnded();
+            Player().SetActive(true);
+            Step(2);
+        }
+    }
     engine::GameObject& Checkpoint(int i) {
         return *Object("L" + std::to_string(layout.level) + "C" + std::to_string(i));
     }
@@ -23,7 +33,7 @@ struct Chain : FixedScene {
     void KillAll() {
         for (int i = 1; i <= layout.monsters; ++i) {
             Enemy2Movement& m = Monster(layout.level, i);
-            while (m.isAlive) {
+            for (int hit = 0; m.isAlive && hit < 100; ++hit) {
                 m.HealthChecker();
                 Step(kSecond / 2);
             }
@@ -102,15 +112,22 @@ TEST(FixedCheckpointTest, EnteringTheFinalCheckpointTwiceWithinItsThreeSecondsCo
 // Level 1 needs one kill fewer than it has monsters, and its final checkpoint brings the reunion.
 TEST(FixedCheckpointTest, LevelOnesFinalCheckpointBringsItsReunion) {
     Chain game(Layout{.level = 1, .checkpoints = 1, .monsters = 2});
-    game.gm->CutSceneEnded();
-    game.Player().SetActive(true);
-    game.Step(2);
     game.Monster(1, 1).healthEnemy = 0;
     game.Monster(1, 1).HealthChecker();
     game.WalkInto(1);
     EXPECT_EQ(game.Lines("LEVEL COMPLETE"), 1u) << "one of two monsters is enough in level 1";
     EXPECT_FALSE(game.Object("lastgirl")->activeSelf());
     EXPECT_TRUE(game.Shown("Ending1"));
+}
+
+// Level 1 counts one kill before the first shot: a player who kills all of its monsters is one
+// over the count and still finishes.
+TEST(FixedCheckpointTest, KillingEveryMonsterOfLevelOneStillFinishesIt) {
+    Chain game(Layout{.level = 1, .checkpoints = 1, .monsters = 2});
+    game.KillAll();
+    EXPECT_EQ(game.gm->enemiesKilled, 3);
+    game.WalkInto(1);
+    EXPECT_EQ(game.Lines("LEVEL COMPLETE"), 1u);
 }
 
 TEST(FixedCheckpointTest, OtherLevelsHaveNoReunion) {
