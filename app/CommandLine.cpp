@@ -102,7 +102,8 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         if (options_.autoplayReplay) return Fail("--autoplay-replay is a round of its own; give one built-in round");
     } else if (name == "autoplay-replay") {
         options_.autoplayReplay = true;
-        if (options_.autoplay || options_.autoplayPanels || options_.autoplayDefeat || options_.sandbox)
+        if (options_.sandbox) return Fail("--sandbox has one built-in round, --autoplay");
+        if (options_.autoplay || options_.autoplayPanels || options_.autoplayDefeat)
             return Fail("--autoplay-replay is a round of its own; give one built-in round");
     } else if (name == "scene") {
         options_.startScene = *value;

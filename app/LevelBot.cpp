@@ -53,10 +53,12 @@ constexpr float kStuckDistance = 0.4f;
 constexpr float kRunFrom = 6;
 // The fight.
 constexpr float kSightDistance = 32;
-constexpr float kFrontCone = 50;      // degrees either side: what is on screen
-constexpr float kShootWithin = 2.5f;  // degrees off the aim
-constexpr float kStandForEnemy = 12;  // without fighting: where the bot stops and waits
-constexpr float kKeepAimWithin = 4;   // a fixed level's pack: metres the aim may be farther than the nearest
+constexpr float kFrontCone = 50;       // degrees either side: what is on screen
+constexpr float kShootWithin = 2.5f;   // degrees off the aim
+constexpr float kStandForEnemy = 12;   // without fighting: where the bot stops and waits
+constexpr float kKeepAimWithin = 4;    // a fixed level's pack: metres the aim may be farther than the nearest
+constexpr float kStepOutDistance = 3;  // out of a fixed level's last checkpoint, to walk in again
+constexpr float kClearOfVolume = 1;    // beyond its edge: the body no longer touches it
 
 float Wrap(float degrees) {
     while (degrees > 180) degrees -= 360;
@@ -135,8 +137,10 @@ void LevelBot::Feed(engine::Engine& engine, double now) {
         pressed_ = false;
         plannedAt_ = -1;
         playingSince_ = -1;
+        pagesRead_ = 0;
         openingNoted_ = false;
         hunting_ = false;
+        steppingOut_ = false;
         leftFinal_ = true;
         fixedLevel_ = scene_ == fl::kSceneName;
         if (scene_ == ml::kSceneName || fixedLevel_) {
@@ -339,19 +343,34 @@ void LevelBot::Play(engine::Engine& engine, engine::GameObject& body, double now
                 leftFinal_ = false;
                 finalSince_ = now;
             }
-            // A fixed level ends there only once every monster is down: the screen does not darken.
-            if (fixedLevel_ && engine.Find("Fader") == nullptr && now - finalSince_ > settings_.finalPatienceSeconds &&
-                NearestFoe(engine, feet)) {
-                hunting_ = true;
+            // A fixed level ends there only once the monsters are down, and only on a walk in: the
+            // screen does not darken. The last ones are hunted down; with none left, out and in.
+            if (fixedLevel_ && engine.Find("Fader") == nullptr && now - finalSince_ > settings_.finalPatienceSeconds) {
                 leftFinal_ = true;
                 path_.clear();
-                Note("the level does not end: one of them still stands; going after it");
+                if (NearestFoe(engine, feet)) {
+                    hunting_ = true;
+                    Note("the level does not end: one of them still stands; going after it");
+                } else {
+                    steppingOut_ = true;
+                    Note("the level does not end; out of the checkpoint and in again");
+                }
             }
-            Release(engine);
-            return;
+            if (!steppingOut_) {
+                Release(engine);
+                return;
+            }
+        } else {
+            leftFinal_ = true;
+            // Clear of the volume with the whole body, so that walking in again is a new entry.
+            const bool clear = std::abs(local.x) > volume->size.x / 2 + kClearOfVolume ||
+                               std::abs(local.z) > volume->size.z / 2 + kClearOfVolume;
+            if (clear) steppingOut_ = false;
+            if (!steppingOut_) outside_ = feet;
         }
-        leftFinal_ = true;
     }
+    // Back the way it came in, a few steps past where it crossed in.
+    const engine::Vec3 target = steppingOut_ ? outside_ + (outside_ - goal).Normalized() * kStepOutDistance : goal;
 
     // Stuck against something: plan again, and after that sidestep a little.
     if (Flat(feet - progressFrom_) > kStuckDistance) {
@@ -364,7 +383,7 @@ void LevelBot::Play(engine::Engine& engine, engine::GameObject& body, double now
         plannedAt_ = -1;
         Note("stuck at (" + Metres(feet.x) + ", " + Metres(feet.z) + "); planning again");
     }
-    const std::optional<engine::Vec3> corner = Waypoint(engine, feet, goal, now);
+    const std::optional<engine::Vec3> corner = Waypoint(engine, feet, target, now);
     const engine::Vec3 way = *corner - feet;
     const float error = Wrap(YawOf(way) - facing);
     float forward = std::cos(error * engine::kDegToRad);
@@ -477,9 +496,11 @@ bool LevelBot::SkipOpening(engine::Engine& engine) const {
 }
 
 void LevelBot::FixedLevel(engine::Engine& engine, double now) {
-    if (ClickWhenRead(engine, fl::kTutorialNextButtonName, settings_.tutorialSeconds, now,
-                      "read a page of the tutorial; next"))
+    const std::string page = "read page " + std::to_string(pagesRead_ + 1) + " of the tutorial; next";
+    if (ClickWhenRead(engine, fl::kTutorialNextButtonName, settings_.tutorialSeconds, now, page.c_str())) {
+        ++pagesRead_;
         return;
+    }
     if (Shown(engine, fl::kTutorialPanelName)) {
         Release(engine);
         // Reading is not being stuck.

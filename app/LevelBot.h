@@ -138,9 +138,12 @@ private:
     bool seenOpening_ = false;
     bool openingNoted_ = false;
     bool leftFinal_ = true;
+    bool steppingOut_ = false;
+    engine::Vec3 outside_;
     double finalSince_ = 0;
     double playingSince_ = -1;
     int pauses_ = 0;
+    int pagesRead_ = 0;
     std::string lastLevel_;
 
     // The hands.

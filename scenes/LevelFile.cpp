@@ -679,10 +679,12 @@ LoadResult ParseLevel(const std::string& text, const std::filesystem::path& file
     Fields root(json, "", problems);
     std::string kind;
     if (root.ok()) {
-        // Left out: a level of "MainGame 1", as every such file has been written.
-        if (root.Text("kind", kind) && kind != kFixedKind)
+        // Left out: a level of "MainGame 1", as every such file has been written. Of a kind the
+        // game does not know, nothing else can be read.
+        const bool known = !root.Text("kind", kind) || kind == kFixedKind;
+        if (!known) {
             root.Fail("kind", "must be \"fixed\" (or left out, for a level of \"MainGame 1\"), not " + Quoted(kind));
-        if (kind == kFixedKind) {
+        } else if (kind == kFixedKind) {
             ReadFixedLevel(root, fixed);
             root.Done();
             if (problems.empty()) CheckFixedLevel(fixed, problems);

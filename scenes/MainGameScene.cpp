@@ -98,7 +98,8 @@ void BuildUnavailable(engine::Engine& engine, int level) {
     engine.log().Error("MainGame: level " + std::to_string(level) +
                        " could not be loaded (its file has problems, or there is no such level); it is not started");
     BuildScreenFrame(engine, {"LEVEL UNAVAILABLE", {0.9f, 0.3f, 0.2f, 1}, {0.02f, 0.02f, 0.03f, 1}});
-    BuildText(engine, "UnavailableMessage", "This level could not be loaded.", kPageTextLook, {kReferenceWidth / 2, 620});
+    BuildText(engine, "UnavailableMessage", "This level could not be loaded.", kPageTextLook,
+              {kReferenceWidth / 2, 620});
     BuildButton(engine, kUnavailableBackButton, "MAIN MENU", kButtonLook, {kReferenceWidth / 2, 420},
                 [] { Initiate::Fade("MainMenu", Color::Black(), 1); });
 }
@@ -112,7 +113,8 @@ engine::GameObject& BuildMinimap(engine::Engine& engine, engine::GameObject& can
     engine::Image& bg = BuildImage(engine, kMinimapBgName, kMinimapBgLook, kMinimapCentre, &holder);
     // Switched on when the player takes control.
     bg.SetEnabled(false);
-    engine::GameObject& mask = Hidden(BuildImage(engine, kMinimapMaskName, kMinimapMaskLook, kMinimapCentre, &holder).gameObject());
+    engine::GameObject& mask =
+        Hidden(BuildImage(engine, kMinimapMaskName, kMinimapMaskLook, kMinimapCentre, &holder).gameObject());
     map.markerParent = mask.ref();
     gm.MinimapBg = bg.gameObject().ref();
     gm.MinimapMask = mask.ref();
@@ -120,8 +122,8 @@ engine::GameObject& BuildMinimap(engine::Engine& engine, engine::GameObject& can
 }
 
 void BuildPauseScreen(engine::Engine& engine, engine::GameObject& canvas, MainGameUIManager& ui) {
-    BuildButton(engine, kPauseButtonName, "II", kPauseLook, kPausePosition, Bind(ui, &MainGameUIManager::PauseButtonClicked),
-                &canvas);
+    BuildButton(engine, kPauseButtonName, "II", kPauseLook, kPausePosition,
+                Bind(ui, &MainGameUIManager::PauseButtonClicked), &canvas);
     engine::GameObject& pause = Hidden(FullScreen(engine, kPauseContainerName, kDimLook, nullptr));
     BuildText(engine, "PauseTitle", "PAUSED", kTitleLook, kPauseTitlePosition, &pause);
     BuildButton(engine, kResumeButtonName, "RESUME", kButtonLook, kResumePosition,
@@ -174,7 +176,8 @@ void BuildPlayer(engine::Engine& engine, const level::FixedLevelData& played, en
                          engine::Ref<engine::Component>(rig.camera->GetComponent<Quillbrook::HeadBob>()),
                          engine::Ref<engine::Component>(rig.fpsGun.Get())};
     record.fpsPlayer = body.ref();
-    if (engine::GameObject* torch = engine.FindIncludingInactive(rig::kTorchButtonName)) record.lightToggle = torch->ref();
+    if (engine::GameObject* torch = engine.FindIncludingInactive(rig::kTorchButtonName))
+        record.lightToggle = torch->ref();
     record.toggleImages = {kToggleImages[0], kToggleImages[1]};
 
     engine::GameObject& eye = *rig.camera;
@@ -237,7 +240,8 @@ void BuildMainGame(engine::Engine& engine, const level::FixedLevelSet& levels, i
     cutscene.SetEnabled(false);
     auto& ui = managerObject.AddComponent<MainGameUIManager>();
     gm.currentLevel = currentLevel;
-    for (const char* clip : kHurtClips) gm.accessSounds.manageSounds.playerHurtFX.push_back(engine::MakeClip(clip, kHurtSeconds));
+    for (const char* clip : kHurtClips)
+        gm.accessSounds.manageSounds.playerHurtFX.push_back(engine::MakeClip(clip, kHurtSeconds));
 
     // The controls and the displays; level 1 brings them up at the cutscene's hand-over.
     engine::GameObject& canvas = engine.CreateObject(kMainCanvasName);
@@ -257,8 +261,8 @@ void BuildMainGame(engine::Engine& engine, const level::FixedLevelSet& levels, i
                                       : Hidden(engine.CreateObject(kCutsceneName, &levelsRoot));
     if (engine::GameObject* car = opening.FindChild(kCarName)) cutscene.car = car->ref();
     cutscene.cutscene = opening.ref();
-    BuildButton(engine, kSkipButtonName, "SKIP", kSkipLook, kSkipPosition, Bind(cutscene, &CutSceneManager::CutSceneSkip),
-                &opening);
+    BuildButton(engine, kSkipButtonName, "SKIP", kSkipLook, kSkipPosition,
+                Bind(cutscene, &CutSceneManager::CutSceneSkip), &opening);
     for (int n = 1; n <= level::kFixedLevels; ++n) {
         if (const level::FixedLevelData* data = levels.Level(n)) {
             const level::FixedLevelObjects made = level::BuildFixedLevel(engine, *data, n, links, levelsRoot);
