@@ -6,7 +6,6 @@
 #include "enemies/EnemyMovement.h"
 #include "enemies/EnemyTrigger.h"
 #include "engine/Animation.h"
-#include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Layers.h"
 #include "engine/Lighting.h"
@@ -14,7 +13,6 @@
 #include "level/CutSceneManager.h"
 #include "level/GameManager.h"
 #include "level/TriggerRelay.h"
-#include "level/ghostCollider.h"
 #include "platform/Minimap.h"
 #include "platform/NavGrid.h"
 #include "player/GunTarget.h"
@@ -62,12 +60,6 @@ constexpr Color kCarColor{0.2f, 0.22f, 0.25f, 1};
 constexpr const char* kEngineClip = "car_engine_loop";
 constexpr float kEngineClipSeconds = 4;
 constexpr float kEngineVolume = 0.7f;
-constexpr Vec3 kCarCameraOffset{0, 3, -7.5f};
-constexpr float kCarCameraPitch = 12;
-constexpr float kCutsceneFov = 55;
-constexpr Vec3 kCarGhostOffset{0, 1.6f, 1.2f};
-constexpr Vec3 kCarGirlOffset{-0.4f, 0.9f, -0.8f};
-constexpr Color kGhostColor{0.75f, 0.8f, 0.9f, 0.55f};
 
 Vec3 Standing(Vec3 feet, float height) { return feet + Vec3{0, height / 2, 0}; }
 
@@ -225,21 +217,8 @@ engine::GameObject& BuildFixedCutscene(engine::Engine& engine, const Cutscene& d
     for (const CarLeg& leg : data.path) path.legs.push_back({Standing(leg.to, kCarSize.y), leg.seconds});
     drive.AddClip(CutSceneManager::kDriveClip, path.Seconds());
 
-    engine::GameObject& ghost = engine.CreateObject("Ghost", &car);
-    ghost.transform.localPosition = kCarGhostOffset;
-    Plain(ghost, engine::Renderer::Shape::Capsule, {0.6f, 1.7f, 0.6f}, kGhostColor, 0.3f);
-    ghost.SetActive(false);
-    engine::GameObject& girl = engine.CreateObject("girl", &car);
-    girl.transform.localPosition = kCarGirlOffset;
-    Plain(girl, engine::Renderer::Shape::Capsule, kGirlSize * 0.7f, kGirlColor, 0.15f);
-    engine::GameObject& camera = engine.CreateObject(fl::kCarCameraName, &car);
-    camera.tag = "MainCamera";
-    camera.transform.localPosition = kCarCameraOffset;
-    camera.transform.SetLocalEulerAngles({kCarCameraPitch, 0, 0});
-    camera.AddComponent<engine::Camera>().fieldOfView = kCutsceneFov;
-
-    for (const Marker& m : data.markers)
-        Volume(engine, m.kind, m.position, m.size, cutscene).AddComponent<ghostCollider>();
+    BuildCarRiders(engine, car, fl::kCarCameraName);
+    BuildCarMarkers(engine, data, cutscene);
     cutscene.SetActive(false);
     return cutscene;
 }

@@ -340,6 +340,13 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
         at += leg.seconds;
         from = leg.to;
     }
+    BuildCarRiders(engine, car, kCutsceneCameraName);
+    BuildCarMarkers(engine, data, cutscene);
+    cutscene.SetActive(false);
+    return cutscene;
+}
+
+void BuildCarRiders(engine::Engine& engine, engine::GameObject& car, const std::string& cameraName) {
     engine::GameObject& ghost = engine.CreateObject("Ghost", &car);
     ghost.transform.localPosition = kCarGhostOffset;
     Plain(ghost, engine::Renderer::Shape::Capsule, kGhostSize * 0.8f, kGhostColor, 0.3f);
@@ -347,17 +354,17 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
     engine::GameObject& girl = engine.CreateObject("girl", &car);
     girl.transform.localPosition = kCarGirlOffset;
     Plain(girl, engine::Renderer::Shape::Capsule, kGirlSize * 0.7f, kGirlColor, 0.15f);
-    engine::GameObject& camera = engine.CreateObject(kCutsceneCameraName, &car);
+    engine::GameObject& camera = engine.CreateObject(cameraName, &car);
     // The camera the opening is seen through, until the player's takes over.
     camera.tag = "MainCamera";
     camera.transform.localPosition = kCarCameraOffset;
     camera.transform.SetLocalEulerAngles({kCarCameraPitch, 0, 0});
     camera.AddComponent<engine::Camera>().fieldOfView = kCutsceneFov;
+}
 
+void BuildCarMarkers(engine::Engine& engine, const Cutscene& data, engine::GameObject& parent) {
     for (const Marker& m : data.markers)
-        Volume(engine, m.kind, m.position, m.size, cutscene).AddComponent<ghostCollider>();
-    cutscene.SetActive(false);
-    return cutscene;
+        Volume(engine, m.kind, m.position, m.size, parent).AddComponent<ghostCollider>();
 }
 
 }  // namespace scenes::level

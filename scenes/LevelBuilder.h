@@ -59,6 +59,12 @@ engine::AudioSource& Loop(engine::GameObject& o, const std::string& clip, float 
 // "Air" under `root`: the atmosphere, the moon, the lamps and the ambient sound of the level.
 void BuildAir(engine::Engine& engine, const LevelData& d, engine::GameObject& root);
 
+// The opening's car: its "Ghost" (hidden) and "girl" riders and the cutscene camera, named
+// `cameraName` (tagged "MainCamera").
+void BuildCarRiders(engine::Engine& engine, engine::GameObject& car, const std::string& cameraName);
+// The "ForGhost" and "ForGirl" markers the car drives through, under `parent`.
+void BuildCarMarkers(engine::Engine& engine, const Cutscene& data, engine::GameObject& parent);
+
 // Static boxes, spheres and capsules from the data, under `parent`.
 void BuildBlocks(engine::Engine& engine, const std::vector<Block>& blocks, engine::GameObject& parent);
 

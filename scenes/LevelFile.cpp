@@ -347,6 +347,14 @@ void ReadPlace(Fields& f, LevelData& d, bool withHealth) {
     ReadBlocks(f, "geometry", true, d.geometry);
 }
 
+void ReadOptionalCutscene(Fields& f, std::optional<Cutscene>& out) {
+    f.Object("cutscene", false, [&](Fields& c) {
+        Cutscene cutscene;
+        ReadCutscene(c, cutscene);
+        out = std::move(cutscene);
+    });
+}
+
 void ReadLevel(Fields& f, LevelData& d) {
     ReadPlace(f, d, true);
     f.List("checkpoints", true, [&](Fields& c) {
@@ -418,11 +426,7 @@ void ReadLevel(Fields& f, LevelData& d) {
         b.Vec("position", battery.position, true);
         d.batteries.push_back(std::move(battery));
     });
-    f.Object("cutscene", false, [&](Fields& c) {
-        Cutscene cutscene;
-        ReadCutscene(c, cutscene);
-        d.cutscene = std::move(cutscene);
-    });
+    ReadOptionalCutscene(f, d.cutscene);
 }
 
 // The references between the parts of a level: names that must be there, a chain that reaches
@@ -568,11 +572,7 @@ void ReadFixedLevel(Fields& f, FixedLevelData& d) {
         t.Text("text", page.text, true);
         d.tutorial.push_back(std::move(page));
     });
-    f.Object("cutscene", false, [&](Fields& c) {
-        Cutscene cutscene;
-        ReadCutscene(c, cutscene);
-        d.cutscene = std::move(cutscene);
-    });
+    ReadOptionalCutscene(f, d.cutscene);
     f.Object("reunion", false, [&](Fields& r) {
         Reunion reunion;
         r.Vec("wife", reunion.wife, true);

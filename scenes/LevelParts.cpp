@@ -15,6 +15,16 @@ constexpr const char* kScreamClip = "scream";
 constexpr float kScreamSeconds = 2.5f;
 }  // namespace
 
+engine::GameObject& Hidden(engine::GameObject& o) {
+    o.SetActive(false);
+    return o;
+}
+
+engine::GameObject& FullScreen(engine::Engine& engine, const char* name, const ImageLook& look,
+                               engine::GameObject* parent) {
+    return BuildImage(engine, name, look, {kReferenceWidth / 2, kReferenceHeight / 2}, parent).gameObject();
+}
+
 void BuildJumpscare(engine::Engine& engine, engine::GameObject& canvas) {
     engine::GameObject& object = engine.CreateObject("Jumpscare", &canvas);
     auto& scare = object.AddComponent<Jumpscare>();
@@ -22,12 +32,9 @@ void BuildJumpscare(engine::Engine& engine, engine::GameObject& canvas) {
     scream.clip = engine::MakeClip(kScreamClip, kScreamSeconds);
     scare.scream = engine::Ref<engine::AudioSource>(&scream);
     for (std::size_t i = 0; i < std::size(kScareSprites); ++i) {
-        engine::GameObject& picture =
-            BuildImage(engine, "JumpScarePanel" + std::to_string(i + 1),
-                       {kScareSprites[i], engine::Color::White(), {kReferenceWidth, kReferenceHeight}},
-                       {kReferenceWidth / 2, kReferenceHeight / 2}, &object)
-                .gameObject();
-        picture.SetActive(false);
+        engine::GameObject& picture = Hidden(
+            FullScreen(engine, ("JumpScarePanel" + std::to_string(i + 1)).c_str(),
+                       {kScareSprites[i], engine::Color::White(), {kReferenceWidth, kReferenceHeight}}, &object));
         scare.jumpScarePanel.push_back(picture.ref());
     }
 }

@@ -38,7 +38,6 @@ using engine::Vec2;
 using engine::Vec3;
 using namespace fixedlevels;
 
-constexpr Vec2 kScreenCentre{kReferenceWidth / 2, kReferenceHeight / 2};
 constexpr Vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
 
 constexpr ImageLook kDimLook{"panel_dim", {0, 0, 0, 0.8f}, kFullScreen};
@@ -81,16 +80,6 @@ constexpr Vec3 kDeathPointSize{0.4f, 0.4f, 0.4f};
 // A little wider than the body: what a monster's touch is felt by.
 constexpr float kSenseRadius = 0.75f;
 constexpr float kSenseHeight = 2.2f;
-
-engine::GameObject& Hidden(engine::GameObject& o) {
-    o.SetActive(false);
-    return o;
-}
-
-engine::GameObject& FullScreen(engine::Engine& engine, const char* name, const ImageLook& look,
-                               engine::GameObject* parent) {
-    return BuildImage(engine, name, look, kScreenCentre, parent).gameObject();
-}
 
 // A fixed level that could not be loaded is not started: the scene says so and offers the way
 // back to the menu.

@@ -87,17 +87,17 @@ TEST(FixedAutoplay, TheBotPlaysLevelOneThroughAndSkipsTheOpeningTheSecondTime) {
 
     EXPECT_EQ(run.Count("bot: watching the opening"), 1u);
     EXPECT_EQ(run.Count("info: Car"), 2u) << "through the ghost's marker and the girl's";
-    EXPECT_EQ(run.With("bot: read page "), (Lines{"bot: read page 1 of the tutorial; next",
-                                                  "bot: read page 2 of the tutorial; next",
-                                                  "bot: read page 3 of the tutorial; next"}));
+    EXPECT_EQ(run.With("bot: read page "),
+              (Lines{"bot: read page 1 of the tutorial; next", "bot: read page 2 of the tutorial; next",
+                     "bot: read page 3 of the tutorial; next"}));
     EXPECT_LT(run.TimeOf("CutSceneManager: the player has the controls"), run.TimeOf("tutorial opened"));
     EXPECT_EQ(run.Count("MainGameUIManager: tutorial closed"), 1u);
 
-    EXPECT_EQ(run.With("info: Checkpoint: "),
-              (Lines{"info: Checkpoint: \"RoadStart\"", "info: Checkpoint: \"Milestone\"",
-                     "info: Checkpoint: \"RoadEnd\"", "info: Checkpoint: \"OldOak\"",
-                     "info: Checkpoint: \"GardenGate\"", "info: Checkpoint: \"Hallway\"",
-                     "info: Checkpoint: \"BackRoom\" (final)"}));
+    EXPECT_EQ(
+        run.With("info: Checkpoint: "),
+        (Lines{"info: Checkpoint: \"RoadStart\"", "info: Checkpoint: \"Milestone\"", "info: Checkpoint: \"RoadEnd\"",
+               "info: Checkpoint: \"OldOak\"", "info: Checkpoint: \"GardenGate\"", "info: Checkpoint: \"Hallway\"",
+               "info: Checkpoint: \"BackRoom\" (final)"}));
     // The timer starts at the road's end and the pack wakes about 14 s later; none dies before.
     const double timer = run.TimeOf("GameManager: the attack timer is running");
     EXPECT_NEAR(run.TimeOf("the monsters charge") - timer, 14, 0.1);
@@ -176,13 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Replay", {"--autoplay-replay", "--fixed-level", "2"}, ""},
         LineCase{"LevelZero", {"--fixed-level", "0"}, "--fixed-level needs a level of \"MainGame\", 1 to 3, not \"0\""},
         LineCase{"LevelFour", {"--fixed-level", "4"}, "--fixed-level needs a level of \"MainGame\", 1 to 3, not \"4\""},
-        LineCase{"LevelWord", {"--fixed-level", "two"},
-                 "--fixed-level needs a level of \"MainGame\", 1 to 3, not \"two\""},
-        LineCase{"ReplayAndAutoplay", {"--autoplay", "--autoplay-replay"},
+        LineCase{
+            "LevelWord", {"--fixed-level", "two"}, "--fixed-level needs a level of \"MainGame\", 1 to 3, not \"two\""},
+        LineCase{"ReplayAndAutoplay",
+                 {"--autoplay", "--autoplay-replay"},
                  "--autoplay-replay is a round of its own; give one built-in round"},
-        LineCase{"AutoplayAfterReplay", {"--autoplay-replay", "--autoplay-defeat"},
+        LineCase{"AutoplayAfterReplay",
+                 {"--autoplay-replay", "--autoplay-defeat"},
                  "--autoplay-replay is a round of its own; give one built-in round"},
-        LineCase{"ReplayInTheSandbox", {"--sandbox", "--autoplay-replay"}, "--sandbox has one built-in round, --autoplay"},
+        LineCase{
+            "ReplayInTheSandbox", {"--sandbox", "--autoplay-replay"}, "--sandbox has one built-in round, --autoplay"},
         LineCase{"SceneWithoutName", {"--scene"}, "--scene needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -6,6 +6,7 @@
 
 #include "app/LevelCheck.h"
 #include "scenes/LevelData.h"
+#include "tests/app/LevelCheckKit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -25,36 +26,18 @@ std::string Yard(const std::string& last, const std::string& monsters = R"([{"na
                   {"name": "C", "position": [-4, 0, 2]}, {"name": "D", "position": [-4, 0, 6]},
                   {"name": "E", "position": )" +
            last + R"(}],
-  "monsters": )" + monsters + R"(,
+  "monsters": )" +
+           monsters + R"(,
   "girlGhost": {"position": [-6, 0, -6], "target": [-8, 0, -8]},
   "tutorial": [{"title": "1", "text": "one"}, {"title": "2", "text": "two"}, {"title": "3", "text": "three"}]})";
 }
 
-struct Checked {
-    int code;
-    std::string out, err;
-};
-
-Checked Check(const std::filesystem::path& file) {
-    std::ostringstream out, err;
-    Checked c{app::CheckLevel(file, out, err), out.str(), err.str()};
-    for (std::string* s : {&c.out, &c.err})
-        for (std::size_t at; (at = s->find(file.string())) != std::string::npos;)
-            s->replace(at, file.string().size(), file.filename().string());
-    return c;
-}
-
-Checked Check(const std::string& text) {
-    testsupport::TempFolder folder("check");
-    const auto file = folder.path() / "yard.json";
-    std::ofstream(file) << text;
-    return Check(file);
-}
+using levelchecktest::Check;
+using levelchecktest::Checked;
 
 TEST(FixedLevelCheckTest, EveryShippedFixedLevelIsWalkable) {
     for (int n = 1; n <= scenes::level::kFixedLevels; ++n) {
-        const Checked c =
-            Check(scenes::level::DefaultContentDir() / "levels" / scenes::level::FixedLevelFileName(n));
+        const Checked c = Check(scenes::level::DefaultContentDir() / "levels" / scenes::level::FixedLevelFileName(n));
         EXPECT_EQ(c.code, 0) << c.err;
         EXPECT_EQ(c.out.find("note:"), std::string::npos) << c.out;
         EXPECT_NE(c.out.find("(fixed)"), std::string::npos) << c.out;

@@ -17,6 +17,7 @@
 #include "platform/FirstPersonController.h"
 #include "platform/Minimap.h"
 #include "player/FPSController.h"
+#include "tests/level/ContactKit.h"
 #include "tests/progression/GameTestKit.h"
 
 namespace fixedtest {
@@ -169,11 +170,7 @@ struct FixedScene : gametest::Game {
     // Delivers a trigger contact from `other` to `receiver` at the next frame's contact step, as
     // the physics would when `other` walks in.
     void Enter(engine::GameObject& receiver, engine::GameObject& other, bool trigger = true) {
-        engine::Contact c;
-        c.other = other.ref();
-        c.otherName = other.name;
-        c.otherTag = other.tag;
-        engine.QueueContact(receiver.ref(), c, trigger);
+        leveltest::QueueEntry(engine, receiver, other, trigger);
         Step();
     }
     // The checkpoints of the level that are shown.

@@ -5,25 +5,16 @@
 #include <vector>
 
 #include "scenes/LevelData.h"
+#include "tests/scenes/LevelFileKit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
+using levelfiletest::BrokenCase;
+using levelfiletest::Replace;
+using levelfiletest::Texts;
 using scenes::level::LoadResult;
 using scenes::level::ParseLevel;
-
-std::vector<std::string> Texts(const LoadResult& r) {
-    std::vector<std::string> out;
-    for (const auto& p : r.problems) out.push_back(p.Text());
-    return out;
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
 
 TEST(FixedLevelFileTest, EveryShippedFixedLevelLoadsWithoutAProblem) {
     const auto set = scenes::level::LoadFixedLevelSet(scenes::level::DefaultContentDir());
@@ -65,23 +56,9 @@ TEST(FixedLevelFileTest, TheSmallestFixedLevelLoadsAsTheFixedKind) {
     EXPECT_EQ(r.fixed->place.title, "Yard");
 }
 
-struct BrokenCase {
-    const char* name;
-    std::string from, to;
-    std::string problem;
-    std::string alsoProblem = {};
-};
-
 class BrokenFixedLevelTest : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(BrokenFixedLevelTest, IsRefusedNamingTheFileAndTheField) {
-    const BrokenCase& c = GetParam();
-    const LoadResult r = ParseLevel(Replace(kMinimal, c.from, c.to), "yard.json");
-    EXPECT_FALSE(r.fixed);
-    std::vector<std::string> expected{"yard.json: " + c.problem};
-    if (!c.alsoProblem.empty()) expected.push_back("yard.json: " + c.alsoProblem);
-    EXPECT_EQ(Texts(r), expected);
-}
+TEST_P(BrokenFixedLevelTest, IsRefusedNamingTheFileAndTheField) { levelfiletest::ExpectRefused(kMinimal, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenFixedLevelTest,
@@ -129,10 +106,10 @@ TEST(FixedLevelFileTest, TheSetsTakeTheirOwnKindAndLevelOneItsOpeningAndEnding) 
     EXPECT_EQ(set.Level(2), nullptr);
     EXPECT_NE(set.Level(3), nullptr);
     ASSERT_EQ(set.problems.size(), 2u);
-    EXPECT_EQ(set.problems[0].Text(), (folder.path() / "levels" / "fixed2.json").string() +
-                                          ": cutscene: only level 1 has an opening cutscene");
-    EXPECT_EQ(set.problems[1].Text(), (folder.path() / "levels" / "fixed2.json").string() +
-                                          ": reunion: only level 1 ends with the reunion");
+    EXPECT_EQ(set.problems[0].Text(),
+              (folder.path() / "levels" / "fixed2.json").string() + ": cutscene: only level 1 has an opening cutscene");
+    EXPECT_EQ(set.problems[1].Text(),
+              (folder.path() / "levels" / "fixed2.json").string() + ": reunion: only level 1 ends with the reunion");
 
     const auto levels = scenes::level::LoadLevelSet(folder.path());
     EXPECT_FALSE(levels.levels[0]);

@@ -29,9 +29,9 @@ std::shared_ptr<const scenes::level::FixedLevelSet> Shipped() {
 
 // "MainGame" set to one level of the shipped files, among the game's other scenes.
 struct FixedGame : gametest::Game {
-    explicit FixedGame(int level, bool played = true, std::shared_ptr<const scenes::level::FixedLevelSet> set = Shipped()) {
-        scenes::RegisterGameScenes(engine, std::make_shared<const scenes::level::LevelSet>(),
-                                   {std::move(set), level});
+    explicit FixedGame(int level, bool played = true,
+                       std::shared_ptr<const scenes::level::FixedLevelSet> set = Shipped()) {
+        scenes::RegisterGameScenes(engine, std::make_shared<const scenes::level::LevelSet>(), {std::move(set), level});
         if (played) engine.store().SetInt("FirstPlay", 1);
         engine.LoadSceneNow(engine.SceneIndex(fl::kSceneName));
         Step();
@@ -70,11 +70,11 @@ TEST_P(EveryFixedLevelTest, StartsOnItsGroundWithItsFirstCheckpointUp) {
     FixedGame game(level);
     if (level == 1) game.SkipTheOpening();
     game.Step(kSecond);
-    for (int n = 1; n <= 3; ++n)
-        EXPECT_EQ(game.Shown("Level" + std::to_string(n)), n == level) << "level " << n;
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(game.Shown("Level" + std::to_string(n)), n == level) << "level " << n;
     EXPECT_FALSE(game.Shown(fl::kCutsceneName));
     EXPECT_TRUE(game.Player().GetComponent<engine::CharacterController>()->isGrounded());
-    const engine::Vec3 spawn = game.Object("Level" + std::to_string(level))->FindChild(fl::kSpawnName)->transform.position();
+    const engine::Vec3 spawn =
+        game.Object("Level" + std::to_string(level))->FindChild(fl::kSpawnName)->transform.position();
     EXPECT_LT(engine::Vec3::Distance(game.Player().transform.position(), spawn), 0.2f);
     GameManager* gm = GameManager::Find(game.engine);
     ASSERT_NE(gm, nullptr);
@@ -143,7 +143,8 @@ TEST(MainGameSceneTest, AMonstersTouchTakesThePlayerAndTheDeathCameraEndsTheLeve
     game.Step(2);
     EXPECT_EQ(game.Count("The player is caught by \"ShedGhoul\""), 1u);
     EXPECT_FALSE(game.Player().GetComponent<platform::FirstPersonController>()->enabled());
-    EXPECT_FALSE(game.Player().GetComponent<Quillbrook::PlayerController>()->enabled()) << "the body is out of his hands";
+    EXPECT_FALSE(game.Player().GetComponent<Quillbrook::PlayerController>()->enabled())
+        << "the body is out of his hands";
     const engine::GameObject& camera = *game.Object(scenes::rig::kCameraName);
     const engine::Vec3 eye = camera.transform.position();
     game.Step(kSecond);
