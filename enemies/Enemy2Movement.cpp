@@ -23,8 +23,12 @@ void Enemy2Movement::Start() {
     anims = engine::Ref<engine::Animation>(GetComponent<engine::Animation>());
 }
 
+// A cross-fade to the clip that is running goes on with it rather than starting it over (the
+// chase asks for its run every frame); one that has played to its end starts again.
 void Enemy2Movement::CrossFade(const char* clip) {
-    if (engine::Animation* a = anims.Get()) a->CrossFade(clip, kCrossFadeSeconds);
+    engine::Animation* a = anims.Get();
+    if (a == nullptr || (a->IsPlaying(clip) && a->currentTime() < a->ClipLength(clip))) return;
+    a->CrossFade(clip, kCrossFadeSeconds);
 }
 
 float Enemy2Movement::ClipLength(const char* clip) const {

@@ -24,7 +24,9 @@ void EnemyMovement::Update() {
 }
 
 void EnemyMovement::CheckDetection() {
-    if (auto* anim = GetComponent<engine::Animation>()) anim->CrossFade(kRunClip, kCrossFadeSeconds);
+    // Asked for every frame: a clip already running goes on rather than starting over.
+    if (auto* anim = GetComponent<engine::Animation>(); anim && !anim->IsPlaying(kRunClip))
+        anim->CrossFade(kRunClip, kCrossFadeSeconds);
     if (engine::GameObject* target = cube.Get())
         transform().SetPosition(pursuit::MoveTowards(transform().position(), target->transform.position(),
                                                      kSpeed * engine().time().deltaTime));

@@ -117,7 +117,9 @@ TEST(MonsterTest, AttacksRepeatWithAHurtSoundAtTheEndOfEach) {
     EXPECT_EQ(game.Hurt().playCount(), 1);
     const std::string first = game.Hurt().clip->name;
     EXPECT_TRUE(first == "hurt1" || first == "hurt2");
-    game.Step(3 * kSecond + kSecond / 2);
+    game.Step(kSecond / 4);
+    EXPECT_LT(game.Clips(1).currentTime(), 0.5f) << "the next attack's clip starts over";
+    game.Step(3 * kSecond + kSecond / 4);
     EXPECT_EQ(game.Hurt().playCount(), 4);
 }
 
