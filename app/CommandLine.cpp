@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/Numbers.h"
+#include "scenes/LevelData.h"
 
 namespace app {
 
@@ -35,9 +36,14 @@ constexpr OptionInfo kOptions[] = {
     {"content", true},
     {"record", true},
     {"screenshot", true},
+    {"scene", true},
+    {"fixed-level", true},
+    {"autoplay-replay", false},
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+constexpr int kFixedLevels = scenes::level::kFixedLevels;
 
 }  // namespace
 
@@ -105,13 +111,27 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
             return Fail("--autoplay, --autoplay-panels and --autoplay-defeat are different runs; give one of them");
         if (options_.sandbox && (options_.autoplayPanels || options_.autoplayDefeat))
             return Fail("--sandbox has one built-in round, --autoplay");
+        if (options_.autoplayReplay) return Fail("--autoplay-replay is a round of its own; give one built-in round");
+    } else if (name == "autoplay-replay") {
+        options_.autoplayReplay = true;
+        if (options_.sandbox) return Fail("--sandbox has one built-in round, --autoplay");
+        if (options_.autoplay || options_.autoplayPanels || options_.autoplayDefeat)
+            return Fail("--autoplay-replay is a round of its own; give one built-in round");
+    } else if (name == "scene") {
+        options_.startScene = *value;
+    } else if (name == "fixed-level") {
+        const std::optional<std::uint64_t> level = ParseUnsigned(*value);
+        if (!level || *level < 1 || *level > kFixedLevels)
+            return Fail("--fixed-level needs a level of \"MainGame\", 1 to " + std::to_string(kFixedLevels) + ", not " +
+                        Quoted(*value));
+        options_.fixedLevel = static_cast<int>(*level);
     } else if (name == "check-level") {
         options_.checkLevel = *value;
     } else if (name == "content") {
         options_.contentDir = *value;
     } else if (name == "sandbox") {
         options_.sandbox = true;
-        if (options_.autoplayPanels || options_.autoplayDefeat)
+        if (options_.autoplayPanels || options_.autoplayDefeat || options_.autoplayReplay)
             return Fail("--sandbox has one built-in round, --autoplay");
     } else if (name == "data-dir") {
         options_.dataDir = *value;
@@ -182,6 +202,11 @@ std::string CommandLine::Usage() {
            "                      by the bot, the second level, back to the menu; then quit\n"
            "  --autoplay-defeat   the same, but the bot lets the enemies win the first level\n"
            "  --autoplay-panels   play the built-in script that opens the main menu's panels\n"
+           "  --autoplay-replay   the fixed level's pause round: from \"Loading\" into \"MainGame\", pause,\n"
+           "                      replay (through \"Loading\" again), pause, main menu; then quit\n"
+           "  --scene NAME        open the scene NAME instead of the splash, e.g. \"MainGame\" or \"Loading\"\n"
+           "                      (with --autoplay the bot plays from there: the fixed level to its end)\n"
+           "  --fixed-level N     the level \"MainGame\" plays, 1 to 3 (default 1; level 1 opens with the car)\n"
            "  --sandbox           open the player sandbox instead of the game (--autoplay: its round)\n"
            "  --services FILE     settings of the ad network, remote configuration, consent and web\n"
            "                      requests (default: config/services.json; see docs/services.md)\n"

@@ -23,6 +23,9 @@ namespace app {
 //     --autoplay-defeat   the built-in round in which the bot lets the enemies win
 //     --content DIR       the content folder (levels) instead of the source tree's
 //     --check-level FILE  check a level file and stop
+//     --autoplay-replay   the fixed level's pause round, from "Loading" (app/LevelBot.h)
+//     --scene NAME        open this scene instead of the splash ("MainGame", "Loading", ...)
+//     --fixed-level N     the level "MainGame" plays, 1 to 3
 //     --sandbox           open the player sandbox instead of the game (with --autoplay: its round)
 //     --services FILE     the outside services' settings file (default: config/services.json)
 //     --set S.KEY=VALUE   one service setting on top of the file (may be given many times)

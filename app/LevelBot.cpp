@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <utility>
 
+#include "enemies/Enemy2Movement.h"
 #include "engine/Collider.h"
 #include "engine/Layers.h"
 #include "engine/UI.h"
 #include "platform/EnemyAgent.h"
+#include "platform/FirstPersonController.h"
 #include "platform/NavGrid.h"
+#include "progression/ProgressKeys.h"
 #include "scenes/LevelBuilder.h"
+#include "scenes/MainGame.h"
 #include "scenes/MainGameLevels.h"
 #include "scenes/PlayerRig.h"
 
@@ -19,6 +23,7 @@ namespace app {
 namespace {
 
 namespace ml = scenes::mainlevels;
+namespace fl = scenes::fixedlevels;
 namespace rig = scenes::rig;
 
 constexpr float kReferenceWidth = 1920;
@@ -48,9 +53,12 @@ constexpr float kStuckDistance = 0.4f;
 constexpr float kRunFrom = 6;
 // The fight.
 constexpr float kSightDistance = 32;
-constexpr float kFrontCone = 50;      // degrees either side: what is on screen
-constexpr float kShootWithin = 2.5f;  // degrees off the aim
-constexpr float kStandForEnemy = 12;  // without fighting: where the bot stops and waits
+constexpr float kFrontCone = 50;       // degrees either side: what is on screen
+constexpr float kShootWithin = 2.5f;   // degrees off the aim
+constexpr float kStandForEnemy = 12;   // without fighting: where the bot stops and waits
+constexpr float kKeepAimWithin = 4;    // a fixed level's pack: metres the aim may be farther than the nearest
+constexpr float kStepOutDistance = 3;  // out of a fixed level's last checkpoint, to walk in again
+constexpr float kClearOfVolume = 1;    // beyond its edge: the body no longer touches it
 
 float Wrap(float degrees) {
     while (degrees > 180) degrees -= 360;
@@ -77,14 +85,25 @@ std::string Metres(float m) {
     return text;
 }
 
-// The agents of the level that is up: every enemy group under it, released or not.
-void CollectAgents(engine::GameObject& o, std::vector<platform::EnemyAgent*>& out) {
+}  // namespace
+
+// The enemies of the level that is up, alive: every enemy group under it, released or not, and the
+// monsters of a fixed level.
+void LevelBot::CollectFoes(engine::GameObject& o, std::vector<Foe>& out) const {
     if (!o.activeInHierarchy()) return;
-    if (auto* a = o.GetComponent<platform::EnemyAgent>(); a && !a->isDead()) out.push_back(a);
-    for (engine::GameObject* child : o.children()) CollectAgents(*child, out);
+    if (auto* a = o.GetComponent<platform::EnemyAgent>(); a && !a->isDead())
+        out.push_back({&o, a->aware(), true});
+    else if (auto* m = o.GetComponent<Enemy2Movement>(); m && m->isAlive)
+        out.push_back({&o, m->autoAttack, hunting_});
+    for (engine::GameObject* child : o.children()) CollectFoes(*child, out);
 }
 
-}  // namespace
+bool LevelBot::Alive(const engine::GameObject* o) {
+    if (o == nullptr) return false;
+    if (const auto* a = o->GetComponent<platform::EnemyAgent>()) return !a->isDead();
+    const auto* m = o->GetComponent<Enemy2Movement>();
+    return m != nullptr && m->isAlive;
+}
 
 LevelBot::LevelBot(BotSettings settings, Say say) : settings_(std::move(settings)), say_(std::move(say)) {}
 
@@ -117,10 +136,22 @@ void LevelBot::Feed(engine::Engine& engine, double now) {
         waiting_ = false;
         pressed_ = false;
         plannedAt_ = -1;
-        if (scene_ == ml::kSceneName) leftLevel_ = false;
+        playingSince_ = -1;
+        pagesRead_ = 0;
+        openingNoted_ = false;
+        hunting_ = false;
+        steppingOut_ = false;
+        leftFinal_ = true;
+        fixedLevel_ = scene_ == fl::kSceneName;
+        if (scene_ == ml::kSceneName || fixedLevel_) {
+            leftLevel_ = false;
+            lastLevel_ = scene_;
+        }
     }
     if (scene_ == ml::kSceneName)
         Level(engine, now);
+    else if (scene_ == fl::kSceneName)
+        FixedLevel(engine, now);
     else if (scene_ == "LevelComplete")
         ResultScreen(engine, now, false);
     else if (scene_ == "LevelFailed")
@@ -181,25 +212,38 @@ engine::GameObject* LevelBot::ActiveCheckpoint(engine::Engine& engine) const {
 std::optional<LevelBot::Aim> LevelBot::EnemyInSight(engine::Engine& engine, engine::GameObject& body) const {
     engine::GameObject* levels = engine.Find("Levels");
     if (levels == nullptr) return std::nullopt;
-    std::vector<platform::EnemyAgent*> agents;
-    CollectAgents(*levels, agents);
+    std::vector<Foe> foes;
+    CollectFoes(*levels, foes);
     const engine::GameObject* camera = engine.Find(rig::kCameraName);
     const engine::Vec3 eye = camera ? camera->transform.position() : body.transform.position();
     const float facing = YawOf(body.transform.forward());
+    const std::uint32_t mask = engine::Physics::kAllLayers & ~engine::layers::Bit(engine::layers::kIgnoreRaycast) &
+                               ~engine::layers::Bit(rig::kPlayerLayer);
     std::optional<Aim> best;
-    for (platform::EnemyAgent* agent : agents) {
-        engine::GameObject& enemy = agent->gameObject();
+    for (const Foe& foe : foes) {
+        engine::GameObject& enemy = *foe.object;
         const engine::Vec3 to = enemy.transform.position() - eye;
         const float distance = to.Length();
         if (distance > kSightDistance || (best && distance >= best->distance)) continue;
         // What is behind the player is not on screen, unless it is after him: he hears it coming.
-        if (!agent->aware() && std::abs(Wrap(YawOf(to) - facing)) > kFrontCone) continue;
+        // A monster standing still in the dark is scenery until it comes.
+        if (!foe.aware && (!foe.shotUnaware || std::abs(Wrap(YawOf(to) - facing)) > kFrontCone)) continue;
         engine::RaycastHit hit;
-        const std::uint32_t mask = engine::Physics::kAllLayers & ~engine::layers::Bit(engine::layers::kIgnoreRaycast) &
-                                   ~engine::layers::Bit(rig::kPlayerLayer);
         if (!engine.physics().Raycast(eye, to, hit, distance + 1, mask) || hit.body != &enemy) continue;
         best = Aim{enemy.ref(), distance};
     }
+    // In a fixed level they come in a pack: the one it is shooting at stays its aim while it is in
+    // sight and not much farther than the nearest, so the aim does not swing from one to the other.
+    if (fixedLevel_ && best && !(best->target == target_))
+        for (const Foe& foe : foes)
+            if (foe.object == target_.Get() && foe.aware) {
+                const float distance = (foe.object->transform.position() - eye).Length();
+                engine::RaycastHit hit;
+                if (distance < best->distance + kKeepAimWithin && distance <= kSightDistance &&
+                    engine.physics().Raycast(eye, foe.object->transform.position() - eye, hit, distance + 1, mask) &&
+                    hit.body == foe.object)
+                    best = Aim{target_, distance};
+            }
     return best;
 }
 
@@ -243,19 +287,18 @@ void LevelBot::Play(engine::Engine& engine, engine::GameObject& body, double now
         // The one it was shooting at is down (or gone from sight for good).
         if (!target_.handle().IsNull()) {
             engine::GameObject* was = target_.Get();
-            const auto* agent = was ? was->GetComponent<platform::EnemyAgent>() : nullptr;
-            if (agent == nullptr || agent->isDead()) {
+            if (!Alive(was)) {
                 ++kills_;
                 Note("\"" + (was ? was->name : std::string("the enemy")) + "\" is down");
             }
             target_.Reset();
         }
     } else if (engine::GameObject* levels = engine.Find("Levels")) {
-        std::vector<platform::EnemyAgent*> agents;
-        CollectAgents(*levels, agents);
-        for (platform::EnemyAgent* a : agents)
-            if (a->aware() && Flat(a->transform().position() - feet) < kStandForEnemy) {
-                if (!waiting_) Note("\"" + a->gameObject().name + "\" is coming; standing still and letting it");
+        std::vector<Foe> foes;
+        CollectFoes(*levels, foes);
+        for (const Foe& f : foes)
+            if (f.aware && Flat(f.object->transform.position() - feet) < kStandForEnemy) {
+                if (!waiting_) Note("\"" + f.object->name + "\" is coming; standing still and letting it");
                 waiting_ = true;
             }
         if (waiting_) {
@@ -268,6 +311,15 @@ void LevelBot::Play(engine::Engine& engine, engine::GameObject& body, double now
     if (checkpoint == nullptr) {
         Release(engine);
         return;
+    }
+    // The last ones, wherever they stand: walk to them until they are in sight.
+    if (hunting_) {
+        if (engine::GameObject* foe = NearestFoe(engine, feet)) {
+            checkpoint = foe;
+        } else {
+            hunting_ = false;
+            Note("none of them stands any more; back to the last checkpoint");
+        }
     }
     const auto* volume = checkpoint->GetComponent<engine::BoxCollider>();
     const float halfHeight = volume ? volume->size.y / 2 : 0;
@@ -287,10 +339,38 @@ void LevelBot::Play(engine::Engine& engine, engine::GameObject& body, double now
                 reached_.push_back(checkpoint->name);
                 Note("in the last checkpoint; waiting for the level to end");
             }
-            Release(engine);
-            return;
+            if (fixedLevel_ && leftFinal_) {
+                leftFinal_ = false;
+                finalSince_ = now;
+            }
+            // A fixed level ends there only once the monsters are down, and only on a walk in: the
+            // screen does not darken. The last ones are hunted down; with none left, out and in.
+            if (fixedLevel_ && engine.Find("Fader") == nullptr && now - finalSince_ > settings_.finalPatienceSeconds) {
+                leftFinal_ = true;
+                path_.clear();
+                if (NearestFoe(engine, feet)) {
+                    hunting_ = true;
+                    Note("the level does not end: one of them still stands; going after it");
+                } else {
+                    steppingOut_ = true;
+                    Note("the level does not end; out of the checkpoint and in again");
+                }
+            }
+            if (!steppingOut_) {
+                Release(engine);
+                return;
+            }
+        } else {
+            leftFinal_ = true;
+            // Clear of the volume with the whole body, so that walking in again is a new entry.
+            const bool clear = std::abs(local.x) > volume->size.x / 2 + kClearOfVolume ||
+                               std::abs(local.z) > volume->size.z / 2 + kClearOfVolume;
+            if (clear) steppingOut_ = false;
+            if (!steppingOut_) outside_ = feet;
         }
     }
+    // Back the way it came in, a few steps past where it crossed in.
+    const engine::Vec3 target = steppingOut_ ? outside_ + (outside_ - goal).Normalized() * kStepOutDistance : goal;
 
     // Stuck against something: plan again, and after that sidestep a little.
     if (Flat(feet - progressFrom_) > kStuckDistance) {
@@ -303,7 +383,7 @@ void LevelBot::Play(engine::Engine& engine, engine::GameObject& body, double now
         plannedAt_ = -1;
         Note("stuck at (" + Metres(feet.x) + ", " + Metres(feet.z) + "); planning again");
     }
-    const std::optional<engine::Vec3> corner = Waypoint(engine, feet, goal, now);
+    const std::optional<engine::Vec3> corner = Waypoint(engine, feet, target, now);
     const engine::Vec3 way = *corner - feet;
     const float error = Wrap(YawOf(way) - facing);
     float forward = std::cos(error * engine::kDegToRad);
@@ -386,13 +466,96 @@ void LevelBot::ResultScreen(engine::Engine& engine, double now, bool failed) {
     if (Shown(engine, "RateLaterButton")) return;
     if (pressed_ || now - sceneSince_ + 1e-9 < settings_.resultSeconds) return;
     const char* button = "MenuButton";
-    if (!failed && resultScreens_ < settings_.resultButtons.size())
+    // Next and replay lead to "MainGame 1": after a fixed level the way is the menu.
+    if (!failed && lastLevel_ != fl::kSceneName && resultScreens_ < settings_.resultButtons.size())
         button = settings_.resultButtons[resultScreens_].c_str();
     if (!Shown(engine, button)) return;
     ++resultScreens_;
     Note(std::string(failed ? "the level is lost; " : "the level is done; ") + "pressing " + button);
     engine.input().QueueClick(button);
     pressed_ = true;
+}
+
+engine::GameObject* LevelBot::NearestFoe(engine::Engine& engine, engine::Vec3 feet) const {
+    engine::GameObject* levels = engine.Find("Levels");
+    if (levels == nullptr) return nullptr;
+    std::vector<Foe> foes;
+    CollectFoes(*levels, foes);
+    engine::GameObject* nearest = nullptr;
+    for (const Foe& f : foes)
+        if (nearest == nullptr ||
+            Flat(f.object->transform.position() - feet) < Flat(nearest->transform.position() - feet))
+            nearest = f.object;
+    return nearest;
+}
+
+// A returning player skips what he has seen: earlier in this run, or on this device (he has been
+// through the tutorial that follows the opening).
+bool LevelBot::SkipOpening(engine::Engine& engine) const {
+    return settings_.skipCutscene || seenOpening_ || engine.store().GetInt(progress::kFirstPlay) != 0;
+}
+
+void LevelBot::FixedLevel(engine::Engine& engine, double now) {
+    const std::string page = "read page " + std::to_string(pagesRead_ + 1) + " of the tutorial; next";
+    if (ClickWhenRead(engine, fl::kTutorialNextButtonName, settings_.tutorialSeconds, now, page.c_str())) {
+        ++pagesRead_;
+        return;
+    }
+    if (Shown(engine, fl::kTutorialPanelName)) {
+        Release(engine);
+        // Reading is not being stuck.
+        progressSince_ = now;
+        return;
+    }
+    if (Shown(engine, fl::kSkipButtonName)) {
+        Release(engine);
+        const bool skip = SkipOpening(engine);
+        if (!openingNoted_) Note(skip ? "the opening, seen before; skipping it" : "watching the opening");
+        openingNoted_ = true;
+        if (skip)
+            ClickWhenRead(engine, fl::kSkipButtonName, settings_.cutsceneSecondsBeforeSkip, now,
+                          "skipping the cutscene");
+        return;
+    }
+    if (openingNoted_) seenOpening_ = true;
+    if (Shown(engine, fl::kPauseContainerName)) {
+        Release(engine);
+        FixedPauseScreen(engine, now);
+        return;
+    }
+    engine::GameObject* body = engine.Find(rig::kBodyName);
+    const auto* controller = body ? body->GetComponent<platform::FirstPersonController>() : nullptr;
+    if (body == nullptr || (controller && !controller->enabled())) {
+        Release(engine);
+        return;
+    }
+    if (playingSince_ < 0) playingSince_ = now;
+    if (settings_.pauseRound) {
+        if (now - playingSince_ + 1e-9 < settings_.playSecondsBeforePause || !Shown(engine, fl::kPauseButtonName))
+            return;
+        Release(engine);
+        ++pauses_;
+        Note("pausing");
+        engine.input().QueueClick(fl::kPauseButtonName);
+        return;
+    }
+    Play(engine, *body, now);
+}
+
+// The pause round presses replay the first time and the main menu the second; otherwise the bot
+// goes back to the level.
+// The screen stays up while the fade goes: one press is enough.
+void LevelBot::FixedPauseScreen(engine::Engine& engine, double now) {
+    if (!settings_.pauseRound) {
+        ClickWhenRead(engine, fl::kResumeButtonName, settings_.pauseSeconds, now, "back from the pause menu");
+        return;
+    }
+    if (pressed_) return;
+    if (pauses_ <= 1)
+        pressed_ = ClickWhenRead(engine, fl::kReplayButtonName, settings_.pauseSeconds, now, "replaying the level");
+    else
+        pressed_ = leftLevel_ =
+            ClickWhenRead(engine, fl::kMainMenuButtonName, settings_.pauseSeconds, now, "leaving for the main menu");
 }
 
 void LevelBot::Menu(double now) {

@@ -28,13 +28,29 @@ struct BotSettings {
     std::vector<std::string> resultButtons = {"NextButton", "MenuButton"};
     // Quits this long after it is back at the main menu from a level (negative: never).
     double quitAtMenuSeconds = 2;
+    // The pause round of the fixed levels: this long after it has the controls in "MainGame" it
+    // pauses and presses replay (back through "Loading"); on the next visit it pauses and presses
+    // the main menu.
+    bool pauseRound = false;
+    double playSecondsBeforePause = 3;
+    double pauseSeconds = 1;
+    // In the last checkpoint of a fixed level that does not end (one of its monsters still stands),
+    // it waits this long before it goes after them.
+    double finalPatienceSeconds = 3;
 };
 
-// The player bot of --autoplay: it plays "MainGame 1" and the result screens around it through
-// the inputs a person has: a finger on the joystick, the mouse on the look area, the shoot and
-// run buttons, and clicks on what is on screen. It sees what a player sees (the marker of the
-// checkpoint that is up, the enemies in view, the panels that come up) and plans its walk over the
-// level's navigation grid; it never sets a game field.
+// The player bot of --autoplay: it plays "MainGame 1", the fixed levels of "MainGame" and the
+// result screens around them through the inputs a person has: a finger on the joystick, the mouse
+// on the look area, the shoot and run buttons, and clicks on what is on screen. It sees what a
+// player sees (the marker of the checkpoint that is up, the enemies in view, the panels that come
+// up) and plans its walk over the level's navigation grid; it never sets a game field.
+//
+// In "MainGame" it watches the opening the first time and skips it when it has seen it before (in
+// this run, or on this device: the progress says the tutorial was gone through), reads the
+// tutorial's pages one by one, leaves the monsters alone while they stand in the dark and shoots
+// them once they come. When the last checkpoint does not end the level, it goes after the ones
+// still standing and comes back. After a fixed level it takes the result screen's menu button:
+// next and replay lead to "MainGame 1".
 //
 // Before each frame the runner lets it look at the engine and queue that frame's input. `say`
 // gets one line for each thing it decides, for the trace.
@@ -58,7 +74,21 @@ private:
         float distance = 0;
     };
 
+    struct Foe {
+        engine::GameObject* object = nullptr;
+        bool aware = false;
+        // Shot even while unaware, when it is in front: the enemy-AI agents (a monster of the fixed
+        // levels only while the bot hunts the last ones).
+        bool shotUnaware = true;
+    };
+
     void Level(engine::Engine& engine, double now);
+    void FixedLevel(engine::Engine& engine, double now);
+    bool SkipOpening(engine::Engine& engine) const;
+    void FixedPauseScreen(engine::Engine& engine, double now);
+    void CollectFoes(engine::GameObject& o, std::vector<Foe>& out) const;
+    static bool Alive(const engine::GameObject* o);
+    engine::GameObject* NearestFoe(engine::Engine& engine, engine::Vec3 feet) const;
     void ResultScreen(engine::Engine& engine, double now, bool failed);
     void Menu(double now);
     // Clicks `button` once it has been on screen for `after` seconds; true when it clicked.
@@ -101,6 +131,20 @@ private:
     bool waiting_ = false;
     std::vector<std::string> reached_;
     int kills_ = 0;
+
+    // The fixed levels.
+    bool fixedLevel_ = false;
+    bool hunting_ = false;
+    bool seenOpening_ = false;
+    bool openingNoted_ = false;
+    bool leftFinal_ = true;
+    bool steppingOut_ = false;
+    engine::Vec3 outside_;
+    double finalSince_ = 0;
+    double playingSince_ = -1;
+    int pauses_ = 0;
+    int pagesRead_ = 0;
+    std::string lastLevel_;
 
     // The hands.
     bool joystickDown_ = false;

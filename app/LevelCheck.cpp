@@ -1,5 +1,6 @@
 #include "app/LevelCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "platform/NavGrid.h"
+#include "scenes/FixedLevelBuilder.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelData.h"
 
@@ -38,12 +40,78 @@ float Walk(const std::vector<engine::Vec3>& path, engine::Vec3 from) {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// The charge of the fixed levels: all the monsters come straight at the player, and once the
+// first is within 5 m of him those more than 30 m off stand. Monsters no farther apart than this
+// all keep coming.
+constexpr float kChargeSpread = 25;
+
+// Reports the problems (to `err`) and returns the exit code.
+int Verdict(const std::string& name, const std::vector<std::string>& problems, std::ostream& err) {
+    for (const std::string& p : problems) err << "horror: " << p << "\n";
+    if (problems.empty()) return 0;
+    err << "horror: " << name << ": " << problems.size() << (problems.size() == 1 ? " problem" : " problems") << "\n";
+    return 1;
+}
+
+// A fixed level of "MainGame": its grid, its spawn point and its chain of checkpoints in the
+// file's order, and where its monsters stand for the charge.
+int CheckFixedLevel(const std::string& name, const level::FixedLevelData& data, std::ostream& out, std::ostream& err) {
+    engine::Engine engine;
+    engine::GameObject* root = nullptr;
+    engine.RegisterScene("LevelCheck", [&](engine::Engine& e) {
+        root = level::BuildFixedLevel(e, data, 1, {}, e.CreateObject("Levels")).root;
+        root->SetActive(true);
+    });
+    engine.LoadSceneNow(0);
+    const platform::NavGrid grid = platform::NavGrid::Build(*root);
+
+    std::vector<std::string> problems;
+    auto problem = [&](const std::string& where, const std::string& what) {
+        problems.push_back(name + ": " + where + ": " + what);
+    };
+    if (grid.empty()) problem("geometry", "there is no ground to walk on");
+    if (!grid.NearestWalkable(data.place.spawn, kOnGround))
+        problem("spawn.position", "is not on ground the player can walk");
+    engine::Vec3 from = data.place.spawn;
+    std::string fromName = "the spawn point";
+    float total = 0;
+    for (std::size_t i = 0; i < data.checkpoints.size(); ++i) {
+        const level::FixedCheckpoint& c = data.checkpoints[i];
+        std::vector<engine::Vec3> path;
+        if (!grid.empty() && !grid.FindPath(from, c.position, path)) {
+            problem("checkpoints[" + std::to_string(i) + "] " + Quoted(c.name),
+                    "no walk from " + fromName + " reaches it");
+        } else {
+            total += Walk(path, from);
+            if (i == 0 && Walk(path, from) > kFirstCheckpointWithin)
+                out << name << ": note: the first checkpoint is a " << Metres(Walk(path, from))
+                    << " walk from the spawn point; the first marker should be within "
+                    << Metres(kFirstCheckpointWithin) << ", in view\n";
+        }
+        from = c.position;
+        fromName = Quoted(c.name);
+    }
+    float spread = 0;
+    for (const level::Monster& a : data.monsters)
+        for (const level::Monster& b : data.monsters)
+            spread = std::max(spread, engine::Vec3::Distance(a.position, b.position));
+    if (spread > kChargeSpread)
+        out << name << ": note: the monsters stand up to " << Metres(spread) << " apart; more than "
+            << Metres(kChargeSpread) << ", the charge may leave the farthest standing\n";
+    if (const int code = Verdict(name, problems, err)) return code;
+    out << name << ": ok: \"" << data.place.title << "\" (fixed), " << data.checkpoints.size()
+        << " checkpoints, a walk of about " << Metres(total) << ", " << data.monsters.size()
+        << (data.monsters.size() == 1 ? " monster" : " monsters") << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int CheckLevel(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
     const std::string name = file.string();
     level::LoadResult loaded = level::LoadLevelFile(file);
     for (const level::Problem& p : loaded.problems) err << "horror: " << p.Text() << "\n";
+    if (loaded.fixed) return CheckFixedLevel(name, *loaded.fixed, out, err);
     if (!loaded.level) {
         err << "horror: " << name << ": " << loaded.problems.size()
             << (loaded.problems.size() == 1 ? " problem" : " problems") << "\n";

@@ -84,7 +84,8 @@ std::optional<std::string> Runner::ReadScriptFile(std::string& reason) const {
 
 bool Runner::LoadScript() {
     InputScript script;
-    if (options_.autoplay || options_.autoplayDefeat)
+    // The built-in round starts with the splash tap: a run that opens another scene leaves it to the bot.
+    if ((options_.autoplay || options_.autoplayDefeat) && StartScene().empty())
         script = InputScript::Parse(options_.sandbox ? autoplay::kSandboxText : autoplay::kRoundText);
     if (options_.autoplayPanels) script = InputScript::Parse(autoplay::kPanelsText);
     if (!options_.scriptPath.empty()) {
@@ -158,16 +159,26 @@ int Runner::Run() {
         const std::filesystem::path content =
             options_.contentDir.empty() ? scenes::level::DefaultContentDir() : options_.contentDir;
         auto levels = std::make_shared<const scenes::level::LevelSet>(scenes::level::LoadLevelSet(content));
-        for (const scenes::level::Problem& p : levels->problems) {
-            err_ << "horror: " << p.Text() << "\n";
-            engine.log().Error("Level file: " + p.Text());
-        }
-        scenes::RegisterGameScenes(engine, std::move(levels));
+        auto fixed = std::make_shared<const scenes::level::FixedLevelSet>(scenes::level::LoadFixedLevelSet(content));
+        for (const auto* problems : {&levels->problems, &fixed->problems})
+            for (const scenes::level::Problem& p : *problems) {
+                err_ << "horror: " << p.Text() << "\n";
+                engine.log().Error("Level file: " + p.Text());
+            }
+        scenes::RegisterGameScenes(engine, std::move(levels), {std::move(fixed), options_.fixedLevel});
     }
     if (engine.SceneCount() == 0) {
         err_ << "horror: there is no scene to play\n";
         engine.log().SetListener({});
         return kExitFailed;
+    }
+    const int first = StartScene().empty() ? 0 : engine.SceneIndex(StartScene());
+    if (first < 0) {
+        err_ << "horror: there is no scene named \"" << StartScene() << "\" (the scenes:";
+        for (int i = 0; i < engine.SceneCount(); ++i) err_ << (i ? ", \"" : " \"") << engine.SceneNameAt(i) << "\"";
+        err_ << "); nothing was run\n";
+        engine.log().SetListener({});
+        return kExitUsage;
     }
 
     // The window, where there is one; the game runs the same either way.
@@ -191,7 +202,7 @@ int Runner::Run() {
                 look.screenshots.empty() ? std::numeric_limits<double>::infinity() : last + engine.time().TargetStep();
         }
     }
-    engine.LoadSceneNow(0);
+    engine.LoadSceneNow(first);
     const std::size_t unplayed = Loop(window.get(), seconds);
     window.reset();
 
@@ -234,10 +245,14 @@ std::size_t Runner::Loop(frontend::Window* window, double seconds) {
     // One frame: the script's events due by its time, then what the player did since the last
     // frame, then the frame itself.
     std::optional<LevelBot> bot;
-    if ((options_.autoplay || options_.autoplayDefeat) && !options_.sandbox) {
+    if ((options_.autoplay || options_.autoplayDefeat || options_.autoplayReplay) && !options_.sandbox) {
         BotSettings settings;
         if (options_.autoplayDefeat) {
             settings.fight = false;
+            settings.skipCutscene = true;
+        }
+        if (options_.autoplayReplay) {
+            settings.pauseRound = true;
             settings.skipCutscene = true;
         }
         bot.emplace(settings, [this, &frameTime](std::string_view line) {
@@ -280,6 +295,11 @@ bool Runner::WriteRecording(double seconds) {
         return false;
     }
     return true;
+}
+
+std::string Runner::StartScene() const {
+    if (!options_.startScene.empty()) return options_.startScene;
+    return options_.autoplayReplay ? "Loading" : "";
 }
 
 void Runner::Say(std::string_view text) {

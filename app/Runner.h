@@ -57,6 +57,14 @@ struct RunnerOptions {
     std::filesystem::path checkLevel;
     // The player sandbox instead of the game's scenes.
     bool sandbox = false;
+    // The scene the run opens, by name, instead of the first of the build order (the splash).
+    // Empty: the splash; --autoplay-replay alone opens "Loading".
+    std::string startScene;
+    // The level "MainGame" plays, from 1 (its scene setting `currentLevel`).
+    int fixedLevel = 1;
+    // The pause round of the fixed levels: into "MainGame" through "Loading", the pause screen's
+    // replay (through "Loading" again) and its main menu.
+    bool autoplayReplay = false;
     // Seconds since 1970 at the start of the run; the wall clock when not given. Fixing it
     // makes a run reproducible byte for byte.
     std::optional<double> calendar;
@@ -101,6 +109,8 @@ private:
     std::size_t Loop(frontend::Window* window, double seconds);
     bool WriteRecording(double seconds);
     void Say(std::string_view text);
+    // The scene the run opens by name; empty for the first of the build order.
+    std::string StartScene() const;
 
     RunnerOptions options_;
     std::ostream& out_;

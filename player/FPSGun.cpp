@@ -8,6 +8,7 @@
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "platform/EnemyAgent.h"
+#include "player/GunTarget.h"
 
 void FPSGun::OnPointerDownShootPressed() { shootPressed = true; }
 void FPSGun::OnPointerUpShootPressed() { shootPressed = false; }
@@ -82,10 +83,12 @@ void FPSGun::Shooting() {
         if (auto* agent = hit.body->GetComponent<platform::EnemyAgent>()) {
             agent->TakeDamage(static_cast<float>(DamageAmount), platform::DamageTarget::None, nullptr, kRagdollForce,
                               false);
+        } else if (auto* target = hit.body->GetComponent<GunTarget>()) {
+            target->Hit();
         } else if (!warnedNoAgent_) {
             warnedNoAgent_ = true;
             engine().log().Warning("FPSGun: \"" + hit.body->name +
-                                   "\" is tagged \"ghost\" but has no agent; no damage");
+                                   "\" is tagged \"ghost\" but has no agent and no GunTarget; no damage");
         }
     }
 

@@ -17,8 +17,9 @@
 // The player's gun, item 1 of the hands. One hitscan shot at a time with a 0.5 s lock between
 // shots; a load of `bulletsFirePerRound` rounds out of the `magazine` rounds carried, reloaded
 // with a 5 s lock by itself once a load is used up, or on request; a zoom that narrows the main
-// eye and swaps the aiming overlay. Hits on "ghost" objects damage their enemy-AI agent; hits on
-// "ghost" and "Environment" objects leave a short-lived impact.
+// eye and swaps the aiming overlay. Hits on "ghost" objects damage their enemy-AI agent (or, on a
+// body without one, call its GunTarget); hits on "ghost" and "Environment" objects leave a
+// short-lived impact.
 //
 // The label reads "LOAD / RESERVE": rounds left in the load (negative after shots that no reload
 // followed, see below), and magazine - bulletsFirePerRound, never below 0.

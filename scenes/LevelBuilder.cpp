@@ -70,6 +70,8 @@ constexpr Vec2 kHintTextPosition{kReferenceWidth / 2, 560};
 constexpr TextLook kHintTitleLook{{0.95f, 0.85f, 0.6f, 1}, 56};
 constexpr TextLook kHintTextLook{{0.92f, 0.9f, 0.86f, 1}, 38};
 
+}  // namespace
+
 engine::Renderer& Dress(engine::GameObject& o, engine::Renderer::Shape shape, Vec3 size, const Look& look) {
     auto& r = o.AddComponent<engine::Renderer>();
     r.shape = shape;
@@ -80,7 +82,7 @@ engine::Renderer& Dress(engine::GameObject& o, engine::Renderer::Shape shape, Ve
     return r;
 }
 
-engine::Renderer& Plain(engine::GameObject& o, engine::Renderer::Shape shape, Vec3 size, Color color, float glow = 0) {
+engine::Renderer& Plain(engine::GameObject& o, engine::Renderer::Shape shape, Vec3 size, Color color, float glow) {
     return Dress(o, shape, size, {engine::Renderer::Surface::Plain, color, glow});
 }
 
@@ -127,6 +129,8 @@ void BuildAir(engine::Engine& engine, const LevelData& d, engine::GameObject& ro
     }
     if (!d.ambientSound.empty()) Loop(air, d.ambientSound, kAmbientClipSeconds, kAmbientVolume);
 }
+
+namespace {
 
 engine::GameObject& BuildEnemy(engine::Engine& engine, const Enemy& e, engine::GameObject& group) {
     engine::GameObject& o = engine.CreateObject(e.name, &group);
@@ -349,6 +353,13 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
         at += leg.seconds;
         from = leg.to;
     }
+    BuildCarRiders(engine, car, kCutsceneCameraName);
+    BuildCarMarkers(engine, data, cutscene);
+    cutscene.SetActive(false);
+    return cutscene;
+}
+
+void BuildCarRiders(engine::Engine& engine, engine::GameObject& car, const std::string& cameraName) {
     engine::GameObject& ghost = engine.CreateObject("Ghost", &car);
     ghost.transform.localPosition = kCarGhostOffset;
     Plain(ghost, engine::Renderer::Shape::Capsule, kGhostSize * 0.8f, kGhostColor, 0.3f);
@@ -356,17 +367,17 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
     engine::GameObject& girl = engine.CreateObject("girl", &car);
     girl.transform.localPosition = kCarGirlOffset;
     Plain(girl, engine::Renderer::Shape::Capsule, kGirlSize * 0.7f, kGirlColor, 0.15f);
-    engine::GameObject& camera = engine.CreateObject(kCutsceneCameraName, &car);
+    engine::GameObject& camera = engine.CreateObject(cameraName, &car);
     // The camera the opening is seen through, until the player's takes over.
     camera.tag = "MainCamera";
     camera.transform.localPosition = kCarCameraOffset;
     camera.transform.SetLocalEulerAngles({kCarCameraPitch, 0, 0});
     camera.AddComponent<engine::Camera>().fieldOfView = kCutsceneFov;
+}
 
+void BuildCarMarkers(engine::Engine& engine, const Cutscene& data, engine::GameObject& parent) {
     for (const Marker& m : data.markers)
-        Volume(engine, m.kind, m.position, m.size, cutscene).AddComponent<ghostCollider>();
-    cutscene.SetActive(false);
-    return cutscene;
+        Volume(engine, m.kind, m.position, m.size, parent).AddComponent<ghostCollider>();
 }
 
 }  // namespace scenes::level

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Ref.h"
+#include "engine/Renderer.h"
 #include "engine/UI.h"
 #include "scenes/LevelData.h"
 
@@ -40,6 +42,28 @@ engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& data, in
 // path (tweens "Drive", playing as soon as the cutscene is shown) with its "Ghost", "girl" and
 // camera, and the "ForGhost" / "ForGirl" markers.
 engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data);
+
+// ---- Pieces the fixed levels' builder uses too ----
+
+// A Renderer of `shape` and `size` in the look.
+engine::Renderer& Dress(engine::GameObject& o, engine::Renderer::Shape shape, engine::Vec3 size, const Look& look);
+// The same in a plain colour, glowing by `glow` (0 to 1).
+engine::Renderer& Plain(engine::GameObject& o, engine::Renderer::Shape shape, engine::Vec3 size, engine::Color color,
+                        float glow = 0);
+// A trigger box standing on the ground at `feet`, on the ignore-raycast layer (out of the way of
+// shots and sight).
+engine::GameObject& Volume(engine::Engine& engine, std::string name, engine::Vec3 feet, engine::Vec3 size,
+                           engine::GameObject& parent);
+// A looping sound that starts when its object wakes.
+engine::AudioSource& Loop(engine::GameObject& o, const std::string& clip, float seconds, float volume);
+// "Air" under `root`: the atmosphere, the moon, the lamps and the ambient sound of the level.
+void BuildAir(engine::Engine& engine, const LevelData& d, engine::GameObject& root);
+
+// The opening's car: its "Ghost" (hidden) and "girl" riders and the cutscene camera, named
+// `cameraName` (tagged "MainCamera").
+void BuildCarRiders(engine::Engine& engine, engine::GameObject& car, const std::string& cameraName);
+// The "ForGhost" and "ForGirl" markers the car drives through, under `parent`.
+void BuildCarMarkers(engine::Engine& engine, const Cutscene& data, engine::GameObject& parent);
 
 // Static boxes, spheres and capsules from the data, under `parent`.
 void BuildBlocks(engine::Engine& engine, const std::vector<Block>& blocks, engine::GameObject& parent);

@@ -10,8 +10,8 @@
 #include "engine/Renderer.h"
 
 // One level of "MainGame 1" as its file describes it (docs/levels.md): what the scene builder
-// makes, already checked. Positions are world units (metres); a position on the ground is where
-// the feet are.
+// makes, already checked. The fixed levels of "MainGame" are further down. Positions are world units (metres); a
+// position on the ground is where the feet are.
 namespace scenes::level {
 
 struct Look {
@@ -166,6 +166,75 @@ struct LevelData {
     const EnemyGroup* FindGroup(const std::string& name) const;
 };
 
+// ---- The fixed levels of "MainGame" (files with "kind": "fixed") ----
+
+// A checkpoint of a fixed level. The chain is the file's order: each comes up when the one before
+// it is passed, and the last completes the level.
+struct FixedCheckpoint {
+    std::string name;
+    engine::Vec3 position;       // on the ground
+    engine::Vec3 size{3, 4, 3};  // the trigger volume, standing on the ground
+    // Walking in starts the attack timer: the monsters charge about 14 s later.
+    bool startsAttackTimer = false;
+};
+
+// A monster: dormant where it stands until the attack timer runs out, then it comes straight at
+// the player. Its clips' lengths set its pace.
+struct Monster {
+    std::string name;
+    engine::Vec3 position;  // on the ground
+    float yaw = 0;
+    float health = 100;
+    float attackSeconds = 1.2f;
+    float hitSeconds = 0.4f;
+    float deathSeconds = 1.5f;
+};
+
+// The girl ghost: screams and runs to her target when the player comes within `detection`.
+struct GirlGhost {
+    engine::Vec3 position;  // on the ground
+    float yaw = 0;
+    float detection = 6;
+    engine::Vec3 target;  // where "CubeOBJ" stands, on the ground
+};
+
+// A flying scare: a volume with a hidden figure that flies 10 m along `yaw` when the player walks in.
+struct FlyingScare {
+    std::string name;
+    engine::Vec3 position;  // on the ground
+    float yaw = 0;
+    engine::Vec3 size{3, 3, 3};
+};
+
+struct TutorialPage {
+    std::string title;
+    std::string text;
+};
+
+// Level 1's ending: the wife ("Marry") with the ghost girl ("lastgirl") at her side, and where
+// they stand; at the final checkpoint the girl goes and the reunion comes up.
+struct Reunion {
+    engine::Vec3 wife;
+    engine::Vec3 girl;
+};
+
+struct FixedLevelData {
+    // What both kinds share: the file, title, notes, spawn point, ammo, ambient sound, air, lamps
+    // and geometry. The parts of a "MainGame 1" level stay empty.
+    LevelData place;
+    std::vector<FixedCheckpoint> checkpoints;
+    std::vector<Monster> monsters;
+    GirlGhost girlGhost;
+    std::vector<FlyingScare> flyingScares;
+    // The death camera's resting point, from the player's eye in his own frame (x right, y up, z
+    // ahead).
+    engine::Vec3 deathCamera{0.6f, -1.5f, -0.6f};
+    std::vector<TutorialPage> tutorial;
+    // Level 1 only.
+    std::optional<Cutscene> cutscene;
+    std::optional<Reunion> reunion;
+};
+
 // A problem in a level file: where (the file and the field, "checkpoints[2].next") and what.
 struct Problem {
     std::string where;
@@ -173,10 +242,13 @@ struct Problem {
     std::string Text() const { return where + ": " + what; }
 };
 
-// Reads and checks one level file. Every problem is reported, not only the first; a level with
+// Reads and checks one level file of either kind: a level of "MainGame 1", or with "kind":
+// "fixed" a fixed level of "MainGame". Every problem is reported, not only the first; a level with
 // problems has no data.
 struct LoadResult {
     std::optional<LevelData> level;
+    // Set instead of `level` for a file of the fixed kind.
+    std::optional<FixedLevelData> fixed;
     std::vector<Problem> problems;
 };
 LoadResult LoadLevelFile(const std::filesystem::path& file);
@@ -195,6 +267,23 @@ struct LevelSet {
     bool ok() const { return problems.empty(); }
 };
 LevelSet LoadLevelSet(const std::filesystem::path& contentDir);
+
+// The three fixed levels of "MainGame": "fixed1.json" to "fixed3.json" in the content folder's
+// "levels" folder. Level 1 opens with the cutscene and ends with the reunion; the others have
+// neither. A level that could not be loaded is empty, with its problems kept.
+inline constexpr int kFixedLevels = 3;
+std::string FixedLevelFileName(int level);  // level from 1
+struct FixedLevelSet {
+    std::array<std::optional<FixedLevelData>, kFixedLevels> levels;
+    std::vector<Problem> problems;
+    // The level numbered from 1, or null when it could not be loaded or is not a level.
+    const FixedLevelData* Level(int level) const {
+        return level >= 1 && level <= kFixedLevels && levels[static_cast<std::size_t>(level - 1)]
+                   ? &*levels[static_cast<std::size_t>(level - 1)]
+                   : nullptr;
+    }
+};
+FixedLevelSet LoadFixedLevelSet(const std::filesystem::path& contentDir);
 
 // The content folder the game was built with.
 std::filesystem::path DefaultContentDir();

@@ -300,7 +300,9 @@ void ReadCutscene(Fields& f, Cutscene& c) {
     });
 }
 
-void ReadLevel(Fields& f, LevelData& d) {
+// What both kinds of level share: the format, the title and notes, the spawn point, the player's
+// load (health only where the level has a health bar), the sound, the air and the geometry.
+void ReadPlace(Fields& f, LevelData& d, bool withHealth) {
     int format = 0;
     if (f.Int("format", format, 0, 1000000, true) && format != kFormat)
         f.Fail(f.At("format"), "is " + std::to_string(format) + "; this game reads format " + std::to_string(kFormat));
@@ -321,7 +323,7 @@ void ReadLevel(Fields& f, LevelData& d) {
         s.Number("yaw", d.spawnYaw, -360, 360);
     });
     f.Object("player", false, [&](Fields& p) {
-        p.Number("health", d.health, 1, 100000);
+        if (withHealth) p.Number("health", d.health, 1, 100000);
         p.Int("ammo", d.ammo, 0, 100000);
     });
     f.Text("ambientSound", d.ambientSound);
@@ -343,6 +345,18 @@ void ReadLevel(Fields& f, LevelData& d) {
         d.lamps.push_back(std::move(lamp));
     });
     ReadBlocks(f, "geometry", true, d.geometry);
+}
+
+void ReadOptionalCutscene(Fields& f, std::optional<Cutscene>& out) {
+    f.Object("cutscene", false, [&](Fields& c) {
+        Cutscene cutscene;
+        ReadCutscene(c, cutscene);
+        out = std::move(cutscene);
+    });
+}
+
+void ReadLevel(Fields& f, LevelData& d) {
+    ReadPlace(f, d, true);
     f.List("checkpoints", true, [&](Fields& c) {
         Checkpoint cp;
         c.Text("name", cp.name, true);
@@ -412,11 +426,7 @@ void ReadLevel(Fields& f, LevelData& d) {
         b.Vec("position", battery.position, true);
         d.batteries.push_back(std::move(battery));
     });
-    f.Object("cutscene", false, [&](Fields& c) {
-        Cutscene cutscene;
-        ReadCutscene(c, cutscene);
-        d.cutscene = std::move(cutscene);
-    });
+    ReadOptionalCutscene(f, d.cutscene);
 }
 
 // The references between the parts of a level: names that must be there, a chain that reaches
@@ -510,6 +520,114 @@ void CheckLinks(const LevelData& d, std::vector<Problem>& problems) {
     }
 }
 
+// ---- The fixed kind ----
+
+constexpr const char* kFixedKind = "fixed";
+// What the fixed levels must hold at the least: a walk of checkpoints, something to teach.
+constexpr std::size_t kFewestFixedCheckpoints = 5;
+constexpr std::size_t kFewestTutorialPages = 3;
+// Clip lengths a monster may have, in seconds.
+constexpr float kShortestClip = 0.05f;
+constexpr float kLongestClip = 10;
+
+void ReadFixedLevel(Fields& f, FixedLevelData& d) {
+    ReadPlace(f, d.place, false);
+    f.List("checkpoints", true, [&](Fields& c) {
+        FixedCheckpoint cp;
+        c.Text("name", cp.name, true);
+        c.Vec("position", cp.position, true);
+        c.Vec("size", cp.size, false, true);
+        c.Bool("startsAttackTimer", cp.startsAttackTimer);
+        d.checkpoints.push_back(std::move(cp));
+    });
+    f.List("monsters", true, [&](Fields& m) {
+        Monster monster;
+        m.Text("name", monster.name, true);
+        m.Vec("position", monster.position, true);
+        m.Number("yaw", monster.yaw, -360, 360);
+        m.Number("health", monster.health, 1, 100000);
+        m.Number("attackSeconds", monster.attackSeconds, kShortestClip, kLongestClip);
+        m.Number("hitSeconds", monster.hitSeconds, kShortestClip, kLongestClip);
+        m.Number("deathSeconds", monster.deathSeconds, kShortestClip, kLongestClip);
+        d.monsters.push_back(std::move(monster));
+    });
+    f.Object("girlGhost", true, [&](Fields& g) {
+        g.Vec("position", d.girlGhost.position, true);
+        g.Number("yaw", d.girlGhost.yaw, -360, 360);
+        g.Number("detection", d.girlGhost.detection, 0.5f, 100);
+        g.Vec("target", d.girlGhost.target, true);
+    });
+    f.List("flyingScares", false, [&](Fields& sc) {
+        FlyingScare scare;
+        sc.Text("name", scare.name, true);
+        sc.Vec("position", scare.position, true);
+        sc.Number("yaw", scare.yaw, -360, 360);
+        sc.Vec("size", scare.size, false, true);
+        d.flyingScares.push_back(std::move(scare));
+    });
+    f.Vec("deathCamera", d.deathCamera);
+    f.List("tutorial", true, [&](Fields& t) {
+        TutorialPage page;
+        t.Text("title", page.title, true);
+        t.Text("text", page.text, true);
+        d.tutorial.push_back(std::move(page));
+    });
+    ReadOptionalCutscene(f, d.cutscene);
+    f.Object("reunion", false, [&](Fields& r) {
+        Reunion reunion;
+        r.Vec("wife", reunion.wife, true);
+        r.Vec("girl", reunion.girl, true);
+        d.reunion = reunion;
+    });
+}
+
+// One name for one thing across the level: the scene finds its objects by name.
+class NameBook {
+public:
+    explicit NameBook(std::vector<Problem>& problems) : problems_(problems) {}
+    template <class Items, class NameOf>
+    void Claim(const Items& items, const std::string& list, NameOf nameOf) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string& name = nameOf(items[i]);
+            const std::string where = list + "[" + std::to_string(i) + "]";
+            if (name.empty()) continue;
+            if (auto [it, fresh] = given_.emplace(name, where); !fresh)
+                problems_.push_back(
+                    {where + ".name", "the name " + Quoted(name) + " is already used at " + it->second});
+        }
+    }
+
+private:
+    std::vector<Problem>& problems_;
+    std::map<std::string, std::string> given_;
+};
+
+void CheckFixedLevel(const FixedLevelData& d, std::vector<Problem>& problems) {
+    NameBook names(problems);
+    names.Claim(d.checkpoints, "checkpoints", [](const FixedCheckpoint& c) -> const std::string& { return c.name; });
+    names.Claim(d.monsters, "monsters", [](const Monster& m) -> const std::string& { return m.name; });
+    names.Claim(d.flyingScares, "flyingScares", [](const FlyingScare& s) -> const std::string& { return s.name; });
+    names.Claim(d.place.lamps, "lamps", [](const Lamp& l) -> const std::string& { return l.name; });
+    names.Claim(d.place.geometry, "geometry", [](const Block& b) -> const std::string& { return b.name; });
+    if (d.checkpoints.size() < kFewestFixedCheckpoints)
+        problems.push_back({"checkpoints", "a fixed level walks at least " + std::to_string(kFewestFixedCheckpoints) +
+                                               " checkpoints, not " + std::to_string(d.checkpoints.size())});
+    int timers = 0;
+    for (std::size_t i = 0; i < d.checkpoints.size(); ++i) {
+        if (!d.checkpoints[i].startsAttackTimer) continue;
+        ++timers;
+        if (i + 1 == d.checkpoints.size())
+            problems.push_back({"checkpoints[" + std::to_string(i) + "].startsAttackTimer",
+                                "the last checkpoint completes the level; start the timer earlier"});
+    }
+    if (timers > 1)
+        problems.push_back({"checkpoints", "the attack timer runs once; " + std::to_string(timers) +
+                                               " checkpoints start it (give startsAttackTimer to one)"});
+    if (d.tutorial.size() < kFewestTutorialPages)
+        problems.push_back({"tutorial", "the tutorial has at least " + std::to_string(kFewestTutorialPages) +
+                                            " pages, not " + std::to_string(d.tutorial.size())});
+}
+
 }  // namespace
 
 std::vector<const Checkpoint*> LevelData::Chain() const {
@@ -556,17 +674,35 @@ LoadResult ParseLevel(const std::string& text, const std::filesystem::path& file
     std::vector<Problem> problems;
     LevelData data;
     data.file = file;
+    FixedLevelData fixed;
+    fixed.place.file = file;
     Fields root(json, "", problems);
+    std::string kind;
     if (root.ok()) {
-        ReadLevel(root, data);
-        root.Done();
-        if (problems.empty()) CheckLinks(data, problems);
+        // Left out: a level of "MainGame 1", as every such file has been written. Of a kind the
+        // game does not know, nothing else can be read.
+        const bool known = !root.Text("kind", kind) || kind == kFixedKind;
+        if (!known) {
+            root.Fail("kind", "must be \"fixed\" (or left out, for a level of \"MainGame 1\"), not " + Quoted(kind));
+        } else if (kind == kFixedKind) {
+            ReadFixedLevel(root, fixed);
+            root.Done();
+            if (problems.empty()) CheckFixedLevel(fixed, problems);
+        } else {
+            ReadLevel(root, data);
+            root.Done();
+            if (problems.empty()) CheckLinks(data, problems);
+        }
     }
     for (Problem& p : problems) {
         p.where = p.where.empty() ? name : name + ": " + p.where;
         result.problems.push_back(std::move(p));
     }
-    if (result.problems.empty()) result.level = std::move(data);
+    if (!result.problems.empty()) return result;
+    if (kind == kFixedKind)
+        result.fixed = std::move(fixed);
+    else
+        result.level = std::move(data);
     return result;
 }
 
@@ -606,6 +742,9 @@ LevelSet LoadLevelSet(const std::filesystem::path& contentDir) {
         const std::filesystem::path file = contentDir / "levels" / LevelFileName(i);
         LoadResult r = LoadLevelFile(file);
         for (Problem& p : r.problems) set.problems.push_back(std::move(p));
+        if (r.fixed)
+            set.problems.push_back(
+                {file.string() + ": kind", "is a fixed level of \"MainGame\", not a level of \"MainGame 1\""});
         if (!r.level) continue;
         // Only the first level opens with the car; a cutscene anywhere else would never play.
         if (i == 0 && !r.level->cutscene) {
@@ -617,6 +756,34 @@ LevelSet LoadLevelSet(const std::filesystem::path& contentDir) {
             continue;
         }
         set.levels[static_cast<std::size_t>(i)] = std::move(r.level);
+    }
+    return set;
+}
+
+std::string FixedLevelFileName(int level) { return "fixed" + std::to_string(level) + ".json"; }
+
+FixedLevelSet LoadFixedLevelSet(const std::filesystem::path& contentDir) {
+    FixedLevelSet set;
+    for (int level = 1; level <= kFixedLevels; ++level) {
+        const std::filesystem::path file = contentDir / "levels" / FixedLevelFileName(level);
+        const std::string name = file.string();
+        LoadResult r = LoadLevelFile(file);
+        for (Problem& p : r.problems) set.problems.push_back(std::move(p));
+        if (r.level) set.problems.push_back({name + ": kind", "is missing: a fixed level says \"kind\": \"fixed\""});
+        if (!r.fixed) continue;
+        // Level 1 opens with the car and ends with the reunion; a cutscene or a reunion anywhere
+        // else would never play.
+        const bool first = level == 1;
+        const std::size_t before = set.problems.size();
+        if (first && !r.fixed->cutscene)
+            set.problems.push_back({name + ": cutscene", "is missing: level 1 opens with it"});
+        if (first && !r.fixed->reunion)
+            set.problems.push_back({name + ": reunion", "is missing: level 1 ends with it"});
+        if (!first && r.fixed->cutscene)
+            set.problems.push_back({name + ": cutscene", "only level 1 has an opening cutscene"});
+        if (!first && r.fixed->reunion)
+            set.problems.push_back({name + ": reunion", "only level 1 ends with the reunion"});
+        if (set.problems.size() == before) set.levels[static_cast<std::size_t>(level - 1)] = std::move(r.fixed);
     }
     return set;
 }

@@ -16,6 +16,7 @@
 #include "progression/Initiate.h"
 #include "progression/ProgressKeys.h"
 #include "scenes/LevelBuilder.h"
+#include "scenes/LevelParts.h"
 #include "scenes/MainGameLevels.h"
 #include "scenes/PlayerRig.h"
 #include "scenes/ScreenParts.h"
@@ -95,16 +96,6 @@ constexpr Vec2 kUnavailablePosition{kReferenceWidth / 2, 620};
 constexpr Vec2 kUnavailableButtonPosition{kReferenceWidth / 2, 420};
 
 Vec3 Floor(const level::LevelData& d) { return d.spawn; }
-
-engine::GameObject& Hidden(engine::GameObject& o) {
-    o.SetActive(false);
-    return o;
-}
-
-engine::GameObject& FullScreen(engine::Engine& engine, const char* name, const ImageLook& look,
-                               engine::GameObject* parent) {
-    return BuildImage(engine, name, look, kScreenCentre, parent).gameObject();
-}
 
 void AddTween(engine::GameObject& o, const char* id, platform::TweenAnimation::Kind kind, Vec3 to, float seconds,
               bool yoyo, Color color = Color::White()) {

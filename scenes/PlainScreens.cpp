@@ -13,7 +13,6 @@ namespace scenes {
 
 namespace {
 const ScreenLook kSelectLevelLook{"SELECT LEVEL", {0.9f, 0.85f, 0.8f, 1}, {0.05f, 0.04f, 0.06f, 1}};
-const ScreenLook kMainGameLook{"THE HOUSE", {0.6f, 0.6f, 0.7f, 1}, {0.02f, 0.02f, 0.04f, 1}};
 const ScreenLook kLevelCompleteLook{"LEVEL COMPLETE", {0.2f, 0.85f, 0.3f, 1}, {0.02f, 0.06f, 0.03f, 1}};
 const ScreenLook kLevelFailedLook{"LEVEL FAILED", {0.9f, 0.1f, 0.1f, 1}, {0.08f, 0.01f, 0.01f, 1}};
 
@@ -76,8 +75,6 @@ void BuildSelectLevel(engine::Engine& engine) {
     BuildButton(engine, "BackButton", "BACK", kBackButtonLook, kBackButtonPosition,
                 Bind(manager, &SelectLevelManager::BackButtonPressed));
 }
-
-void BuildMainGame(engine::Engine& engine) { BuildScreenFrame(engine, kMainGameLook); }
 
 void BuildLevelComplete(engine::Engine& engine) {
     BuildScreenFrame(engine, kLevelCompleteLook);

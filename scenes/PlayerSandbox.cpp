@@ -14,8 +14,8 @@
 #include "player/PreventFromStopMoving.h"
 #include "player/TextWriter.h"
 #include "player/Viewpoint.h"
+#include "scenes/LevelParts.h"
 #include "scenes/PlayerRig.h"
-#include "scenes/ScreenParts.h"
 
 namespace scenes {
 

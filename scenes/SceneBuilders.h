@@ -13,7 +13,8 @@ void BuildSelectLevel(engine::Engine& engine);
 // "MainGame 1": the six cutscene-levels, from their files.
 void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels);
 void BuildLoading(engine::Engine& engine);
-void BuildMainGame(engine::Engine& engine);
+// "MainGame": the fixed levels, set to play `currentLevel` (from 1).
+void BuildMainGame(engine::Engine& engine, const level::FixedLevelSet& levels, int currentLevel);
 void BuildLevelComplete(engine::Engine& engine);
 void BuildLevelFailed(engine::Engine& engine);
 

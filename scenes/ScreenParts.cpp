@@ -6,7 +6,6 @@
 #include "engine/Audio.h"
 #include "engine/Renderer.h"
 #include "engine/UI.h"
-#include "level/Jumpscare.h"
 #include "progression/MusicManager.h"
 #include "progression/PopUpManager.h"
 #include "progression/Rating1.h"
@@ -73,29 +72,7 @@ constexpr engine::Vec2 kStarClosePosition{kReferenceWidth / 2 + 500, FromTop(230
 constexpr const char* kPanelClip = "RatePanelSway";
 constexpr float kPanelClipLength = 2.5f;
 constexpr float kRateButtonClipLength = 0.6f;
-// ---- Jumpscare ----
-constexpr const char* kScareSprites[] = {"jumpscare_face", "jumpscare_hands", "jumpscare_girl"};
-constexpr const char* kScreamClip = "scream";
-constexpr float kScreamLength = 2.5f;
 }  // namespace
-
-engine::GameObject& BuildJumpscare(engine::Engine& engine, engine::GameObject& canvas) {
-    engine::GameObject& object = engine.CreateObject("Jumpscare", &canvas);
-    auto& scare = object.AddComponent<Jumpscare>();
-    auto& scream = object.AddComponent<engine::AudioSource>();
-    scream.clip = engine::MakeClip(kScreamClip, kScreamLength);
-    scare.scream = engine::Ref<engine::AudioSource>(&scream);
-    for (std::size_t i = 0; i < std::size(kScareSprites); ++i) {
-        engine::GameObject& picture =
-            BuildImage(engine, "JumpScarePanel" + std::to_string(i + 1),
-                       {kScareSprites[i], engine::Color::White(), {kReferenceWidth, kReferenceHeight}}, kScreenCentre,
-                       &object)
-                .gameObject();
-        picture.SetActive(false);
-        scare.jumpScarePanel.push_back(picture.ref());
-    }
-    return object;
-}
 
 engine::GameObject& BuildScreenFrame(engine::Engine& engine, const ScreenLook& look) {
     engine::GameObject& camera = engine.CreateObject("Main Camera");

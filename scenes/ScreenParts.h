@@ -88,12 +88,6 @@ void BindHold(engine::GameObject& control, T& component, void (T::*onDown)(), vo
     trigger.AddPointerUp([up = Bind(component, onUp)](const engine::PointerEvent&) { up(); });
 }
 
-// ---- Levels ----
-
-// "Jumpscare" under `canvas`: the Jumpscare with its scream and its three full-screen pictures,
-// hidden until the player's scare clock fires.
-engine::GameObject& BuildJumpscare(engine::Engine& engine, engine::GameObject& canvas);
-
 // ---- The shell's persistent pop-ups ----
 
 // "PopupCanvas": the PopUpManager and its hidden panel with the heading, the message and the six

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/LevelCheck.h"
+#include "tests/app/LevelCheckKit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -27,23 +28,8 @@ std::string Yard(const std::string& second, const std::string& extra = "") {
            "}";
 }
 
-struct Checked {
-    int code;
-    std::string out, err;
-};
-
-Checked Check(const std::string& text) {
-    testsupport::TempFolder folder("check");
-    const auto file = folder.path() / "yard.json";
-    std::ofstream(file) << text;
-    std::ostringstream out, err;
-    Checked c{app::CheckLevel(file, out, err), out.str(), err.str()};
-    // Names the file as given: keep only its name for the comparisons below.
-    for (std::string* s : {&c.out, &c.err})
-        for (std::size_t at; (at = s->find(file.string())) != std::string::npos;)
-            s->replace(at, file.string().size(), "yard.json");
-    return c;
-}
+using levelchecktest::Check;
+using levelchecktest::Checked;
 
 TEST(LevelCheckTest, AWalkableLevelIsFineAndSummed) {
     const Checked c = Check(Yard("[0, 0, 6]"));

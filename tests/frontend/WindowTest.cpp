@@ -7,6 +7,7 @@
 #include "engine/Renderer.h"
 #include "engine/UI.h"
 #include "scenes/SceneBuilders.h"
+#include "scenes/ScreenParts.h"
 #include "tests/frontend/WindowKit.h"
 
 namespace {
@@ -150,7 +151,10 @@ TEST(WindowScreens, TheLoadingBarIsDrawnFullBeforeTheNextSceneComesIn) {
     };
     o.registerScenes = [](engine::Engine& e) {
         e.RegisterScene("Loading", scenes::BuildLoading);
-        e.RegisterScene("MainGame", scenes::BuildMainGame);
+        // A plain screen in the level's place: what matters is the frame before the swap.
+        e.RegisterScene("MainGame", [](engine::Engine& g) {
+            scenes::BuildScreenFrame(g, {"THE HOUSE", engine::Color::White(), engine::Color::Black()});
+        });
     };
     ASSERT_EQ(RunInWindow(o, folder.Path()).code, 0);
     EXPECT_TRUE(swapped);

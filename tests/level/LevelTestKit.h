@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/UI.h"
 #include "level/MainGameManager.h"
+#include "tests/level/ContactKit.h"
 #include "tests/progression/GameTestKit.h"
 
 namespace leveltest {
@@ -79,11 +80,7 @@ struct LevelScene : gametest::Game {
     // Delivers a trigger contact from `other` to `receiver` at the contact step of the next frame,
     // as the physics would when `other` walks in.
     void Enter(engine::GameObject& receiver, engine::GameObject& other) {
-        engine::Contact c;
-        c.other = other.ref();
-        c.otherName = other.name;
-        c.otherTag = other.tag;
-        engine.QueueContact(receiver.ref(), c, true);
+        QueueEntry(engine, receiver, other);
         Step();
     }
     std::size_t Lines(const std::string& part) { return engine.log().Count(part); }

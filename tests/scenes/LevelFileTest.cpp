@@ -5,18 +5,16 @@
 #include <vector>
 
 #include "scenes/LevelData.h"
+#include "tests/scenes/LevelFileKit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
+using levelfiletest::BrokenCase;
+using levelfiletest::Replace;
+using levelfiletest::Texts;
 using scenes::level::LoadResult;
 using scenes::level::ParseLevel;
-
-std::vector<std::string> Texts(const LoadResult& r) {
-    std::vector<std::string> out;
-    for (const auto& p : r.problems) out.push_back(p.Text());
-    return out;
-}
 
 TEST(LevelFileTest, EveryShippedLevelLoadsWithoutAProblem) {
     const auto set = scenes::level::LoadLevelSet(scenes::level::DefaultContentDir());
@@ -40,13 +38,6 @@ constexpr const char* kMinimal = R"({
   "checkpoints": [{"name": "A", "position": [0, 0, 5], "next": "B"}, {"name": "B", "position": [0, 0, 9], "final": true}]
 })";
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
 TEST(LevelFileTest, TheSmallestLevelLoads) {
     const LoadResult r = ParseLevel(kMinimal, "yard.json");
     EXPECT_TRUE(r.problems.empty()) << ::testing::PrintToString(Texts(r));
@@ -54,25 +45,10 @@ TEST(LevelFileTest, TheSmallestLevelLoads) {
     EXPECT_EQ(r.level->Chain().size(), 2u);
 }
 
-struct BrokenCase {
-    const char* name;
-    std::string from, to;
-    // Exactly these, without the file's name; a second one where one slip causes two.
-    std::string problem;
-    std::string alsoProblem = {};
-};
-
 class BrokenLevelTest : public ::testing::TestWithParam<BrokenCase> {};
 
 // A broken file is refused, and the message names the file and the field.
-TEST_P(BrokenLevelTest, IsRefusedNamingTheFileAndTheField) {
-    const BrokenCase& c = GetParam();
-    const LoadResult r = ParseLevel(Replace(kMinimal, c.from, c.to), "yard.json");
-    EXPECT_FALSE(r.level);
-    std::vector<std::string> expected{"yard.json: " + c.problem};
-    if (!c.alsoProblem.empty()) expected.push_back("yard.json: " + c.alsoProblem);
-    EXPECT_EQ(Texts(r), expected);
-}
+TEST_P(BrokenLevelTest, IsRefusedNamingTheFileAndTheField) { levelfiletest::ExpectRefused(kMinimal, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenLevelTest,

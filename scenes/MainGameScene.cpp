@@ -1,0 +1,275 @@
+#include <string>
+
+#include "engine/Animation.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/Layers.h"
+#include "engine/UI.h"
+#include "level/CollisionDetection.h"
+#include "level/CutSceneManager.h"
+#include "level/DeathAnim.h"
+#include "level/GameManager.h"
+#include "level/MainGameUIManager.h"
+#include "level/TriggerRelay.h"
+#include "platform/FirstPersonController.h"
+#include "platform/Minimap.h"
+#include "player/FPSController.h"
+#include "player/FPSGun.h"
+#include "player/HeadBob.h"
+#include "player/PlayerController.h"
+#include "progression/Initiate.h"
+#include "scenes/ClipMotion.h"
+#include "scenes/FixedLevelBuilder.h"
+#include "scenes/LevelParts.h"
+#include "scenes/MainGame.h"
+#include "scenes/PlayerRig.h"
+#include "scenes/SceneBuilders.h"
+#include "scenes/ScreenParts.h"
+
+// "MainGame": the fixed levels, run by GameManager. The scene is set to one of them
+// (`currentLevel`); all three stand under "Levels", hidden until GameManager shows its own.
+namespace scenes {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+using namespace fixedlevels;
+
+constexpr Vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
+
+constexpr ImageLook kDimLook{"panel_dim", {0, 0, 0, 0.8f}, kFullScreen};
+constexpr TextLook kTitleLook{{0.95f, 0.25f, 0.18f, 1}, 72};
+constexpr TextLook kPageTitleLook{{0.95f, 0.85f, 0.6f, 1}, 60};
+constexpr TextLook kPageTextLook{{0.92f, 0.9f, 0.86f, 1}, 38};
+constexpr ButtonLook kButtonLook{{"button_panel", {0.4f, 0.06f, 0.05f, 1}, {420, 110}}, {{0.95f, 0.92f, 0.88f, 1}, 44}};
+constexpr ButtonLook kPauseLook{{"button_pause", {1, 1, 1, 0.5f}, {90, 90}}, {{1, 1, 1, 1}, 40}};
+constexpr ButtonLook kSkipLook{{"button_skip", {0.1f, 0.1f, 0.1f, 0.7f}, {220, 90}}, {{0.95f, 0.92f, 0.88f, 1}, 40}};
+constexpr Vec2 kPausePosition{80, 1010};
+constexpr Vec2 kSkipPosition{1780, 90};
+constexpr Vec2 kPauseTitlePosition{kReferenceWidth / 2, 820};
+constexpr Vec2 kResumePosition{kReferenceWidth / 2, 640};
+constexpr Vec2 kReplayPosition{kReferenceWidth / 2, 500};
+constexpr Vec2 kMenuPosition{kReferenceWidth / 2, 360};
+constexpr Vec2 kPageTitlePosition{kReferenceWidth / 2, 780};
+constexpr Vec2 kPageTextPosition{kReferenceWidth / 2, 580};
+constexpr Vec2 kNextPosition{kReferenceWidth / 2, 300};
+
+constexpr TextLook kObjectiveLook{{0.95f, 0.92f, 0.7f, 1}, 36};
+constexpr Vec2 kObjectivePosition{kReferenceWidth / 2, 1020};
+constexpr const char* kObjectiveText = "FOLLOW THE GREEN MARKER";
+
+constexpr ImageLook kMinimapBgLook{"minimap_background", {0.05f, 0.07f, 0.06f, 0.75f}, {300, 300}};
+constexpr ImageLook kMinimapMaskLook{"minimap_mask", {1, 1, 1, 0.15f}, {280, 280}};
+constexpr Vec2 kMinimapCentre{1740, 880};
+constexpr float kMinimapRadius = 140;
+constexpr float kMinimapRange = 60;
+
+constexpr ImageLook kFadeLook{"fade_black", {0, 0, 0, 0}, kFullScreen};
+constexpr float kFadeSeconds = 1.5f;
+
+constexpr const char* kHurtClips[] = {"player_hurt_1", "player_hurt_2", "player_hurt_3"};
+constexpr float kHurtSeconds = 0.6f;
+constexpr const char* kToggleImages[] = {"torch_off", "torch_on"};
+
+// The eye's collider, which the death camera's volume feels, and that volume.
+constexpr float kEyeRadius = 0.15f;
+constexpr Vec3 kDeathPointSize{0.4f, 0.4f, 0.4f};
+// A little wider than the body: what a monster's touch is felt by.
+constexpr float kSenseRadius = 0.75f;
+constexpr float kSenseHeight = 2.2f;
+
+// A fixed level that could not be loaded is not started: the scene says so and offers the way
+// back to the menu.
+void BuildUnavailable(engine::Engine& engine, int level) {
+    engine.log().Error("MainGame: level " + std::to_string(level) +
+                       " could not be loaded (its file has problems, or there is no such level); it is not started");
+    BuildScreenFrame(engine, {"LEVEL UNAVAILABLE", {0.9f, 0.3f, 0.2f, 1}, {0.02f, 0.02f, 0.03f, 1}});
+    BuildText(engine, "UnavailableMessage", "This level could not be loaded.", kPageTextLook,
+              {kReferenceWidth / 2, 620});
+    BuildButton(engine, kUnavailableBackButton, "MAIN MENU", kButtonLook, {kReferenceWidth / 2, 420},
+                [] { Initiate::Fade("MainMenu", Color::Black(), 1); });
+}
+
+engine::GameObject& BuildMinimap(engine::Engine& engine, engine::GameObject& canvas, GameManager& gm) {
+    engine::GameObject& holder = engine.CreateObject(kMinimapName, &canvas);
+    auto& map = holder.AddComponent<platform::Minimap>();
+    map.centre = kMinimapCentre;
+    map.radius = kMinimapRadius;
+    map.range = kMinimapRange;
+    engine::Image& bg = BuildImage(engine, kMinimapBgName, kMinimapBgLook, kMinimapCentre, &holder);
+    // Switched on when the player takes control.
+    bg.SetEnabled(false);
+    engine::GameObject& mask =
+        Hidden(BuildImage(engine, kMinimapMaskName, kMinimapMaskLook, kMinimapCentre, &holder).gameObject());
+    map.markerParent = mask.ref();
+    gm.MinimapBg = bg.gameObject().ref();
+    gm.MinimapMask = mask.ref();
+    return holder;
+}
+
+void BuildPauseScreen(engine::Engine& engine, engine::GameObject& canvas, MainGameUIManager& ui) {
+    BuildButton(engine, kPauseButtonName, "II", kPauseLook, kPausePosition,
+                Bind(ui, &MainGameUIManager::PauseButtonClicked), &canvas);
+    engine::GameObject& pause = Hidden(FullScreen(engine, kPauseContainerName, kDimLook, nullptr));
+    BuildText(engine, "PauseTitle", "PAUSED", kTitleLook, kPauseTitlePosition, &pause);
+    BuildButton(engine, kResumeButtonName, "RESUME", kButtonLook, kResumePosition,
+                Bind(ui, &MainGameUIManager::ResumeButtonClicked), &pause);
+    BuildButton(engine, kReplayButtonName, "REPLAY", kButtonLook, kReplayPosition,
+                Bind(ui, &MainGameUIManager::ReplayButtonClicked), &pause);
+    BuildButton(engine, kMainMenuButtonName, "MAIN MENU", kButtonLook, kMenuPosition,
+                Bind(ui, &MainGameUIManager::MainMenuButtonClicked), &pause);
+    ui.PauseContainer = pause.ref();
+}
+
+// The pages are the panel's children, page 0 shown; each carries its own next button, so the
+// panel holds nothing but pages.
+void BuildTutorial(engine::Engine& engine, const std::vector<level::TutorialPage>& pages, MainGameUIManager& ui) {
+    engine::GameObject& panel = Hidden(engine.CreateObject(kTutorialPanelName));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        engine::GameObject& page =
+            FullScreen(engine, ("TutorialPage" + std::to_string(i + 1)).c_str(), kDimLook, &panel);
+        BuildText(engine, "PageTitle", pages[i].title, kPageTitleLook, kPageTitlePosition, &page);
+        BuildText(engine, "PageText", pages[i].text, kPageTextLook, kPageTextPosition, &page);
+        BuildButton(engine, kTutorialNextButtonName, i + 1 < pages.size() ? "NEXT" : "GOT IT", kButtonLook,
+                    kNextPosition, Bind(ui, &MainGameUIManager::TutorialNextButtonPressed), &page);
+        page.SetActive(i == 0);
+    }
+    ui.TutorialPanel = panel.ref();
+}
+
+// The fade of the hand-over: a black screen that comes and goes with "CanvasAnim".
+engine::GameObject& BuildFadeOverlay(engine::Engine& engine) {
+    engine::GameObject& overlay = Hidden(engine.CreateObject(kFadeOverlayName));
+    engine::GameObject& image = FullScreen(engine, "FadeImage", kFadeLook, &overlay);
+    auto& clip = image.AddComponent<engine::Animation>();
+    clip.AddClip(CutSceneManager::kFadeClip, kFadeSeconds);
+    auto& fade = image.AddComponent<ClipFade>();
+    fade.animation = engine::Ref<engine::Animation>(&clip);
+    fade.clip = CutSceneManager::kFadeClip;
+    return overlay;
+}
+
+// The player of the fixed levels: the rig, the stock controller that the death takes away, the
+// eye the death camera moves, its resting point "Cube", and the sense a monster's touch is felt by.
+void BuildPlayer(engine::Engine& engine, const level::FixedLevelData& played, engine::GameObject& controls,
+                 GameManager& gm, FPSController& record) {
+    PlayerRig rig = BuildPlayerRig(engine, played.place.spawn, nullptr, &controls);
+    engine::GameObject& body = *rig.body;
+    body.transform.SetEulerAngles({0, played.place.spawnYaw, 0});
+    if (FPSGun* gun = rig.fpsGun.Get()) gun->magazine = played.place.ammo;
+    auto& controller = body.AddComponent<platform::FirstPersonController>();
+    controller.drives = {engine::Ref<engine::Component>(rig.controller.Get()),
+                         engine::Ref<engine::Component>(rig.camera->GetComponent<Quillbrook::HeadBob>()),
+                         engine::Ref<engine::Component>(rig.fpsGun.Get())};
+    record.fpsPlayer = body.ref();
+    if (engine::GameObject* torch = engine.FindIncludingInactive(rig::kTorchButtonName))
+        record.lightToggle = torch->ref();
+    record.toggleImages = {kToggleImages[0], kToggleImages[1]};
+
+    engine::GameObject& eye = *rig.camera;
+    eye.layer = rig::kPlayerLayer;
+    eye.AddComponent<engine::Rigidbody>();
+    auto& eyeVolume = eye.AddComponent<engine::SphereCollider>();
+    eyeVolume.radius = kEyeRadius;
+    eyeVolume.isTrigger = true;
+
+    engine::GameObject& point = engine.CreateObject(kDeathPointName, rig.cameraPivot.Get());
+    point.layer = engine::layers::kIgnoreRaycast;
+    point.transform.localPosition = played.deathCamera;
+    auto& pointVolume = point.AddComponent<engine::BoxCollider>();
+    pointVolume.size = kDeathPointSize;
+    pointVolume.isTrigger = true;
+    point.AddComponent<DeathAnim>();
+    engine::Ref<GameManager> manager(&gm);
+    // The camera has come to rest beside the fallen body: the level is lost.
+    auto& rest = point.AddComponent<TriggerRelay>();
+    rest.tag = "MainCamera";
+    rest.AddListener([manager](const engine::Contact&) {
+        if (GameManager* m = manager.Get()) m->LevelFailed();
+    });
+
+    engine::GameObject& sense = engine.CreateObject(kSenseName, &body);
+    sense.layer = engine::layers::kIgnoreRaycast;
+    auto& senseVolume = sense.AddComponent<engine::CapsuleCollider>();
+    senseVolume.radius = kSenseRadius;
+    senseVolume.height = kSenseHeight;
+    senseVolume.isTrigger = true;
+    sense.AddComponent<CollisionDetection>();
+    // A monster that gets its hands on the player takes him: the controller goes, the death
+    // camera takes over.
+    auto& caught = sense.AddComponent<TriggerRelay>();
+    caught.tag = "ghost";
+    engine::Ref<platform::FirstPersonController> controllerRef(&controller);
+    caught.AddListener([controllerRef](const engine::Contact& c) {
+        platform::FirstPersonController* fp = controllerRef.Get();
+        if (fp == nullptr || !fp->enabled()) return;
+        fp->gameObject().engine().log().Info("The player is caught by \"" + c.otherName + "\"");
+        fp->SetEnabled(false);
+    });
+    body.SetActive(false);
+}
+
+}  // namespace
+
+void BuildMainGame(engine::Engine& engine, const level::FixedLevelSet& levels, int currentLevel) {
+    const level::FixedLevelData* played = levels.Level(currentLevel);
+    if (played == nullptr) {
+        BuildUnavailable(engine, currentLevel);
+        return;
+    }
+
+    engine::GameObject& managerObject = engine.CreateObject(GameManager::kObjectName);
+    auto& record = managerObject.AddComponent<FPSController>();
+    auto& gm = managerObject.AddComponent<GameManager>();
+    // On for level 1 only: GameManager decides.
+    auto& cutscene = managerObject.AddComponent<CutSceneManager>();
+    cutscene.SetEnabled(false);
+    auto& ui = managerObject.AddComponent<MainGameUIManager>();
+    gm.currentLevel = currentLevel;
+    for (const char* clip : kHurtClips)
+        gm.accessSounds.manageSounds.playerHurtFX.push_back(engine::MakeClip(clip, kHurtSeconds));
+
+    // The controls and the displays; level 1 brings them up at the cutscene's hand-over.
+    engine::GameObject& canvas = engine.CreateObject(kMainCanvasName);
+    BuildText(engine, kObjectiveName, kObjectiveText, kObjectiveLook, kObjectivePosition, &canvas);
+    engine::GameObject& map = BuildMinimap(engine, canvas, gm);
+    BuildPauseScreen(engine, canvas, ui);
+    BuildJumpscare(engine, canvas);
+    cutscene.mainCanvas = canvas.ref();
+
+    // "CutScene" first: GameManager knows the levels by their place under "Levels" too.
+    const level::FixedLinks links{engine::Ref<GameManager>(&gm)};
+    engine::GameObject& levelsRoot = engine.CreateObject(kLevelsName);
+    gm.Levels = levelsRoot.ref();
+    const level::FixedLevelData* first = levels.Level(1);
+    engine::GameObject& opening = first && first->cutscene
+                                      ? level::BuildFixedCutscene(engine, *first->cutscene, levelsRoot)
+                                      : Hidden(engine.CreateObject(kCutsceneName, &levelsRoot));
+    if (engine::GameObject* car = opening.FindChild(kCarName)) cutscene.car = car->ref();
+    cutscene.cutscene = opening.ref();
+    BuildButton(engine, kSkipButtonName, "SKIP", kSkipLook, kSkipPosition,
+                Bind(cutscene, &CutSceneManager::CutSceneSkip), &opening);
+    for (int n = 1; n <= level::kFixedLevels; ++n) {
+        if (const level::FixedLevelData* data = levels.Level(n)) {
+            const level::FixedLevelObjects made = level::BuildFixedLevel(engine, *data, n, links, levelsRoot);
+            gm.Enemies.push_back(made.monsters->ref());
+            gm.lvlobjs.push_back(made.ending->ref());
+            continue;
+        }
+        // A level that could not be loaded keeps its place; nothing of it is played here.
+        engine::GameObject& placeholder = Hidden(engine.CreateObject(kLevelPrefix + std::to_string(n), &levelsRoot));
+        gm.Enemies.push_back(engine.CreateObject(kMonstersName, &placeholder).ref());
+        gm.lvlobjs.push_back(engine.CreateObject(kEndingName, &placeholder).ref());
+    }
+
+    BuildPlayer(engine, *played, canvas, gm, record);
+    map.GetComponent<platform::Minimap>()->target = record.fpsPlayer;
+    BuildTutorial(engine, played->tutorial, ui);
+    cutscene.forFading = BuildFadeOverlay(engine).ref();
+    canvas.SetActive(currentLevel != 1);
+}
+
+}  // namespace scenes
