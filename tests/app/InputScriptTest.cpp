@@ -85,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"2 mouse left top", "two numbers"}, BadLine{"2 mouse 1 2 3", "unexpected \"3\""},
                     BadLine{"2 quit now", "takes nothing"}, BadLine{"2 background 5", "takes nothing"},
                     BadLine{"2 adclick", "banner or fullscreen"}, BadLine{"2 adclick mrec", "banner or fullscreen"},
-                    BadLine{"2 adclick banner twice", "unexpected \"twice\""}));
+                    BadLine{"2 adclick banner twice", "unexpected \"twice\""},
+                    // Out of every integer or float range: refused before any conversion.
+                    BadLine{"0 touch down 11111111111111111111 0 0", "finger must be a whole number"},
+                    BadLine{"0 pointerdown LookArea -99999999999999999999 0 0", "finger must be a whole number"},
+                    BadLine{"0 touch down 1.5 0 0", "finger must be a whole number"},
+                    BadLine{"0 touch move 0 1e39 0", "position must be two numbers"},
+                    BadLine{"2 mouse 0 -1e300", "two numbers"}, BadLine{"2 axis Vertical 1e40", "axis value"}));
 
 TEST(InputScript, ReportsEveryBadLineAndCountsSkippedLines) {
     InputScript script = InputScript::Parse("bad\n\n   \n# note\n4 quit\r\n5 fly\n");
