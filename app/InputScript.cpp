@@ -42,6 +42,10 @@ std::string_view NextWord(std::string_view& s) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+const char* PhaseWord(engine::TouchPhase phase) {
+    return phase == engine::TouchPhase::Began ? "down" : phase == engine::TouchPhase::Moved ? "move" : "up";
+}
+
 std::string KnownKeys() {
     std::string names;
     for (int k = static_cast<int>(engine::KeyCode::None) + 1; k < static_cast<int>(engine::KeyCode::Count); ++k) {
@@ -282,11 +286,9 @@ std::string InputScript::Describe(const ScriptEvent& event) {
         case ScriptAction::AdClose: return text;
         case ScriptAction::AdClick: return text + " " + event.name;
         case ScriptAction::Touch: {
-            const char* phase = event.phase == engine::TouchPhase::Began   ? "down"
-                                : event.phase == engine::TouchPhase::Moved ? "move"
-                                                                           : "up";
             char rest[96];
-            std::snprintf(rest, sizeof rest, " %s %d %g %g", phase, event.finger, event.position.x, event.position.y);
+            std::snprintf(rest, sizeof rest, " %s %d %g %g", PhaseWord(event.phase), event.finger, event.position.x,
+                          event.position.y);
             return text + rest;
         }
         case ScriptAction::PointerDown:
@@ -316,6 +318,22 @@ std::string InputScript::Format(const ScriptEvent& event) {
             char rest[96];
             std::snprintf(rest, sizeof rest, " %d %.9g %.9g", event.finger, event.position.x, event.position.y);
             return text + ActionName(event.action) + " " + event.name + rest;
+        }
+        // Nine digits bring a float back to its last bit; the trace's six do not.
+        case ScriptAction::Mouse:
+        case ScriptAction::Touch: {
+            char rest[96];
+            if (event.action == ScriptAction::Mouse)
+                std::snprintf(rest, sizeof rest, " %.9g %.9g", event.position.x, event.position.y);
+            else
+                std::snprintf(rest, sizeof rest, " %s %d %.9g %.9g", PhaseWord(event.phase), event.finger,
+                              event.position.x, event.position.y);
+            return text + ActionName(event.action) + rest;
+        }
+        case ScriptAction::Axis: {
+            char value[48];
+            std::snprintf(value, sizeof value, " %.9g", event.value);
+            return text + ActionName(event.action) + " " + event.name + value;
         }
         default: return text + Describe(event);
     }
