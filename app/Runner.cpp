@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "app/LevelBot.h"
 #include "app/LiveInput.h"
+#include "app/Monkey.h"
 #include "app/ScriptPlayer.h"
 #include "app/ServiceSettings.h"
 #include "app/Trace.h"
@@ -170,6 +171,16 @@ int Runner::Run() {
         return kExitFailed;
     }
 
+    const int first = options_.startScene.empty() ? 0 : engine.SceneIndex(options_.startScene);
+    if (first < 0) {
+        std::string names;
+        for (int i = 0; i < engine.SceneCount(); ++i) names += (i > 0 ? ", \"" : "\"") + engine.SceneNameAt(i) + "\"";
+        err_ << "horror: there is no scene \"" << options_.startScene << "\" (the scenes: " << names
+             << "); nothing was run\n";
+        engine.log().SetListener({});
+        return kExitUsage;
+    }
+
     // The window, where there is one; the game runs the same either way.
     std::unique_ptr<frontend::Window> window;
     double seconds = options_.seconds;
@@ -191,7 +202,7 @@ int Runner::Run() {
                 look.screenshots.empty() ? std::numeric_limits<double>::infinity() : last + engine.time().TargetStep();
         }
     }
-    engine.LoadSceneNow(0);
+    engine.LoadSceneNow(first);
     const std::size_t unplayed = Loop(window.get(), seconds);
     window.reset();
 
@@ -244,6 +255,8 @@ std::size_t Runner::Loop(frontend::Window* window, double seconds) {
             if (trace_) trace_->Line(frameTime, "bot", line);
         });
     }
+    std::optional<Monkey> monkey;
+    if (options_.monkeySeed) monkey.emplace(*options_.monkeySeed);
     auto frame = [&](const std::vector<ScriptEvent>& live) {
         // Re-read every frame: the game may change its target frame rate at any moment.
         const double step = engine.time().TargetStep();
@@ -254,6 +267,11 @@ std::size_t Runner::Loop(frontend::Window* window, double seconds) {
             fed(event);
         }
         if (bot) bot->Feed(engine, frameTime);
+        if (monkey)
+            for (const ScriptEvent& event : monkey->Next(engine)) {
+                player.FeedNow(engine, event);
+                fed(event);
+            }
         engine.Tick(step);
         if (player.quitFed() || (bot && bot->done())) engine.app().Quit();
     };
@@ -262,6 +280,7 @@ std::size_t Runner::Loop(frontend::Window* window, double seconds) {
             running, [&](const std::vector<frontend::InputEvent>& input) { frame(ScriptEventsOf(input)); }, err_);
     else
         while (running()) frame({});
+    if (monkey) Say("the monkey fed " + std::to_string(monkey->eventCount()) + " input events");
     return player.remaining();
 }
 

@@ -57,6 +57,11 @@ struct RunnerOptions {
     std::filesystem::path checkLevel;
     // The player sandbox instead of the game's scenes.
     bool sandbox = false;
+    // Seeded random input on top of the rest (see Monkey); none when unset.
+    std::optional<std::uint64_t> monkeySeed;
+    // The scene the run opens with, by name; the first of the build order when empty. An
+    // unknown name is refused before the first frame (kExitUsage).
+    std::string startScene;
     // Seconds since 1970 at the start of the run; the wall clock when not given. Fixing it
     // makes a run reproducible byte for byte.
     std::optional<double> calendar;
