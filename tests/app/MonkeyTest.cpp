@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kCalendar = 1700000000;
 // Per seed: long enough for a few screens to be pressed through, short enough for CI.
-constexpr double kSeconds = 12;
+constexpr double kSeconds = 30;
 constexpr std::uint64_t kSeeds[] = {1, 2, 3};
 
 struct MonkeyRun {
@@ -52,7 +52,7 @@ TEST_P(MonkeyInEveryScene, PlaysItsTimeThroughWithoutAFault) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const MonkeyRun run = Play(folder.path(), GetParam(), seed);
         EXPECT_EQ(run.exitCode, app::Runner::kExitOk) << run.err;
-        EXPECT_NE(run.out.find("time is up at 12.000 s"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("time is up at 30.000 s"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("the monkey fed"), std::string::npos) << run.out;
     }
 }
