@@ -2,8 +2,6 @@
 // then one --set value a line. Whatever they hold, each service's reader keeps its settings in
 // range and never throws.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/ServiceSettings.h"
 #include "engine/Log.h"
+#include "fuzz/Scratch.h"
 #include "platform/AdNetwork.h"
 #include "platform/ConsentSdk.h"
 #include "platform/RemoteConfigService.h"
@@ -38,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const app::CommandLine line = app::CommandLine::Parse(args);
     if (line.outcome() != app::CommandLine::Outcome::Run) return 0;
 
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("horror-fuzz-services-" + std::to_string(::getpid()) + ".json");
+    static const fuzz::Scratch scratch("services");
+    const std::filesystem::path& path = scratch.path;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
     app::ServiceSettings settings;
     std::string error;
