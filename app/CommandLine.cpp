@@ -39,6 +39,7 @@ constexpr OptionInfo kOptions[] = {
     {"scene", true},
     {"fixed-level", true},
     {"autoplay-replay", false},
+    {"monkey", true},
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -154,6 +155,11 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         std::optional<double> at = ParseNumber(time);
         if (!at || *at < 0) return Fail("--screenshot needs a time in seconds, 0 or more, not " + Quoted(time));
         options_.window.screenshots.push_back({*at, file});
+    } else if (name == "monkey") {
+        std::optional<std::uint64_t> seed = ParseUnsigned(*value);
+        if (!seed) return Fail("--monkey needs a whole number for its seed, not " + Quoted(*value));
+        options_.monkeySeed = *seed;
+
     } else if (name == "seed") {
         std::optional<std::uint64_t> seed = ParseUnsigned(*value);
         if (!seed)
@@ -218,6 +224,8 @@ std::string CommandLine::Usage() {
            "                      input script that --headless --script FILE replays\n"
            "  --screenshot T FILE save the window as a PNG when the game's clock reaches T seconds\n"
            "                      (may be given many times; works without a display too)\n"
+           "  --monkey SEED       seeded random play: presses, holds and drags on what is on screen,\n"
+           "                      keys, the background, ad taps (--record FILE keeps it as a script)\n"
            "  --help              print this and stop\n"
            "\n"
            "Exit codes: 0 after an orderly run, 1 when the run could not finish in order (progress\n"

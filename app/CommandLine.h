@@ -31,6 +31,8 @@ namespace app {
 //     --set S.KEY=VALUE   one service setting on top of the file (may be given many times)
 //     --record FILE       write the run's input as an input script
 //     --screenshot T FILE save the window as a PNG at game time T (many allowed; no display needed)
+//     --monkey SEED       seeded random input on what is on screen (app/Monkey.h)
+//     --scene NAME        the scene to open first instead of the first of the build order
 //     --help              print the usage and stop
 //
 // Unknown options, missing or malformed values, negative, NaN or infinite numbers are refused

@@ -1,8 +1,10 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -40,6 +42,10 @@ std::string_view NextWord(std::string_view& s) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+const char* PhaseWord(engine::TouchPhase phase) {
+    return phase == engine::TouchPhase::Began ? "down" : phase == engine::TouchPhase::Moved ? "move" : "up";
+}
+
 std::string KnownKeys() {
     std::string names;
     for (int k = static_cast<int>(engine::KeyCode::None) + 1; k < static_cast<int>(engine::KeyCode::Count); ++k) {
@@ -59,11 +65,19 @@ constexpr const char* kActionList =
     "click, keydown, keyup, key, mouse, quit, touch, pointerdown, pointerup, axis, background, foreground, adclick or "
     "adclose";
 
-// A whole number that fits a finger or pointer id.
+// A whole number that fits a finger or pointer id. The range is checked on the double first:
+// converting one outside every integer range (1e19) is undefined, not merely wrong.
 std::optional<int> ParseId(std::string_view word) {
     std::optional<double> n = ParseNumber(word);
-    if (!n || *n != static_cast<double>(static_cast<long long>(*n)) || *n < -1e9 || *n > 1e9) return std::nullopt;
+    if (!n || *n < -1e9 || *n > 1e9 || *n != std::trunc(*n)) return std::nullopt;
     return static_cast<int>(*n);
+}
+
+// A number that fits a float (positions, axis values), for the same reason.
+std::optional<float> ParseFloat(std::string_view word) {
+    std::optional<double> n = ParseNumber(word);
+    if (!n || std::fabs(*n) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(*n);
 }
 
 // "FINGER X Y" at the end of a line: the id and the position, or an error message.
@@ -73,11 +87,11 @@ std::string ParseIdAndPosition(std::string_view idWord, std::string_view xWord, 
     if (!id || (!allowNegative && *id < 0))
         return "the finger must be a whole number" + std::string(allowNegative ? "" : ", 0 or more") + ", not " +
                Quoted(idWord);
-    std::optional<double> x = ParseNumber(xWord);
-    std::optional<double> y = ParseNumber(yWord);
+    std::optional<float> x = ParseFloat(xWord);
+    std::optional<float> y = ParseFloat(yWord);
     if (!x || !y) return "the position must be two numbers, X and Y in pixels";
     event.finger = *id;
-    event.position = engine::Vec2{static_cast<float>(*x), static_cast<float>(*y)};
+    event.position = engine::Vec2{*x, *y};
     return {};
 }
 
@@ -132,11 +146,11 @@ std::string ParseLine(std::string_view text, ScriptEvent& event) {
         case ScriptAction::Mouse: {
             std::string_view xWord = NextWord(rest);
             std::string_view yWord = NextWord(rest);
-            std::optional<double> x = ParseNumber(xWord);
-            std::optional<double> y = ParseNumber(yWord);
+            std::optional<float> x = ParseFloat(xWord);
+            std::optional<float> y = ParseFloat(yWord);
             if (!x || !y) return "mouse needs two numbers, X and Y in pixels";
             if (!rest.empty()) return "unexpected " + Quoted(rest) + " after the mouse position";
-            event.position = engine::Vec2{static_cast<float>(*x), static_cast<float>(*y)};
+            event.position = engine::Vec2{*x, *y};
             return {};
         }
         case ScriptAction::AdClick: {
@@ -188,10 +202,10 @@ std::string ParseLine(std::string_view text, ScriptEvent& event) {
             std::string_view valueWord = NextWord(rest);
             if (valueWord.empty()) return "axis needs a name and a value: axis NAME VALUE";
             if (!rest.empty()) return "unexpected " + Quoted(rest) + " after the axis value";
-            std::optional<double> value = ParseNumber(valueWord);
+            std::optional<float> value = ParseFloat(valueWord);
             if (!value) return "the axis value must be a number, not " + Quoted(valueWord);
             event.name = std::string(nameWord);
-            event.value = static_cast<float>(*value);
+            event.value = *value;
             return {};
         }
     }
@@ -272,11 +286,9 @@ std::string InputScript::Describe(const ScriptEvent& event) {
         case ScriptAction::AdClose: return text;
         case ScriptAction::AdClick: return text + " " + event.name;
         case ScriptAction::Touch: {
-            const char* phase = event.phase == engine::TouchPhase::Began   ? "down"
-                                : event.phase == engine::TouchPhase::Moved ? "move"
-                                                                           : "up";
             char rest[96];
-            std::snprintf(rest, sizeof rest, " %s %d %g %g", phase, event.finger, event.position.x, event.position.y);
+            std::snprintf(rest, sizeof rest, " %s %d %g %g", PhaseWord(event.phase), event.finger, event.position.x,
+                          event.position.y);
             return text + rest;
         }
         case ScriptAction::PointerDown:
@@ -306,6 +318,22 @@ std::string InputScript::Format(const ScriptEvent& event) {
             char rest[96];
             std::snprintf(rest, sizeof rest, " %d %.9g %.9g", event.finger, event.position.x, event.position.y);
             return text + ActionName(event.action) + " " + event.name + rest;
+        }
+        // Nine digits bring a float back to its last bit; the trace's six do not.
+        case ScriptAction::Mouse:
+        case ScriptAction::Touch: {
+            char rest[96];
+            if (event.action == ScriptAction::Mouse)
+                std::snprintf(rest, sizeof rest, " %.9g %.9g", event.position.x, event.position.y);
+            else
+                std::snprintf(rest, sizeof rest, " %s %d %.9g %.9g", PhaseWord(event.phase), event.finger,
+                              event.position.x, event.position.y);
+            return text + ActionName(event.action) + rest;
+        }
+        case ScriptAction::Axis: {
+            char value[48];
+            std::snprintf(value, sizeof value, " %.9g", event.value);
+            return text + ActionName(event.action) + " " + event.name + value;
         }
         default: return text + Describe(event);
     }

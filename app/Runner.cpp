@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "app/LevelBot.h"
 #include "app/LiveInput.h"
+#include "app/Monkey.h"
 #include "app/ScriptPlayer.h"
 #include "app/ServiceSettings.h"
 #include "app/Trace.h"
@@ -259,6 +260,8 @@ std::size_t Runner::Loop(frontend::Window* window, double seconds) {
             if (trace_) trace_->Line(frameTime, "bot", line);
         });
     }
+    std::optional<Monkey> monkey;
+    if (options_.monkeySeed) monkey.emplace(*options_.monkeySeed);
     auto frame = [&](const std::vector<ScriptEvent>& live) {
         // Re-read every frame: the game may change its target frame rate at any moment.
         const double step = engine.time().TargetStep();
@@ -269,6 +272,11 @@ std::size_t Runner::Loop(frontend::Window* window, double seconds) {
             fed(event);
         }
         if (bot) bot->Feed(engine, frameTime);
+        if (monkey)
+            for (const ScriptEvent& event : monkey->Next(engine)) {
+                player.FeedNow(engine, event);
+                fed(event);
+            }
         engine.Tick(step);
         if (player.quitFed() || (bot && bot->done())) engine.app().Quit();
     };
@@ -277,6 +285,7 @@ std::size_t Runner::Loop(frontend::Window* window, double seconds) {
             running, [&](const std::vector<frontend::InputEvent>& input) { frame(ScriptEventsOf(input)); }, err_);
     else
         while (running()) frame({});
+    if (monkey) Say("the monkey fed " + std::to_string(monkey->eventCount()) + " input events");
     return player.remaining();
 }
 

@@ -65,6 +65,8 @@ struct RunnerOptions {
     // The pause round of the fixed levels: into "MainGame" through "Loading", the pause screen's
     // replay (through "Loading" again) and its main menu.
     bool autoplayReplay = false;
+    // Seeded random input on top of the rest (see Monkey); none when unset.
+    std::optional<std::uint64_t> monkeySeed;
     // Seconds since 1970 at the start of the run; the wall clock when not given. Fixing it
     // makes a run reproducible byte for byte.
     std::optional<double> calendar;

@@ -31,9 +31,15 @@ public:
     void Quit();
     bool quitRequested() const { return quitRequested_; }
 
-    // Opens an outside link. Never through a shell: only http, https and the store's scheme
-    // are accepted, anything else is refused with a log line. The accepted links are recorded
+    // Opens an outside link. Never through a shell. Accepted: http and https links of at most
+    // kMaxLinkLength characters with a host (a name, an IPv4 address or a bracketed IPv6 one,
+    // then an optional numeric port) and no user name or password; and the store's scheme only
+    // as "<storeScheme>://details?id=" followed by a package name (two or more dot-separated
+    // parts of letters, digits and underscores, each starting with a letter). Anything else,
+    // including spaces, control characters and backslashes anywhere, is refused with one error
+    // line, "Application: refused to open ...", that says why. The accepted links are recorded
     // here for the front end (and tests); headless, the log line is all that happens.
+    static constexpr std::size_t kMaxLinkLength = 2048;
     bool OpenURL(std::string_view url);
     const std::vector<std::string>& openedUrls() const { return opened_; }
 

@@ -701,7 +701,10 @@ RemoteConfigService::SourceRead RemoteConfigService::ParseSource(const std::stri
     if (!json.is_object()) return Invalid("the source is not a JSON object of key -> value");
     SourceRead read;
     for (const auto& [key, value] : json.items()) {
-        auto drop = [&](const std::string& why) { read.dropped.push_back("key " + Shown(key) + " dropped: " + why); };
+        // Captured under a name of its own: clang 14 cannot capture a structured binding.
+        auto drop = [&, &name = key](const std::string& why) {
+            read.dropped.push_back("key " + Shown(name) + " dropped: " + why);
+        };
         if (key.empty()) {
             drop("an empty key");
             continue;

@@ -115,10 +115,16 @@ struct PictureResponse {
 // set and no body. A 304 to a request that named no version is a protocol error.
 WebResponse FetchBlocking(const std::string& url, const WebRequestSettings& settings,
                           std::shared_ptr<const std::atomic<bool>> stop = nullptr, const Validators& ifChanged = {});
-// Decodes a PNG or JPEG body (told by its signature bytes) into four channels; the size is read
-// from the header and checked against maxPictureSide before anything is decoded. A response
-// that is not a success passes through unchanged, without a texture.
+// Decodes a PNG (libpng) or JPEG (libjpeg-turbo) body, told by its signature bytes, into four
+// channels. The size is read from the header and checked against maxPictureSide before anything
+// is decoded; any decoder error, and any JPEG data warning (a segment cut short, corrupt data),
+// is a DataProcessingError "broken picture: <why>". A decode never holds more than
+// PictureMemoryCap(settings) at once. A response that is not a success passes through
+// unchanged, without a texture.
 PictureResponse DecodePicture(WebResponse response, const WebRequestSettings& settings);
+// The most memory one decode may hold: the pixels at the largest side, four bytes each, and the
+// decoder's own working memory (tables, buffers, a progressive JPEG's coefficients).
+std::size_t PictureMemoryCap(const WebRequestSettings& settings);
 
 // The engine's web-request facility: requests run off the main loop and complete on it (at
 // step 6 of a later frame, see engine::Background; in lockstep exactly the next one). Each

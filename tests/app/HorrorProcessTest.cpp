@@ -246,7 +246,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "time is up at 0.500 s"},
         CommandCase{"ScreenshotNeedsAFile", {"--screenshot", "1"}, 2, "--screenshot needs a time and a file", ""},
-        CommandCase{"ScreenshotBadTime", {"--screenshot", "soon", "x.png"}, 2, "--screenshot needs a time", ""}),
+        CommandCase{"ScreenshotBadTime", {"--screenshot", "soon", "x.png"}, 2, "--screenshot needs a time", ""},
+        CommandCase{"HostileScriptFinger",
+                    {"--headless", "--script", HORROR_SOURCE_DIR "/tests/fixtures/hostile/script-finger-1e19.txt"},
+                    2,
+                    "script-finger-1e19.txt:1: the finger must be a whole number",
+                    ""},
+        CommandCase{"HostileScriptPointer",
+                    {"--headless", "--script", HORROR_SOURCE_DIR "/tests/fixtures/hostile/script-pointer-neg1e20.txt"},
+                    2,
+                    "script-pointer-neg1e20.txt:1: the finger must be a whole number",
+                    ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

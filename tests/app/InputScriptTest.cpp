@@ -85,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"2 mouse left top", "two numbers"}, BadLine{"2 mouse 1 2 3", "unexpected \"3\""},
                     BadLine{"2 quit now", "takes nothing"}, BadLine{"2 background 5", "takes nothing"},
                     BadLine{"2 adclick", "banner or fullscreen"}, BadLine{"2 adclick mrec", "banner or fullscreen"},
-                    BadLine{"2 adclick banner twice", "unexpected \"twice\""}));
+                    BadLine{"2 adclick banner twice", "unexpected \"twice\""},
+                    // Out of every integer or float range: refused before any conversion.
+                    BadLine{"0 touch down 11111111111111111111 0 0", "finger must be a whole number"},
+                    BadLine{"0 pointerdown LookArea -99999999999999999999 0 0", "finger must be a whole number"},
+                    BadLine{"0 touch down 1.5 0 0", "finger must be a whole number"},
+                    BadLine{"0 touch move 0 1e39 0", "position must be two numbers"},
+                    BadLine{"2 mouse 0 -1e300", "two numbers"}, BadLine{"2 axis Vertical 1e40", "axis value"}));
 
 TEST(InputScript, ReportsEveryBadLineAndCountsSkippedLines) {
     InputScript script = InputScript::Parse("bad\n\n   \n# note\n4 quit\r\n5 fly\n");
@@ -114,15 +120,16 @@ TEST(InputScript, SortsByTimeKeepingTheWrittenOrderOfTies) {
 namespace {
 
 // A recording is written with Format and read back with Parse: every action, names with spaces,
-// and a time that is a sum of frame steps must come back exactly.
+// positions and values of full float precision, and a time that is a sum of frame steps must
+// come back exactly.
 TEST(InputScriptFormat, EveryLineItWritesParsesBackToTheSameEvent) {
     double frameTime = 0;
     for (int i = 0; i < 1001; ++i) frameTime += 1.0 / 60;
     const std::string text =
         "1 click Play Button\n2 keydown LeftShift\n2 keyup LeftShift\n3 key X\n"
-        "4 mouse 960 541\n5 touch down 0 1400 500\n5 touch move 0 1400 497\n"
-        "5 touch up 0 1400 497\n6 pointerdown Look Area -1 12 34\n"
-        "6 pointerup RunButton 1 520 200\n7 axis Vertical -1\n8 background\n9 foreground\n"
+        "4 mouse 960.123456 541\n5 touch down 0 1400 500\n5 touch move 0 1400.55566 35.9995003\n"
+        "5 touch up 0 1400 497\n6 pointerdown Look Area -1 12.3456789 34\n"
+        "6 pointerup RunButton 1 520 200\n7 axis Vertical -0.333333343\n8 background\n9 foreground\n"
         "10 adclick banner\n11 adclose\n12 quit\n";
     const app::InputScript first = app::InputScript::Parse(text);
     ASSERT_TRUE(first.ok());
@@ -138,6 +145,10 @@ TEST(InputScriptFormat, EveryLineItWritesParsesBackToTheSameEvent) {
         const app::ScriptEvent &a = first.events()[i], &b = again.events()[i];
         EXPECT_EQ(b.time, a.time + frameTime) << i;
         EXPECT_EQ(app::InputScript::Describe(b), app::InputScript::Describe(a)) << i;
+        // The trace rounds positions and values; the recording must not.
+        EXPECT_EQ(b.position.x, a.position.x) << i;
+        EXPECT_EQ(b.position.y, a.position.y) << i;
+        EXPECT_EQ(b.value, a.value) << i;
     }
 }
 

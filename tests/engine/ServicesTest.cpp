@@ -72,28 +72,71 @@ TEST(ButtonTest, ClicksReachOnlyInteractableShownButtons) {
     EXPECT_TRUE(e.log().Contains(LogLevel::Warning, "no active button named \"Play\""));
 }
 
-TEST(ApplicationTest, OpensOnlyWebAndStoreLinks) {
-    struct Case {
-        const char* url;
-        bool opened;
-    };
-    const Case cases[] = {
-        {"https://example.org/privacy", true},
-        {"HTTP://example.org", true},
-        {"market://details?id=com.example.game", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"https://example.org/a b", false},
-        {"https://example.org/\n", false},
-        {"http:", false},
-        {"market:", false},
-        {"", false},
-        {"intent://x", false},
+TEST(ApplicationTest, OpensWebLinksWithAHostAndTheStoresGamePages) {
+    const char* opened[] = {
+        "https://example.org/privacy",
+        "HTTP://example.org",
+        "http://127.0.0.1:8080/a?b=c#d",
+        "https://[::1]:443/",
+        "https://example.org?q=a@b",
+        "market://details?id=com.example.game",
+        "MARKET://details?id=com.nightfallstudio.horror_2",
     };
     Log log;
     Application app(log);
-    for (const Case& c : cases) EXPECT_EQ(app.OpenURL(c.url), c.opened) << c.url;
-    EXPECT_EQ(app.openedUrls().size(), 3u);
+    for (const char* url : opened) EXPECT_TRUE(app.OpenURL(url)) << url;
+    EXPECT_EQ(app.openedUrls().size(), std::size(opened));
+    EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+}
+
+// Each hostile link is refused with exactly one error line that says why.
+TEST(ApplicationTest, RefusesHostileLinksWithOneLineEach) {
+    struct Case {
+        std::string url;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"https://example.org/" + std::string(Application::kMaxLinkLength, 'a'), "characters (at most 2048)"},
+        {"https://user:pass@example.org/", "a user name or password"},
+        {"https://bank.example@evil.example/", "a user name or password"},
+        {"http://@example.org", "a user name or password"},
+        {"http:///etc/passwd", "no host"},
+        {"https://:443/", "no host"},
+        {"http://?x", "no host"},
+        {"http:", "no // after the scheme"},
+        {"http:example.org", "no // after the scheme"},
+        {"https://exa%6dple.org/", "not a host name"},
+        {"https://[::1/", "not a host name"},
+        {"https://example.org:http/", "not a port"},
+        {"https://evil.example\\@example.org/", "backslashes"},
+        {"https://example.org/a b", "spaces"},
+        {"https://example.org/\n", "control characters"},
+        {"market:x", "other than market://details?id=PACKAGE"},
+        {"market:", "other than market://details?id=PACKAGE"},
+        {"market://details?id=", "other than market://details?id=PACKAGE"},
+        {"market://details?id=game", "other than market://details?id=PACKAGE"},
+        {"market://details?id=com..game", "other than market://details?id=PACKAGE"},
+        {"market://details?id=com.1game", "other than market://details?id=PACKAGE"},
+        {"market://details?id=com.game&referrer=x", "other than market://details?id=PACKAGE"},
+        {"market://search?q=com.game", "other than market://details?id=PACKAGE"},
+        {"file:///etc/passwd", "only http, https and market"},
+        {"javascript:alert(1)", "only http, https and market"},
+        {"intent://x", "only http, https and market"},
+        {"", "only http, https and market"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.substr(0, 80));
+        Log log;
+        Application app(log);
+        EXPECT_FALSE(app.OpenURL(c.url));
+        EXPECT_TRUE(app.openedUrls().empty());
+        const std::vector<LogEntry> lines = log.Entries();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::Error);
+        EXPECT_EQ(lines[0].text.rfind("Application: refused to open", 0), 0u) << lines[0].text;
+        EXPECT_NE(lines[0].text.find(c.why), std::string::npos) << lines[0].text;
+        EXPECT_LT(lines[0].text.size(), 300u);
+    }
 }
 
 TEST(AudioTest, ClipPlaysForItsLengthAndDisablingStopsIt) {

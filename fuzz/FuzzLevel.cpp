@@ -1,0 +1,16 @@
+// A level file: read and checked, every problem reported, never a crash; a level with problems
+// has no data and one without has some.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "scenes/LevelData.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const scenes::level::LoadResult result =
+        scenes::level::ParseLevel(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");
+    if (result.level.has_value() == !result.problems.empty()) std::abort();
+    return 0;
+}
