@@ -421,8 +421,10 @@ WebResponse Classify(CURLcode code, long status, const std::string& why, bool co
 
 // ---- settings ----
 
+// A setting's value as a log line shows it. A --set value is raw text from the command line and
+// may not be UTF-8: its bad bytes are shown replaced rather than thrown over.
 std::string Shown(const nlohmann::json& value) {
-    std::string text = value.dump();
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() > 60) text = text.substr(0, 57) + "...";
     return text;
 }

@@ -107,3 +107,27 @@ TEST(ServiceSettings, InstallGivesEachServiceItsSectionAndKeepsDefaultsForRefuse
 }
 
 }  // namespace
+
+namespace {
+
+// A --set value is raw command-line text: bytes that are not UTF-8 are refused like any bad value
+// (one log line, the default kept), not a crash when the line shows them.
+TEST(ServiceSettings, AValueThatIsNotUtf8IsRefusedWithALineNotACrash) {
+    testsupport::TempFolder folder;
+    const auto path = Write(folder, "{}");
+    ServiceSettings settings;
+    std::string error;
+    ASSERT_TRUE(settings.Load(path, true,
+                              {"web.max_redirects=\xff\xff"
+                               "2"},
+                              error))
+        << error;
+    engine::Log log;
+    platform::WebRequestSettings web;
+    const int before = web.maxRedirects;
+    platform::ApplyWebRequestSettings(settings.Section("web"), web, log);
+    EXPECT_EQ(web.maxRedirects, before);
+    EXPECT_EQ(log.Entries().size(), 1u);
+}
+
+}  // namespace
