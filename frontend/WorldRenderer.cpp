@@ -17,7 +17,6 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aParams;
-layout(location = 8) in vec4 aLights;
 uniform mat4 uViewProjection;
 uniform vec3 uAmbient;
 uniform int uDirectionalCount;
@@ -28,7 +27,6 @@ out vec3 vNormal;
 out vec3 vAir;
 flat out vec4 vColor;
 flat out vec4 vParams;
-flat out vec4 vLights;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     // Normals through the inverse transpose of rotation x scale: the rotation of n / scale.
@@ -46,35 +44,41 @@ void main() {
     vWorld = world.xyz;
     vColor = aColor;
     vParams = aParams;
-    vLights = aLights;
     gl_Position = uViewProjection * world;
 }
 )";
 
-// The software renderer works out both sides of every branch at every pixel, so what only some
-// shapes need (a surface texture, the point and spot lights, a monster's rim) is compiled in or
-// out: each mix is its own program, made from this source with TEXTURED, LIT and RIM defined.
+// The software renderer works out both sides of every branch at every pixel and reads a
+// uniform indexed by a per-pixel value lane by lane, so what only some shapes need is compiled in
+// or out: a surface texture (TEXTURED), a monster's rim (RIM) and the point and spot lights that
+// reach the shape (LIGHTS of them, 0 to 4, given to each draw as uniforms). Each mix is its own
+// program, made from this source.
 const char* kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vAir;
 flat in vec4 vColor;
-flat in vec4 vParams;
-flat in vec4 vLights;
+flat in vec4 vParams;  // surface kind, emission, rim, 1 / the surface's tile size
 uniform sampler2DArray uSurfaces;
-uniform float uInverseTile[9];
 uniform vec3 uCamera;
 uniform vec3 uFogColor;
 uniform float uFogDensity2;
 uniform float uExposure;
-uniform vec4 uLightPosition[16];   // xyz, 1 / range^2
-uniform vec4 uLightDirection[16];  // xyz, cosine of the outer cone (-2 for a point light)
-uniform vec4 uLightColor[16];      // rgb x intensity, 1 / (inner cosine - outer cosine)
+#if LIGHTS > 0
+uniform vec4 uLightPosition[LIGHTS];   // xyz, 1 / range^2
+uniform vec4 uLightDirection[LIGHTS];  // xyz, cosine of the outer cone (-2 for a point light)
+uniform vec4 uLightColor[LIGHTS];      // rgb x intensity, 1 / (inner cosine - outer cosine)
+#endif
 out vec4 fragColor;
 
 // Film's response: straight in the darks, where a night scene lives, rolling off into the lights.
 vec3 Film(vec3 x) { return 1.0 - exp(-x); }
-vec3 Encode(vec3 c) { return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c)); }
+// Linear light to sRGB; above the straight start a fit of square roots, within 0.4 of a step of
+// 255 of the exact curve and far cheaper than its power.
+vec3 Encode(vec3 c) {
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return mix(c * 12.92, 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, step(vec3(0.0031308), c));
+}
 
 void main() {
     vec3 n = normalize(vNormal);
@@ -82,19 +86,16 @@ void main() {
     vec3 base = vColor.rgb;
 #if TEXTURED
     // Mapped by world position along the face's main axis, so big boxes keep the grain's size.
-    int kind = int(vParams.x + 0.5);
     vec3 a = abs(n);
     vec2 uv = a.x > a.y && a.x > a.z ? vWorld.zy : (a.y > a.z ? vWorld.xz : vWorld.xy);
-    base *= texture(uSurfaces, vec3(uv * uInverseTile[kind], float(kind))).rgb * 2.0;
+    base *= texture(uSurfaces, vec3(uv * vParams.w, vParams.x)).rgb * 2.0;
 #endif
     vec3 toCamera = uCamera - vWorld;
     float cameraDistance2 = dot(toCamera, toCamera);
-    vec3 v = toCamera * inversesqrt(max(cameraDistance2, 1e-8));
     vec3 light = vAir;
-#if LIT
-    int count = int(vParams.w + 0.5);
-    for (int k = 0; k < count; ++k) {
-        int i = int(vLights[k] + 0.5);
+#if LIGHTS > 0
+    vec3 v = toCamera * inversesqrt(max(cameraDistance2, 1e-8));
+    for (int i = 0; i < LIGHTS; ++i) {
         vec3 toLight = uLightPosition[i].xyz - vWorld;
         float d2 = max(dot(toLight, toLight), 1e-8);
         vec3 l = toLight * inversesqrt(d2);
@@ -113,7 +114,8 @@ void main() {
 #endif
     vec3 c = base * (light + vParams.y);
 #if RIM
-    c += vec3(0.55, 0.12, 0.1) * pow(1.0 - max(dot(n, v), 0.0), 3.0) * vParams.z * 0.12;
+    vec3 toEye = toCamera * inversesqrt(max(cameraDistance2, 1e-8));
+    c += vec3(0.55, 0.12, 0.1) * pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * vParams.z * 0.12;
 #endif
     // The fog is the night sky's colour as it is seen, so it goes on after the exposure.
     float fog = exp(-cameraDistance2 * uFogDensity2);
@@ -207,7 +209,7 @@ void WorldRenderer::BuildMesh(GlMesh& mesh, const std::vector<float>& vertices, 
     mesh.indexCount = static_cast<GLsizei>(indices.size());
     // The per-instance attributes come from the shared instance buffer.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(static_cast<GLuint>(2 + i));
         glVertexAttribPointer(static_cast<GLuint>(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(static_cast<std::size_t>(i) * 4 * sizeof(float)));
@@ -218,10 +220,9 @@ void WorldRenderer::BuildMesh(GlMesh& mesh, const std::vector<float>& vertices, 
 
 bool WorldRenderer::Init(std::string& error) {
     for (int variant = 0; variant < kVariants; ++variant) {
-        const std::string source = std::string("#version 330 core\n#define TEXTURED ") +
-                                   ((variant & kTextured) ? "1" : "0") + "\n#define LIT " +
-                                   ((variant & kLit) ? "1" : "0") + "\n#define RIM " + ((variant & kRim) ? "1" : "0") +
-                                   "\n" + kFragment;
+        const std::string source = "#version 330 core\n#define TEXTURED " + std::to_string(variant & kTextured) +
+                                   "\n#define RIM " + std::to_string((variant & kRim) ? 1 : 0) + "\n#define LIGHTS " +
+                                   std::to_string(variant / kPerLight) + "\n" + kFragment;
         if (!programs_[variant].Build(kVertex, source.c_str(), error)) return false;
     }
     glGenBuffers(1, &instanceBuffer_);
@@ -248,12 +249,9 @@ bool WorldRenderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
-    float tiles[9];
-    for (int k = 0; k < 9; ++k) tiles[k] = 1 / SurfaceTextures::TileMetres(static_cast<engine::Renderer::Surface>(k));
     for (GlProgram& program : programs_) {
         glUseProgram(program.id());
         glUniform1i(program.Uniform("uSurfaces"), 0);
-        glUniform1fv(program.Uniform("uInverseTile"), 9, tiles);
         glUniform1f(program.Uniform("uExposure"), kExposure);
     }
     return true;
@@ -278,24 +276,48 @@ GlMesh& WorldRenderer::MeshFor(const WorldItem& item) {
     }
 }
 
-int WorldRenderer::VariantOf(const Instance& in) {
-    return (in.params[0] > 0.5f ? kTextured : 0) | (in.params[3] > 0.5f ? kLit : 0) | (in.params[2] > 0 ? kRim : 0);
-}
-
-void WorldRenderer::DrawBatch(GlMesh& mesh, int variant, const std::vector<Instance>& instances) {
-    if (instances.empty()) return;
-    glUseProgram(programs_[variant].id());
+void WorldRenderer::DrawBatch(const Batch& batch) {
+    if (batch.instances.empty()) return;
+    const int variant = (batch.textured ? kTextured : 0) | (batch.rim ? kRim : 0) | batch.lights.count * kPerLight;
+    GlProgram& program = programs_[variant];
+    glUseProgram(program.id());
+    if (programFrame_[variant] != frame_) {
+        programFrame_[variant] = frame_;
+        glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, frameUniforms_.viewProjection);
+        glUniform3fv(program.Uniform("uCamera"), 1, frameUniforms_.camera);
+        glUniform3fv(program.Uniform("uAmbient"), 1, frameUniforms_.ambient);
+        glUniform3fv(program.Uniform("uFogColor"), 1, frameUniforms_.fogColor);
+        glUniform1f(program.Uniform("uFogDensity2"), frameUniforms_.fogDensity2);
+        glUniform1i(program.Uniform("uDirectionalCount"), frameUniforms_.directionalCount);
+        glUniform3fv(program.Uniform("uDirectionalToward"), FrameLights::kMaxDirectional, frameUniforms_.toward);
+        glUniform3fv(program.Uniform("uDirectionalColor"), FrameLights::kMaxDirectional, frameUniforms_.tint);
+    }
+    if (batch.lights.count > 0) {
+        float position[FrameLights::kMaxPerShape * 4], direction[FrameLights::kMaxPerShape * 4],
+            color[FrameLights::kMaxPerShape * 4];
+        for (int k = 0; k < batch.lights.count; ++k) {
+            const int i = batch.lights.index[k];
+            std::copy(frameUniforms_.lightPosition + i * 4, frameUniforms_.lightPosition + i * 4 + 4, position + k * 4);
+            std::copy(frameUniforms_.lightDirection + i * 4, frameUniforms_.lightDirection + i * 4 + 4,
+                      direction + k * 4);
+            std::copy(frameUniforms_.lightColor + i * 4, frameUniforms_.lightColor + i * 4 + 4, color + k * 4);
+        }
+        glUniform4fv(program.Uniform("uLightPosition"), batch.lights.count, position);
+        glUniform4fv(program.Uniform("uLightDirection"), batch.lights.count, direction);
+        glUniform4fv(program.Uniform("uLightColor"), batch.lights.count, color);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
-                 GL_STREAM_DRAW);
-    glBindVertexArray(mesh.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(instances.size()));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
+                 batch.instances.data(), GL_STREAM_DRAW);
+    glBindVertexArray(batch.mesh->vao);
+    glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.instances.size()));
     ++drawCalls_;
 }
 
 void WorldRenderer::Draw(const SceneView& view, Viewport to) {
     drawCalls_ = itemsDrawn_ = itemsCulled_ = lightsKept_ = shapeLights_ = 0;
+    ++frame_;
     glViewport(to.x, to.y, to.width, to.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(to.x, to.y, to.width, to.height);
@@ -336,20 +358,34 @@ void WorldRenderer::Draw(const SceneView& view, Viewport to) {
                inFrustum(centreOf(item), radius);
     };
     const FrameLights lights(view.lights, view.cameraPosition, fogReach, inFrustum);
-    auto instance = [&](const WorldItem& item) {
+    SetFrameUniforms(view, viewProjection, lights);
+
+    // One batch per mesh, program and set of lights; each shape joins the batch of its kind.
+    std::vector<Batch> batches;
+    auto add = [&](const WorldItem& item, bool keepOrder) {
+        Batch key;
+        key.mesh = &MeshFor(item);
+        key.textured = item.surface != engine::Renderer::Surface::Plain;
+        key.rim = item.rim > 0;
+        key.lights.count = lights.ForShape(centreOf(item), 0.5f * item.size.Length(), key.lights.index);
+        // The same set in the same order, whatever order the strengths gave.
+        std::sort(key.lights.index, key.lights.index + key.lights.count);
+        shapeLights_ += key.lights.count;
         Instance in;
         std::copy(std::begin(item.model.m), std::end(item.model.m), in.model);
         const float color[4] = {Linear(item.color.r) * item.tint, Linear(item.color.g) * item.tint,
                                 Linear(item.color.b) * item.tint, item.color.a};
         std::copy(std::begin(color), std::end(color), in.color);
-        int picked[FrameLights::kMaxPerShape] = {};
-        const int count = lights.ForShape(centreOf(item), 0.5f * item.size.Length(), picked);
-        shapeLights_ += count;
-        for (int i = 0; i < FrameLights::kMaxPerShape; ++i)
-            in.lights[i] = static_cast<float>(i < count ? picked[i] : 0);
-        const float params[4] = {static_cast<float>(item.surface), item.emission, item.rim, static_cast<float>(count)};
+        const float params[4] = {static_cast<float>(item.surface), item.emission, item.rim,
+                                 1 / SurfaceTextures::TileMetres(item.surface)};
         std::copy(std::begin(params), std::end(params), in.params);
-        return in;
+        // See-through shapes keep their far-to-near order: only a run of the same kind is one draw.
+        auto it = keepOrder
+                      ? (batches.empty() || !batches.back().SameKind(key) ? batches.end() : batches.end() - 1)
+                      : std::find_if(batches.begin(), batches.end(), [&](const Batch& b) { return b.SameKind(key); });
+        if (it == batches.end()) it = batches.insert(batches.end(), key);
+        it->instances.push_back(in);
+        ++itemsDrawn_;
     };
     // How near the camera a shape's box comes: 0 from inside, so the ground under the feet is
     // among the first drawn.
@@ -365,50 +401,8 @@ void WorldRenderer::Draw(const SceneView& view, Viewport to) {
         return engine::Vec3::Distance(closest, view.cameraPosition);
     };
 
-    float toward[FrameLights::kMaxDirectional * 3] = {}, tint[FrameLights::kMaxDirectional * 3] = {};
-    const int directional = static_cast<int>(lights.directional().size());
-    for (int i = 0; i < directional; ++i) {
-        const LightItem& l = lights.directional()[static_cast<std::size_t>(i)];
-        const engine::Vec3 t = (-l.direction).Normalized();
-        const float v[3] = {t.x, t.y, t.z},
-                    c[3] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity};
-        std::copy(v, v + 3, toward + i * 3);
-        std::copy(c, c + 3, tint + i * 3);
-    }
-
-    constexpr int kMax = FrameLights::kMaxLocal;
-    float position[kMax * 4] = {}, direction[kMax * 4] = {}, color[kMax * 4] = {};
-    lightsKept_ = static_cast<int>(lights.local().size());
-    for (int i = 0; i < lightsKept_; ++i) {
-        const LightItem& l = lights.local()[static_cast<std::size_t>(i)];
-        const bool spot = l.kind == engine::Light::Kind::Spot;
-        const float outer = spot ? std::min(l.outerCos, l.innerCos - 1e-4f) : -2.0f;
-        const float p[4] = {l.position.x, l.position.y, l.position.z, 1 / (l.range * l.range)};
-        const float d[4] = {l.direction.x, l.direction.y, l.direction.z, outer};
-        const float c[4] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity,
-                            spot ? 1 / (l.innerCos - outer) : 1.0f};
-        std::copy(p, p + 4, position + i * 4);
-        std::copy(d, d + 4, direction + i * 4);
-        std::copy(c, c + 4, color + i * 4);
-    }
-    for (GlProgram& program : programs_) {
-        glUseProgram(program.id());
-        glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m);
-        glUniform3f(program.Uniform("uCamera"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
-        glUniform3f(program.Uniform("uAmbient"), view.ambient.r, view.ambient.g, view.ambient.b);
-        glUniform3f(program.Uniform("uFogColor"), Linear(view.fogColor.r), Linear(view.fogColor.g),
-                    Linear(view.fogColor.b));
-        glUniform1f(program.Uniform("uFogDensity2"), view.fogDensity * view.fogDensity);
-        glUniform1i(program.Uniform("uDirectionalCount"), directional);
-        glUniform3fv(program.Uniform("uDirectionalToward"), FrameLights::kMaxDirectional, toward);
-        glUniform3fv(program.Uniform("uDirectionalColor"), FrameLights::kMaxDirectional, tint);
-        glUniform4fv(program.Uniform("uLightPosition"), kMax, position);
-        glUniform4fv(program.Uniform("uLightDirection"), kMax, direction);
-        glUniform4fv(program.Uniform("uLightColor"), kMax, color);
-    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // Every mesh winds its outside counter-clockwise in the engine's left-handed world, which the
@@ -419,8 +413,8 @@ void WorldRenderer::Draw(const SceneView& view, Viewport to) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    // Opaque shapes, one instanced draw per mesh, boxes (the walls and the ground, which hide the
-    // most) first, each batch nearest first: a pixel behind what is drawn is never shaded.
+    // Opaque shapes nearest first, so a pixel behind what is drawn is never shaded; boxes (the
+    // walls and the ground, which hide the most) before the round shapes.
     std::vector<std::pair<float, const WorldItem*>> opaque;
     for (const WorldItem& item : view.opaque) {
         if (visible(item))
@@ -429,24 +423,9 @@ void WorldRenderer::Draw(const SceneView& view, Viewport to) {
             ++itemsCulled_;
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    struct Batch {
-        GlMesh* mesh;
-        int variant;
-        std::vector<Instance> instances;
-    };
-    std::vector<Batch> batches;
-    for (const auto& [near, item] : opaque) {
-        GlMesh* mesh = &MeshFor(*item);
-        const Instance in = instance(*item);
-        const int variant = VariantOf(in);
-        auto it = std::find_if(batches.begin(), batches.end(),
-                               [&](const Batch& b) { return b.mesh == mesh && b.variant == variant; });
-        if (it == batches.end()) it = batches.insert(batches.end(), {mesh, variant, {}});
-        it->instances.push_back(in);
-        ++itemsDrawn_;
-    }
+    for (const auto& [near, item] : opaque) add(*item, false);
     std::stable_partition(batches.begin(), batches.end(), [&](const Batch& b) { return b.mesh == &box_; });
-    for (Batch& b : batches) DrawBatch(*b.mesh, b.variant, b.instances);
+    for (const Batch& b : batches) DrawBatch(b);
 
     // See-through shapes (ghosts, puffs, the flash), far to near, over the opaque ones.
     std::vector<const WorldItem*> sorted;
@@ -459,29 +438,55 @@ void WorldRenderer::Draw(const SceneView& view, Viewport to) {
     auto depth = [&](const WorldItem* item) { return engine::Vec3::Distance(centreOf(*item), view.cameraPosition); };
     std::sort(sorted.begin(), sorted.end(),
               [&](const WorldItem* a, const WorldItem* b) { return depth(a) > depth(b); });
+    batches.clear();
+    for (const WorldItem* item : sorted) add(*item, true);
     // A see-through shape shows its far side through its near one, and its inside to a camera
     // standing in it (a checkpoint's column).
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (std::size_t i = 0; i < sorted.size();) {
-        GlMesh* mesh = &MeshFor(*sorted[i]);
-        std::vector<Instance> run{instance(*sorted[i])};
-        const int variant = VariantOf(run.front());
-        for (++i; i < sorted.size() && &MeshFor(*sorted[i]) == mesh; ++i) {
-            Instance in = instance(*sorted[i]);
-            if (VariantOf(in) != variant) break;
-            run.push_back(in);
-        }
-        itemsDrawn_ += static_cast<int>(run.size());
-        DrawBatch(*mesh, variant, run);
-    }
+    for (const Batch& b : batches) DrawBatch(b);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
+}
+
+void WorldRenderer::SetFrameUniforms(const SceneView& view, const Mat4& viewProjection, const FrameLights& lights) {
+    FrameUniforms& u = frameUniforms_;
+    u = {};
+    std::copy(std::begin(viewProjection.m), std::end(viewProjection.m), u.viewProjection);
+    const float camera[3] = {view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z};
+    const float ambient[3] = {view.ambient.r, view.ambient.g, view.ambient.b};
+    const float fog[3] = {Linear(view.fogColor.r), Linear(view.fogColor.g), Linear(view.fogColor.b)};
+    std::copy(camera, camera + 3, u.camera);
+    std::copy(ambient, ambient + 3, u.ambient);
+    std::copy(fog, fog + 3, u.fogColor);
+    u.fogDensity2 = view.fogDensity * view.fogDensity;
+    u.directionalCount = static_cast<int>(lights.directional().size());
+    for (int i = 0; i < u.directionalCount; ++i) {
+        const LightItem& l = lights.directional()[static_cast<std::size_t>(i)];
+        const engine::Vec3 t = (-l.direction).Normalized();
+        const float toward[3] = {t.x, t.y, t.z},
+                    tint[3] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity};
+        std::copy(toward, toward + 3, u.toward + i * 3);
+        std::copy(tint, tint + 3, u.tint + i * 3);
+    }
+    lightsKept_ = static_cast<int>(lights.local().size());
+    for (int i = 0; i < lightsKept_; ++i) {
+        const LightItem& l = lights.local()[static_cast<std::size_t>(i)];
+        const bool spot = l.kind == engine::Light::Kind::Spot;
+        const float outer = spot ? std::min(l.outerCos, l.innerCos - 1e-4f) : -2.0f;
+        const float p[4] = {l.position.x, l.position.y, l.position.z, 1 / (l.range * l.range)};
+        const float d[4] = {l.direction.x, l.direction.y, l.direction.z, outer};
+        const float c[4] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity,
+                            spot ? 1 / (l.innerCos - outer) : 1.0f};
+        std::copy(p, p + 4, u.lightPosition + i * 4);
+        std::copy(d, d + 4, u.lightDirection + i * 4);
+        std::copy(c, c + 4, u.lightColor + i * 4);
+    }
 }
 
 }  // namespace frontend

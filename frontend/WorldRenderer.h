@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "frontend/FrameLights.h"
 #include "frontend/Gl.h"
 #include "frontend/SceneView.h"
 
@@ -37,17 +39,46 @@ private:
     struct Instance {
         float model[16];
         float color[4];   // linear, with the object's tint
-        float params[4];  // surface kind, emission, rim, lights
-        float lights[4];  // indices of the point and spot lights that reach it
+        float params[4];  // surface kind, emission, rim, 1 / the surface's tile size
     };
-    // The programs, by what a shape needs beyond the air's light (see the fragment shader).
-    static constexpr int kTextured = 1, kLit = 2, kRim = 4, kVariants = 8;
-    static int VariantOf(const Instance& in);
+    struct LightSet {
+        int count = 0;
+        int index[FrameLights::kMaxPerShape] = {};  // into the frame's point and spot lights
+        bool operator==(const LightSet& o) const {
+            return count == o.count && std::equal(index, index + count, o.index);
+        }
+    };
+    struct Batch {
+        GlMesh* mesh = nullptr;
+        bool textured = false, rim = false;
+        LightSet lights;
+        std::vector<Instance> instances;
+        bool SameKind(const Batch& o) const {
+            return mesh == o.mesh && textured == o.textured && rim == o.rim && lights == o.lights;
+        }
+    };
+    // What every program of a frame is given, worked out once.
+    struct FrameUniforms {
+        float viewProjection[16];
+        float camera[3], ambient[3], fogColor[3];
+        float fogDensity2;
+        int directionalCount;
+        float toward[FrameLights::kMaxDirectional * 3], tint[FrameLights::kMaxDirectional * 3];
+        float lightPosition[FrameLights::kMaxLocal * 4], lightDirection[FrameLights::kMaxLocal * 4],
+            lightColor[FrameLights::kMaxLocal * 4];
+    };
+    // The programs: textured or not, with a rim or not, lit by 0 to kMaxPerShape lights.
+    static constexpr int kTextured = 1, kRim = 2, kPerLight = 4;
+    static constexpr int kVariants = kPerLight * (FrameLights::kMaxPerShape + 1);
     GlMesh& MeshFor(const WorldItem& item);
     void BuildMesh(GlMesh& mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices);
-    void DrawBatch(GlMesh& mesh, int variant, const std::vector<Instance>& instances);
+    void SetFrameUniforms(const SceneView& view, const Mat4& viewProjection, const FrameLights& lights);
+    void DrawBatch(const Batch& batch);
 
     GlProgram programs_[kVariants];
+    long long programFrame_[kVariants] = {};  // the frame each program was last given its uniforms
+    long long frame_ = 0;
+    FrameUniforms frameUniforms_{};
     GLuint surfaces_ = 0;
     GLuint instanceBuffer_ = 0;
     GlMesh box_, sphere_;
