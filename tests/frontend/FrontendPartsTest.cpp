@@ -14,6 +14,9 @@
 #include "frontend/Mixer.h"
 #include "frontend/SceneView.h"
 #include "frontend/Synth.h"
+#include "scenes/GameScenes.h"
+#include "scenes/MainGameLevels.h"
+#include "scenes/PlayerRig.h"
 
 namespace {
 
@@ -322,6 +325,43 @@ TEST(FrameLights, AFrameKeepsTheLightsItCanSeeAndNeverMoreThanAShapeCanTake) {
     const frontend::FrameLights own({moon}, {}, 60, {});
     ASSERT_EQ(own.directional().size(), 1u);
     EXPECT_EQ(own.directional()[0].color, moon.color);
+}
+
+// What the window is given to light the first level with, read off the level as it plays.
+TEST(SceneViewOfTheFirstLevel, TheOpeningHasTheHeadlightsAndTheLevelItsOwnAirMoonLampsAndTheTorch) {
+    engine::Engine engine;
+    scenes::RegisterGameScenes(engine);
+    engine.store().SetInt("LevelSelected", 0);
+    engine.LoadSceneNow(engine.SceneIndex(scenes::mainlevels::kSceneName));
+    for (int i = 0; i < 60; ++i) engine.Tick(1.0 / 60);
+    frontend::SceneView view;
+    view.Build(engine);
+    auto count = [&](engine::Light::Kind kind) {
+        return std::count_if(view.lights.begin(), view.lights.end(),
+                             [kind](const frontend::LightItem& l) { return l.kind == kind; });
+    };
+    using Kind = engine::Light::Kind;
+    // The car's opening: its headlights shine ahead along the road, and the car is seen.
+    ASSERT_EQ(count(Kind::Spot), 1);
+    const auto beam = std::find_if(view.lights.begin(), view.lights.end(),
+                                   [](const frontend::LightItem& l) { return l.kind == Kind::Spot; });
+    EXPECT_GT(beam->direction.z, 0.9f);
+    EXPECT_LT(beam->direction.y, 0.0f) << "dipped to the road";
+    EXPECT_TRUE(std::any_of(view.opaque.begin(), view.opaque.end(),
+                            [](const frontend::WorldItem& w) { return w.size.z > 4 && w.size.z < 5; }))
+        << "the car, though the camera rides with it";
+
+    engine.input().QueueClick(scenes::mainlevels::kSkipButtonName);
+    engine.input().QueueClick(scenes::rig::kTorchButtonName);
+    for (int i = 0; i < 60; ++i) engine.Tick(1.0 / 60);
+    view.Build(engine);
+    // The level's air from its file (level1.json: fog 0.045, ambient 0.03 0.03 0.04), its moon,
+    // its three lamps, and the torch in hand.
+    EXPECT_FLOAT_EQ(view.fogDensity, 0.045f);
+    EXPECT_FLOAT_EQ(view.ambient.b, 0.04f);
+    EXPECT_EQ(count(Kind::Directional), 1);
+    EXPECT_EQ(count(Kind::Point), 3);
+    EXPECT_EQ(count(Kind::Spot), 1);
 }
 
 TEST(Layout, TheReferenceScreenIsLetterboxedNeverStretched) {
