@@ -347,9 +347,9 @@ TEST(SceneViewOfTheFirstLevel, TheOpeningHasTheHeadlightsAndTheLevelItsOwnAirMoo
                                    [](const frontend::LightItem& l) { return l.kind == Kind::Spot; });
     EXPECT_GT(beam->direction.z, 0.9f);
     EXPECT_LT(beam->direction.y, 0.0f) << "dipped to the road";
-    EXPECT_TRUE(std::any_of(view.opaque.begin(), view.opaque.end(),
-                            [](const frontend::WorldItem& w) { return w.size.z > 4 && w.size.z < 5; }))
-        << "the car, though the camera rides with it";
+    EXPECT_TRUE(std::any_of(view.opaque.begin(), view.opaque.end(), [](const frontend::WorldItem& w) {
+        return w.size.z > 4 && w.size.z < 5;
+    })) << "the car, though the camera rides with it";
 
     engine.input().QueueClick(scenes::mainlevels::kSkipButtonName);
     engine.input().QueueClick(scenes::rig::kTorchButtonName);
