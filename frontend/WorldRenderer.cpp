@@ -281,6 +281,7 @@ void WorldRenderer::DrawBatch(const Batch& batch) {
     const int variant = (batch.textured ? kTextured : 0) | (batch.rim ? kRim : 0) | batch.lights.count * kPerLight;
     GlProgram& program = programs_[variant];
     glUseProgram(program.id());
+    glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
     if (programFrame_[variant] != frame_) {
         programFrame_[variant] = frame_;
         glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, frameUniforms_.viewProjection);
@@ -367,6 +368,10 @@ void WorldRenderer::Draw(const SceneView& view, Viewport to) {
         key.mesh = &MeshFor(item);
         key.textured = item.surface != engine::Renderer::Surface::Plain;
         key.rim = item.rim > 0;
+        const float* a = item.model.m;
+        key.mirrored = a[0] * (a[5] * a[10] - a[6] * a[9]) - a[4] * (a[1] * a[10] - a[2] * a[9]) +
+                           a[8] * (a[1] * a[6] - a[2] * a[5]) <
+                       0;
         key.lights.count = lights.ForShape(centreOf(item), 0.5f * item.size.Length(), key.lights.index);
         // The same set in the same order, whatever order the strengths gave.
         std::sort(key.lights.index, key.lights.index + key.lights.count);

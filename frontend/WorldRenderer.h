@@ -51,10 +51,12 @@ private:
     struct Batch {
         GlMesh* mesh = nullptr;
         bool textured = false, rim = false;
+        bool mirrored = false;  // scaled by a negative factor: its outside winds the other way
         LightSet lights;
         std::vector<Instance> instances;
         bool SameKind(const Batch& o) const {
-            return mesh == o.mesh && textured == o.textured && rim == o.rim && lights == o.lights;
+            return mesh == o.mesh && textured == o.textured && rim == o.rim && mirrored == o.mirrored &&
+                   lights == o.lights;
         }
     };
     // What every program of a frame is given, worked out once.
