@@ -2,8 +2,9 @@
 // off screen: the player sandbox with the torch in hand, and the first level of "MainGame 1" in
 // the views its round passes through (the car's opening lit by its headlights, the road with the
 // torch, the garden fight before the house). Each drawn frame is finished on the GPU side
-// (glFinish) before the clock stops. Beside each, its twin: the same frames of the game without
-// drawing, so the difference is what the window costs.
+// (glFinish) before the clock stops; the CPU column is the whole process's, llvmpipe's threads
+// included. Beside each, its twin: the same frames of the game without drawing, so the
+// difference is what the window costs.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>

@@ -12,11 +12,12 @@
 
 namespace frontend {
 
-// Draws the interface of a SceneView over the bound framebuffer: the reference screen scaled to
-// the framebuffer (which has its shape), panels and images with tint and fill, pictures made at
+// Draws the interface of a SceneView over a viewport of the bound framebuffer: the reference
+// screen scaled to it (it has its shape), panels and images with tint and fill, pictures made at
 // run time as textures, texts in DejaVu Sans, buttons pressed and disabled, the immediate-mode
-// rectangles on top. The game's sprite names have no art behind them yet, so each is drawn as a
-// tinted shape chosen by its name: a crosshair, a joystick ring, stars, round controls, panels.
+// rectangles on top; in order, as one draw per run of quads of the same kind and texture. The game's sprite names have
+// no art behind them yet, so each is drawn as a tinted shape chosen by its name: a crosshair, a joystick ring, stars,
+// round controls, panels.
 class UiRenderer {
 public:
     UiRenderer() = default;
