@@ -1,8 +1,10 @@
 // The window's frame at 1280 x 720 on this machine's software renderer (Mesa's llvmpipe), drawn
-// off screen: the player sandbox with the torch in hand, and a level-sized street of 1,200 boxes
-// with lamps. Each drawn frame is finished on the GPU side (glFinish) before the clock stops.
-// Beside each, its twin: the same frames of the game without drawing, so the difference is what
-// the window costs.
+// off screen: the player sandbox with the torch in hand, and the first level of "MainGame 1" in
+// the views its round passes through (the car's opening lit by its headlights, the road with the
+// torch, the garden fight before the house). Each drawn frame is finished on the GPU side
+// (glFinish) before the clock stops; the CPU column is the whole process's, llvmpipe's threads
+// included. Beside each, its twin: the same frames of the game without drawing, so the
+// difference is what the window costs.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -11,58 +13,56 @@
 #include <memory>
 #include <string>
 
-#include "engine/Lighting.h"
-#include "engine/Renderer.h"
 #include "frontend/Window.h"
+#include "level/DuskmoorPlayerHealth.h"
+#include "platform/EnemyAgent.h"
+#include "scenes/GameScenes.h"
+#include "scenes/MainGameLevels.h"
 #include "scenes/PlayerRig.h"
 #include "scenes/PlayerSandbox.h"
 
 namespace {
 
-// A night street as big as a level: ground, rows of houses, fences, trees and lamps.
-void BuildStreet(engine::Engine& e) {
-    auto box = [&](engine::Vec3 at, engine::Vec3 size, engine::Color color, engine::Renderer::Surface surface) {
-        engine::GameObject& o = e.CreateObject("Block");
-        o.transform.SetPosition(at);
-        auto& r = o.AddComponent<engine::Renderer>();
-        r.size = size;
-        r.color = color;
-        r.surface = surface;
-    };
-    using S = engine::Renderer::Surface;
-    box({0, -0.5f, 0}, {250, 1, 250}, {0.3f, 0.32f, 0.25f, 1}, S::Grass);
-    for (int i = 0; i < 200; ++i) {
-        const float z = static_cast<float>(i) * 1.2f - 120;
-        box({-6, 1, z}, {0.2f, 2, 1.1f}, {0.4f, 0.3f, 0.2f, 1}, S::Wood);
-        box({6, 1, z}, {0.2f, 2, 1.1f}, {0.4f, 0.3f, 0.2f, 1}, S::Wood);
-        box({-12, 3, z * 1.1f}, {5, 6, 1}, {0.5f, 0.48f, 0.45f, 1}, S::Wall);
-        box({12, 3, z * 1.1f}, {5, 6, 1}, {0.5f, 0.48f, 0.45f, 1}, S::Stone);
-        box({-20, 4, z}, {0.5f, 8, 0.5f}, {0.35f, 0.28f, 0.2f, 1}, S::Bark);
-        box({0, 0.02f, z}, {4, 0.05f, 1.1f}, {0.4f, 0.4f, 0.42f, 1}, S::Gravel);
+constexpr double kStep = 1.0 / 60.0;
+
+enum class View { Sandbox, Opening, Road, Garden };
+
+// The first level as the round shows it. The opening is the car's drive on a first play; the
+// road and the garden are played with the torch in hand, the garden with both enemy groups out
+// and hunting (they cannot win: the player's health is out of their reach).
+void EnterLevel(engine::Engine& e, View view) {
+    scenes::RegisterGameScenes(e);
+    e.store().SetInt("LevelSelected", 0);
+    e.store().SetInt("FirstTime", view == View::Opening ? 0 : 1);
+    e.LoadSceneNow(e.SceneIndex(scenes::mainlevels::kSceneName));
+    e.Tick(kStep);
+    if (view == View::Opening) return;
+    engine::GameObject* body = e.Find(scenes::rig::kBodyName);
+    body->GetComponent<DuskmoorPlayerHealth>()->CurrentHealth = 1e9f;
+    if (view == View::Garden) {
+        body->transform.SetPosition({94.5f, 1, 130});
+        for (const char* group : {"RoadGhoul", "GardenGhouls"}) e.FindIncludingInactive(group)->SetActive(true);
+        e.Tick(kStep);
+        for (const char* name : {"Ghoul", "GhoulWest", "GhoulEast"})
+            e.Find(name)->GetComponent<platform::EnemyAgent>()->TakeDamage(0, platform::DamageTarget::None, body, 0,
+                                                                           false);
     }
-    for (int i = 0; i < 8; ++i) {
-        engine::GameObject& lamp = e.CreateObject("Lamp");
-        lamp.transform.SetPosition({i % 2 ? 5.0f : -5.0f, 3, static_cast<float>(i) * 12 - 40});
-        auto& l = lamp.AddComponent<engine::Light>();
-        l.color = {1, 0.7f, 0.4f, 1};
-        l.range = 8;
-        l.intensity = 2;
-    }
-    e.CreateObject("Air").AddComponent<engine::Atmosphere>();
-    scenes::BuildPlayerRig(e, {0, 0, -30});
 }
 
 struct Rig {
     engine::Engine engine;
     std::unique_ptr<frontend::Window> window;
-    Rig(bool street, bool draw) {
-        if (street)
-            engine.RegisterScene("Street", BuildStreet);
-        else
+    Rig(View view, bool draw) {
+        if (view == View::Sandbox) {
             scenes::RegisterPlayerSandbox(engine);
-        engine.LoadSceneNow(0);
-        engine.input().QueueClick(scenes::rig::kTorchButtonName);
-        for (int i = 0; i < 90; ++i) engine.Tick(1.0 / 60);
+            engine.LoadSceneNow(0);
+        } else {
+            EnterLevel(engine, view);
+        }
+        if (view != View::Opening) engine.input().QueueClick(scenes::rig::kTorchButtonName);
+        // Into the opening's drive, or long enough for the torch to come up.
+        const int settle = view == View::Opening ? 60 * 12 : 90;
+        for (int i = 0; i < settle; ++i) engine.Tick(kStep);
         if (!draw) return;
         // Off screen whatever the machine has, so the figure is the renderer's alone.
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -71,19 +71,23 @@ struct Rig {
         settings.sound = false;
         std::string reason;
         window = frontend::Window::Open(engine, settings, reason);
+        if (!window) return;
+        // The first frames make the font's pictures and compile the driver's code: not a frame's cost.
+        for (int i = 0; i < 3; ++i) window->Draw();
+        glFinish();
     }
 };
 
-void Frames(benchmark::State& state, bool street, bool draw) {
-    Rig rig(street, draw);
+void Frames(benchmark::State& state, View view, bool draw) {
+    Rig rig(view, draw);
     if (draw && !rig.window) {
         state.SkipWithError("no OpenGL 3.3 off screen here");
         return;
     }
     // Walking ahead, so every frame shows a new view.
-    rig.engine.input().SetAxis("Vertical", 1);
+    if (view != View::Opening) rig.engine.input().SetAxis("Vertical", view == View::Garden ? 0.3f : 1);
     for (auto _ : state) {
-        rig.engine.Tick(1.0 / 60);
+        rig.engine.Tick(kStep);
         if (draw) {
             rig.window->Draw();
             glFinish();
@@ -93,13 +97,21 @@ void Frames(benchmark::State& state, bool street, bool draw) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_WindowSandbox(benchmark::State& s) { Frames(s, false, true); }
-void BM_WindowSandboxTwinNoDrawing(benchmark::State& s) { Frames(s, false, false); }
-void BM_WindowStreet(benchmark::State& s) { Frames(s, true, true); }
-void BM_WindowStreetTwinNoDrawing(benchmark::State& s) { Frames(s, true, false); }
-BENCHMARK(BM_WindowSandbox)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WindowSandboxTwinNoDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WindowStreet)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WindowStreetTwinNoDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_WindowSandbox(benchmark::State& s) { Frames(s, View::Sandbox, true); }
+void BM_WindowSandboxTwinNoDrawing(benchmark::State& s) { Frames(s, View::Sandbox, false); }
+void BM_WindowLevelOpening(benchmark::State& s) { Frames(s, View::Opening, true); }
+void BM_WindowLevelOpeningTwinNoDrawing(benchmark::State& s) { Frames(s, View::Opening, false); }
+void BM_WindowLevelRoad(benchmark::State& s) { Frames(s, View::Road, true); }
+void BM_WindowLevelRoadTwinNoDrawing(benchmark::State& s) { Frames(s, View::Road, false); }
+void BM_WindowLevelGarden(benchmark::State& s) { Frames(s, View::Garden, true); }
+void BM_WindowLevelGardenTwinNoDrawing(benchmark::State& s) { Frames(s, View::Garden, false); }
+BENCHMARK(BM_WindowSandbox)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WindowSandboxTwinNoDrawing)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WindowLevelOpening)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WindowLevelOpeningTwinNoDrawing)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WindowLevelRoad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WindowLevelRoadTwinNoDrawing)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WindowLevelGarden)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WindowLevelGardenTwinNoDrawing)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

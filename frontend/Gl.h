@@ -6,6 +6,11 @@
 
 namespace frontend {
 
+// Where a picture goes in the bound framebuffer, in pixels from the bottom left.
+struct Viewport {
+    int x = 0, y = 0, width = 1280, height = 720;
+};
+
 // A linked shader program. Compile and link errors are returned in `error` (the driver's log),
 // never thrown: a front end that cannot draw says why and the run goes on without a window.
 class GlProgram {

@@ -146,8 +146,14 @@ void InputMapper::Handle(const SDL_Event& e, const SceneView& view, const Layout
         case SDL_KEYUP: {
             if (e.key.repeat) return;
             const bool down = e.type == SDL_KEYDOWN;
-            if (down && (e.key.keysym.scancode == SDL_SCANCODE_TAB || e.key.keysym.scancode == SDL_SCANCODE_ESCAPE))
+            if (down && (e.key.keysym.scancode == SDL_SCANCODE_TAB || e.key.keysym.scancode == SDL_SCANCODE_ESCAPE)) {
+                // Escape pauses the game: the look comes back when the game locks the cursor again.
+                if (e.key.keysym.scancode == SDL_SCANCODE_TAB)
+                    resumeLook_ = false;
+                else if (mouseLook_)
+                    resumeLook_ = true;
                 StopLook(out);
+            }
             const engine::KeyCode key = KeyFor(e.key.keysym.scancode);
             if (key == engine::KeyCode::None) return;
             out.push_back(Event(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, {}, key));
@@ -197,6 +203,7 @@ void InputMapper::Handle(const SDL_Event& e, const SceneView& view, const Layout
                     if (std::string zoom = NameBySprite(view, "zoom"); !zoom.empty())
                         out.push_back(Event(InputEvent::Kind::Click, zoom));
                 } else if (e.button.button == SDL_BUTTON_RIGHT && down) {
+                    resumeLook_ = false;
                     StopLook(out);
                 }
                 return;
@@ -257,7 +264,21 @@ void InputMapper::Flush(std::vector<InputEvent>& out) {
     out.push_back(Event(InputEvent::Kind::Mouse, {}, engine::KeyCode::None, pointer_));
 }
 
+void InputMapper::FollowGame(bool cursorLocked, const SceneView& view, const Layout& layout,
+                             std::vector<InputEvent>& out) {
+    if (gameLocks_ && !cursorLocked && mouseLook_) {
+        resumeLook_ = true;
+        StopLook(out);
+    }
+    if (!gameLocks_ && cursorLocked && resumeLook_) {
+        resumeLook_ = false;
+        if (!mouseLook_ && !NameBySprite(view, "look").empty()) StartLook(view, layout, out);
+    }
+    gameLocks_ = cursorLocked;
+}
+
 void InputMapper::Release(std::vector<InputEvent>& out) {
+    resumeLook_ = false;
     StopLook(out);
     Lift(mouse_, nullptr, -1, pointer_, out);
     for (int i = 0; i < 4; ++i) keys_[i] = false;

@@ -60,6 +60,11 @@ public:
     bool mouseLook() const { return mouseLook_; }
     // Lets go of everything held (the window lost focus).
     void Release(std::vector<InputEvent>& out);
+    // Follows the game's own say over the cursor (Input::cursorLocked, which its pause toggle
+    // sets), once per frame: when the game stops locking it, mouse look lets go; when the game
+    // locks it again and mouse look was what the pause (Escape, or the game itself) ended, mouse
+    // look comes back. A player on the on-screen controls is never grabbed.
+    void FollowGame(bool cursorLocked, const SceneView& view, const Layout& layout, std::vector<InputEvent>& out);
 
     static engine::KeyCode KeyFor(SDL_Scancode code);
 
@@ -84,6 +89,8 @@ private:
     bool pointerMoved_ = false;
     engine::Vec2 lastSent_{-1, -1};
     bool mouseLook_ = false;
+    bool gameLocks_ = false;   // the game's cursorLocked as last seen
+    bool resumeLook_ = false;  // mouse look ended for a pause, to come back with the lock
     std::string lookName_, shootName_;
     engine::Vec2 lookCentre_;
     bool keys_[4] = {};  // W, A, S, D

@@ -96,6 +96,15 @@ bool Passive(const engine::Component& c) {
            dynamic_cast<const engine::Camera*>(&c);
 }
 
+// Whether a world point lies within an object's look, taken as its box.
+bool Inside(const engine::GameObject& object, const engine::Renderer& look, Vec3 point) {
+    const Vec3 scale = WorldScale(object);
+    const Vec3 local = object.transform.rotation().Inverse() * (point - object.transform.position());
+    return std::abs(local.x) <= look.size.x * std::abs(scale.x) / 2 &&
+           std::abs(local.y) <= look.size.y * std::abs(scale.y) / 2 &&
+           std::abs(local.z) <= look.size.z * std::abs(scale.z) / 2;
+}
+
 float Hash01(std::uint64_t key) {
     key ^= key >> 33;
     key *= 0xff51afd7ed558ccdULL;
@@ -253,11 +262,12 @@ void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pre
         }
         if (const auto* look = Enabled<engine::Renderer>(o); look && !look->screenSpace) drawn.push_back({&o, look});
     });
-    // The body a camera sits in is not drawn: a first-person eye would see only its inside.
+    // The body a camera sits in is not drawn: a first-person eye would see only its inside. A
+    // camera that rides along outside its carrier (behind the car of the opening) sees it.
     for (const auto& [object, look] : drawn) {
         bool holdsCamera = false;
         for (const engine::GameObject* c = camera ? &camera->gameObject() : nullptr; c && !holdsCamera; c = c->parent())
-            holdsCamera = c == object;
+            holdsCamera = c == object && Inside(*object, *look, camera->transform().position());
         if (!holdsCamera) AddWorld(*object, *look, now);
     }
     if (camera) {

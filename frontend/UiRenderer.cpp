@@ -13,25 +13,31 @@ const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aSize;
 uniform vec2 uViewport;
 out vec2 vUv;
 out vec2 vLocal;
+flat out vec4 vColor;
+flat out vec2 vSize;
 void main() {
     vUv = aUv;
     vLocal = aLocal;
+    vColor = aColor;
+    vSize = aSize;
     gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 // Shapes are distances in pixels from the element's centre, so edges stay one pixel soft at
-// every size.
-const char* kFragment = R"(#version 330 core
+// every size. The software renderer works out both sides of every branch, so each kind of quad
+// (a picture, text, one shape) is its own program, made from this source with MODE and SHAPE
+// defined, the first time it is needed.
+const char* kFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
-uniform int uMode;   // 0 shape, 1 picture, 2 text
-uniform int uShape;
-uniform vec2 uSize;  // the element in pixels
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in vec2 vSize;  // the element in pixels
 uniform float uTime;
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -52,63 +58,61 @@ float Star(vec2 p, float r) {
 float Cover(float d) { return clamp(0.5 - d, 0.0, 1.0); }
 
 void main() {
+    vec2 uSize = vSize;
     vec2 p = vLocal * uSize;
     float m = min(uSize.x, uSize.y);
     float r = m * 0.5;
-    vec4 c = uColor;
+    vec4 c = vColor;
     float a = 1.0;
-    if (uMode == 1) {
-        c *= texture(uTexture, vUv);
-    } else if (uMode == 2) {
-        a = texture(uTexture, vUv).r;
-    } else if (uShape == 1) {
-        a = Cover(Box(p, uSize * 0.5, min(14.0 * m / 110.0 + 2.0, m * 0.25)));
-        c.rgb *= 0.9 + 0.2 * (vLocal.y + 0.5);
-    } else if (uShape == 2) {
-        a = Cover(length(p) - r);
-        c.rgb *= 0.9 + 0.2 * (vLocal.y + 0.5);
-    } else if (uShape == 3) {
-        a = Cover(abs(length(p) - r * 0.85) - r * 0.1);
-    } else if (uShape == 4) {
-        float t = max(1.5, m * 0.05);
-        vec2 q = abs(p);
-        float arms = min(Box(vec2(q.x - r * 0.62, q.y), vec2(r * 0.3, t), 0.0), Box(vec2(q.x, q.y - r * 0.62), vec2(t, r * 0.3), 0.0));
-        a = max(Cover(arms), Cover(length(p) - t * 1.2));
-    } else if (uShape == 5) {
-        a = Cover(Star(p, r));
-    } else if (uShape == 6) {
-        a = Cover(abs(Star(p, r * 0.95)) - max(1.5, m * 0.04));
-    } else if (uShape == 7) {
-        float hole = length(p) - uSize.y * 0.42;
-        float lines = min(abs(p.x), abs(p.y)) - 1.0;
-        a = max(Cover(-hole), Cover(lines) * 0.8 * step(hole, 0.0));
-        c.rgb = vec3(0.0);
-    } else if (uShape == 8) {
-        float ring = abs(length(p) - r * 0.8) - r * 0.12;
-        float turn = fract(atan(p.y, p.x) / 6.2831853 - uTime * 0.8);
-        a = Cover(ring) * smoothstep(0.0, 0.75, turn);
-    } else if (uShape == 9) {
-        float body = Box(p - vec2(0.0, -r * 0.25), vec2(r * 0.6, r * 0.45), r * 0.1);
-        float shackle = abs(length(p - vec2(0.0, r * 0.2)) - r * 0.38) - r * 0.1;
-        shackle = max(shackle, -(p.y - r * 0.2));
-        a = Cover(min(body, shackle));
-    } else if (uShape == 10) {
-        // A face in the dark: two pale eyes and a torn mouth.
-        vec2 q = vec2(abs(p.x), p.y) / uSize.y;
-        float eye = length((q - vec2(0.16, 0.08)) * vec2(1.0, 1.6)) - 0.05;
-        float mouth = length((vec2(q.x, q.y + 0.22)) * vec2(0.9, 2.2)) - 0.14 + 0.02 * sin(p.x * 0.25);
-        vec3 skin = c.rgb * (0.35 - 0.3 * length(q));
-        vec3 col = mix(skin, vec3(0.02, 0.0, 0.0), Cover(mouth * uSize.y));
-        col = mix(col, vec3(1.0, 0.95, 0.85), Cover(eye * uSize.y));
-        c = vec4(col, c.a);
-    } else if (uShape == 11) {
-        float ring = abs(length(p) - r * 0.9) - max(2.0, r * 0.06);
-        a = max(Cover(ring), Cover(length(p) - r * 0.38) * 0.9);
-    } else if (uShape == 12) {
-        a = 0.0;
-    }
+#if MODE == 1
+    c *= texture(uTexture, vUv);
+#elif MODE == 2
+    a = texture(uTexture, vUv).r;
+#elif SHAPE == 1
+    a = Cover(Box(p, uSize * 0.5, min(14.0 * m / 110.0 + 2.0, m * 0.25)));
+    c.rgb *= 0.9 + 0.2 * (vLocal.y + 0.5);
+#elif SHAPE == 2
+    a = Cover(length(p) - r);
+    c.rgb *= 0.9 + 0.2 * (vLocal.y + 0.5);
+#elif SHAPE == 3
+    a = Cover(abs(length(p) - r * 0.85) - r * 0.1);
+#elif SHAPE == 4
+    float t = max(1.5, m * 0.05);
+    vec2 q = abs(p);
+    float arms = min(Box(vec2(q.x - r * 0.62, q.y), vec2(r * 0.3, t), 0.0), Box(vec2(q.x, q.y - r * 0.62), vec2(t, r * 0.3), 0.0));
+    a = max(Cover(arms), Cover(length(p) - t * 1.2));
+#elif SHAPE == 5
+    a = Cover(Star(p, r));
+#elif SHAPE == 6
+    a = Cover(abs(Star(p, r * 0.95)) - max(1.5, m * 0.04));
+#elif SHAPE == 7
+    float hole = length(p) - uSize.y * 0.42;
+    float lines = min(abs(p.x), abs(p.y)) - 1.0;
+    a = max(Cover(-hole), Cover(lines) * 0.8 * step(hole, 0.0));
+    c.rgb = vec3(0.0);
+#elif SHAPE == 8
+    float ring = abs(length(p) - r * 0.8) - r * 0.12;
+    float turn = fract(atan(p.y, p.x) / 6.2831853 - uTime * 0.8);
+    a = Cover(ring) * smoothstep(0.0, 0.75, turn);
+#elif SHAPE == 9
+    float body = Box(p - vec2(0.0, -r * 0.25), vec2(r * 0.6, r * 0.45), r * 0.1);
+    float shackle = abs(length(p - vec2(0.0, r * 0.2)) - r * 0.38) - r * 0.1;
+    shackle = max(shackle, -(p.y - r * 0.2));
+    a = Cover(min(body, shackle));
+#elif SHAPE == 10
+    // A face in the dark: two pale eyes and a torn mouth.
+    vec2 q = vec2(abs(p.x), p.y) / uSize.y;
+    float eye = length((q - vec2(0.16, 0.08)) * vec2(1.0, 1.6)) - 0.05;
+    float mouth = length((vec2(q.x, q.y + 0.22)) * vec2(0.9, 2.2)) - 0.14 + 0.02 * sin(p.x * 0.25);
+    vec3 skin = c.rgb * (0.35 - 0.3 * length(q));
+    vec3 col = mix(skin, vec3(0.02, 0.0, 0.0), Cover(mouth * uSize.y));
+    col = mix(col, vec3(1.0, 0.95, 0.85), Cover(eye * uSize.y));
+    c = vec4(col, c.a);
+#elif SHAPE == 11
+    float ring = abs(length(p) - r * 0.9) - max(2.0, r * 0.06);
+    a = max(Cover(ring), Cover(length(p) - r * 0.38) * 0.9);
+#endif
     fragColor = vec4(c.rgb, c.a * a);
-    if (fragColor.a <= 0.0) discard;
 }
 )";
 
@@ -142,18 +146,36 @@ UiRenderer::Shape UiRenderer::ShapeFor(const std::string& sprite, engine::Vec2 s
     return Shape::Rounded;
 }
 
+GlProgram* UiRenderer::ProgramFor(int mode, Shape shape, std::string& error) {
+    const int key = mode == 0 ? static_cast<int>(shape) : 100 + mode;
+    auto& slot = programs_[key];
+    if (slot) return slot.get();
+    auto program = std::make_unique<GlProgram>();
+    const std::string source = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define SHAPE " +
+                               std::to_string(static_cast<int>(shape)) + "\n" + kFragment;
+    if (!program->Build(kVertex, source.c_str(), error)) return nullptr;
+    glUseProgram(program->id());
+    glUniform1i(program->Uniform("uTexture"), 0);
+    slot = std::move(program);
+    return slot.get();
+}
+
 bool UiRenderer::Init(std::string& error, std::string& warning) {
-    if (!program_.Build(kVertex, kFragment, error)) return false;
+    // Every kind is built now, so a driver that cannot compile one says so at start-up.
+    for (int mode = 1; mode <= 2; ++mode)
+        if (!ProgramFor(mode, Shape::Rect, error)) return false;
+    for (int shape = 0; shape < static_cast<int>(Shape::None); ++shape)
+        if (!ProgramFor(0, static_cast<Shape>(shape), error)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    const int widths[5] = {2, 2, 2, 4, 2};
+    for (int i = 0, offset = 0; i < 5; offset += widths[i], ++i) {
+        glEnableVertexAttribArray(static_cast<GLuint>(i));
+        glVertexAttribPointer(static_cast<GLuint>(i), widths[i], GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(static_cast<std::size_t>(offset) * sizeof(float)));
+    }
     glBindVertexArray(0);
     std::string problem;
     if (!regular_.Load(Font::FindDejaVu(false), problem)) warning = problem + "; texts are not drawn";
@@ -164,10 +186,11 @@ bool UiRenderer::Init(std::string& error, std::string& warning) {
 void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                       engine::Color color, int mode, Shape shape, engine::Vec2 sizePx, float lx0, float lx1,
                       float rotation, engine::Vec2 centre) {
-    Vertex q[4] = {{x0, y0, u0, v0, lx0, -0.5f},
-                   {x1, y0, u1, v0, lx1, -0.5f},
-                   {x0, y1, u0, v1, lx0, 0.5f},
-                   {x1, y1, u1, v1, lx1, 0.5f}};
+    UseProgram(mode, shape);
+    Vertex q[4] = {{x0, y0, u0, v0, lx0, -0.5f, color.r, color.g, color.b, color.a, sizePx.x, sizePx.y},
+                   {x1, y0, u1, v0, lx1, -0.5f, color.r, color.g, color.b, color.a, sizePx.x, sizePx.y},
+                   {x0, y1, u0, v1, lx0, 0.5f, color.r, color.g, color.b, color.a, sizePx.x, sizePx.y},
+                   {x1, y1, u1, v1, lx1, 0.5f, color.r, color.g, color.b, color.a, sizePx.x, sizePx.y}};
     if (rotation != 0) {
         const float r = rotation * engine::kDegToRad, c = std::cos(r), s = std::sin(r);
         for (Vertex& v : q) {
@@ -176,12 +199,34 @@ void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0
             v.y = centre.y + dx * s + dy * c;
         }
     }
-    glBufferData(GL_ARRAY_BUFFER, sizeof q, q, GL_STREAM_DRAW);
-    glUniform1i(program_.Uniform("uMode"), mode);
-    glUniform1i(program_.Uniform("uShape"), static_cast<int>(shape));
-    glUniform2f(program_.Uniform("uSize"), sizePx.x, sizePx.y);
-    glUniform4f(program_.Uniform("uColor"), color.r, color.g, color.b, color.a);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    batch_.insert(batch_.end(), {q[0], q[1], q[2], q[2], q[1], q[3]});
+}
+
+void UiRenderer::UseProgram(int mode, Shape shape) {
+    std::string error;
+    GlProgram* program = ProgramFor(mode, shape, error);
+    if (program == program_) return;
+    Flush();
+    program_ = program;
+    glUseProgram(program->id());
+    glUniform2f(program->Uniform("uViewport"), viewport_.x, viewport_.y);
+    glUniform1f(program->Uniform("uTime"), time_);
+}
+
+void UiRenderer::Use(GLuint texture) {
+    if (texture == texture_) return;
+    Flush();
+    texture_ = texture;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void UiRenderer::Flush() {
+    if (batch_.empty()) return;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    batch_.clear();
     ++drawCalls_;
 }
 
@@ -200,6 +245,8 @@ GLuint UiRenderer::AtlasTexture(Font& font, int pixelSize) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     atlases_[key] = tex;
+    // The quads waiting to be drawn keep the texture they were queued with.
+    glBindTexture(GL_TEXTURE_2D, texture_);
     return tex;
 }
 
@@ -221,16 +268,16 @@ GLuint UiRenderer::TextureOf(const std::shared_ptr<const engine::Texture>& textu
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     pictures_[texture.get()] = {texture, tex};
+    glBindTexture(GL_TEXTURE_2D, texture_);
     return tex;
 }
 
-void UiRenderer::Text(const UiItem& item, float scale, int) {
+void UiRenderer::Text(const UiItem& item, float scale) {
     Font& font = item.fontSize >= 56 ? bold_ : regular_;
     if (!font.loaded()) return;
     const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(item.fontSize) * scale)));
     const Font::Atlas& atlas = font.AtlasFor(px);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, AtlasTexture(font, px));
+    Use(AtlasTexture(font, px));
     std::vector<std::string> lines;
     std::stringstream in(item.text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -251,26 +298,24 @@ void UiRenderer::Text(const UiItem& item, float scale, int) {
     }
 }
 
-void UiRenderer::Draw(const SceneView& view, int width, int height, double seconds) {
+void UiRenderer::Draw(const SceneView& view, Viewport to, double seconds) {
     drawCalls_ = 0;
-    width_ = width;
-    height_ = height;
-    seconds_ = seconds;
-    const float scale = static_cast<float>(width) / kReferenceWidth;
-    glViewport(0, 0, width, height);
+    const float scale = static_cast<float>(to.width) / kReferenceWidth;
+    glViewport(to.x, to.y, to.width, to.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(to.x, to.y, to.width, to.height);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_.id());
-    glUniform2f(program_.Uniform("uViewport"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1f(program_.Uniform("uTime"), static_cast<float>(seconds));
-    glUniform1i(program_.Uniform("uTexture"), 0);
+    viewport_ = {static_cast<float>(to.width), static_cast<float>(to.height)};
+    time_ = static_cast<float>(seconds);
+    program_ = nullptr;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
 
     for (const UiItem& item : view.ui) {
         if (item.kind == UiItem::Kind::Text) {
-            Text(item, scale, height);
+            Text(item, scale);
             continue;
         }
         engine::Color color = item.color;
@@ -298,8 +343,7 @@ void UiRenderer::Draw(const SceneView& view, int width, int height, double secon
             const float shiftX = (0.5f - sprite.pivot.x) * w, shiftY = (0.5f - sprite.pivot.y) * h;
             const float u0 = r.x / tw, u1 = (r.x + r.width * fill) / tw;
             const float vTop = r.y / th, vBottom = (r.y + r.height) / th;
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, TextureOf(sprite.texture));
+            Use(TextureOf(sprite.texture));
             Quad(x0 + shiftX, y0 + shiftY, x1 + shiftX, y0 + h + shiftY, u0, vBottom, u1, vTop, color, 1, Shape::Rect,
                  {w, h}, -0.5f, fill - 0.5f, item.rotation, centre);
             continue;
@@ -313,6 +357,9 @@ void UiRenderer::Draw(const SceneView& view, int width, int height, double secon
         const float x0 = r.centre.x * scale - w / 2, y0 = r.centre.y * scale - h / 2;
         Quad(x0, y0, x0 + w, y0 + h, 0, 0, 1, 1, r.color, 0, Shape::Rect, {w, h});
     }
+    Flush();
+    texture_ = 0;
+    program_ = nullptr;
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Texture.h"
 #include "frontend/Font.h"
@@ -11,11 +12,12 @@
 
 namespace frontend {
 
-// Draws the interface of a SceneView over the bound framebuffer: the reference screen scaled to
-// the framebuffer (which has its shape), panels and images with tint and fill, pictures made at
+// Draws the interface of a SceneView over a viewport of the bound framebuffer: the reference
+// screen scaled to it (it has its shape), panels and images with tint and fill, pictures made at
 // run time as textures, texts in DejaVu Sans, buttons pressed and disabled, the immediate-mode
-// rectangles on top. The game's sprite names have no art behind them yet, so each is drawn as a
-// tinted shape chosen by its name: a crosshair, a joystick ring, stars, round controls, panels.
+// rectangles on top; in order, as one draw per run of quads of the same kind and texture. The game's sprite names have
+// no art behind them yet, so each is drawn as a tinted shape chosen by its name: a crosshair, a joystick ring, stars,
+// round controls, panels.
 class UiRenderer {
 public:
     UiRenderer() = default;
@@ -26,8 +28,9 @@ public:
     // Fails only when the shaders do; a missing font is reported in `warning` and texts are
     // then left out.
     bool Init(std::string& error, std::string& warning);
-    // `seconds` drives what turns by itself (the loading spinner).
-    void Draw(const SceneView& view, int width, int height, double seconds);
+    // Draws over `to`, the reference screen scaled to it; `seconds` drives what turns by itself
+    // (the loading spinner). Leaves the scissor test on `to`.
+    void Draw(const SceneView& view, Viewport to, double seconds);
 
     int drawCalls() const { return drawCalls_; }
 
@@ -51,22 +54,34 @@ public:
 
 private:
     struct Vertex {
-        float x, y, u, v, lx, ly;
+        float x, y, u, v, lx, ly;  // picture pixels, texture, the element's own square (-0.5..0.5)
+        float r, g, b, a;
+        float width, height;  // the element in pixels
     };
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, engine::Color color,
               int mode, Shape shape, engine::Vec2 sizePx, float lx0 = -0.5f, float lx1 = 0.5f, float rotation = 0,
               engine::Vec2 centre = {});
-    void Text(const UiItem& item, float scale, int height);
+    void Text(const UiItem& item, float scale);
+    // The program of one kind of quad: `mode` 0 a shape, 1 a picture, 2 text. Built when first
+    // asked for; null (with the driver's reason) when it does not compile.
+    GlProgram* ProgramFor(int mode, Shape shape, std::string& error);
+    // Quads go out in order, as one draw per run of the same program and texture.
+    void UseProgram(int mode, Shape shape);
+    void Use(GLuint texture);
+    void Flush();
     GLuint TextureOf(const std::shared_ptr<const engine::Texture>& texture);
     GLuint AtlasTexture(Font& font, int pixelSize);
 
-    GlProgram program_;
+    std::map<int, std::unique_ptr<GlProgram>> programs_;
+    GlProgram* program_ = nullptr;
+    engine::Vec2 viewport_;
+    float time_ = 0;
     GLuint vao_ = 0, vbo_ = 0;
     Font regular_, bold_;
     std::map<std::pair<Font*, int>, GLuint> atlases_;
     std::map<const engine::Texture*, std::pair<std::weak_ptr<const engine::Texture>, GLuint>> pictures_;
-    int width_ = 0, height_ = 0;
-    double seconds_ = 0;
+    std::vector<Vertex> batch_;
+    GLuint texture_ = 0;
     int drawCalls_ = 0;
 };
 

@@ -27,22 +27,14 @@ constexpr double kTimeSlack = 1e-9;
 bool OnADisplay(const std::string& driver) { return driver != "offscreen" && driver != "dummy" && driver != "evdev"; }
 }  // namespace
 
-// The SDL window, its GL context, the picture's framebuffer and the two renderers.
+// The SDL window, its GL context and the two renderers. Both draw straight into the window's
+// back buffer: the world encodes its own colours for the screen, so no picture is copied.
 struct Window::Gpu {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    GLuint framebuffer = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
     WorldRenderer world;
     UiRenderer ui;
     AudioOut audio;
-    ~Gpu() {
-        if (context) {
-            if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
-            if (color) glDeleteTextures(1, &color);
-            if (depth) glDeleteRenderbuffers(1, &depth);
-        }
-    }
 };
 
 Window::Window(engine::Engine& engine, WindowSettings settings) : engine_(engine), settings_(std::move(settings)) {
@@ -91,7 +83,7 @@ bool Window::Init(std::string& reason) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     if (!visible_) flags |= SDL_WINDOW_HIDDEN;
     gpu_->window = SDL_CreateWindow("NIGHTFALL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -130,44 +122,25 @@ bool Window::Init(std::string& reason) {
 
 void Window::Resize(int width, int height) {
     layout_ = Layout::Fit(width, height, engine_.app().screenWidth, engine_.app().screenHeight);
-    Gpu& g = *gpu_;
-    if (g.framebuffer && g.width == layout_.width && g.height == layout_.height) return;
-    if (!g.framebuffer) {
-        glGenFramebuffers(1, &g.framebuffer);
-        glGenTextures(1, &g.color);
-        glGenRenderbuffers(1, &g.depth);
-    }
-    g.width = layout_.width;
-    g.height = layout_.height;
-    glBindTexture(GL_TEXTURE_2D, g.color);
-    // The world is lit in linear light and stored as sRGB, so darks keep their steps.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, g.width, g.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Window::Draw() {
     Gpu& g = *gpu_;
     view_.Build(engine_, input_.pressed());
-    glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
-    g.world.Draw(view_, g.width, g.height);
-    // The interface is drawn as its colours are given, over the finished world.
-    g.ui.Draw(view_, g.width, g.height, engine_.time().unscaledTime);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, layout_.windowWidth, layout_.windowHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const int bottom = layout_.windowHeight - (layout_.y + layout_.height);
-    glBlitFramebuffer(0, 0, g.width, g.height, layout_.x, bottom, layout_.x + layout_.width, bottom + layout_.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const Viewport picture{layout_.x, layout_.windowHeight - (layout_.y + layout_.height), layout_.width,
+                           layout_.height};
+    // The bars around a letterboxed picture.
+    if (picture.width != layout_.windowWidth || picture.height != layout_.windowHeight) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, layout_.windowWidth, layout_.windowHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    g.world.Draw(view_, picture);
+    // The interface is drawn as its colours are given, over the finished world.
+    g.ui.Draw(view_, picture, engine_.time().unscaledTime);
+    glDisable(GL_SCISSOR_TEST);
     ++framesDrawn_;
     if (settings_.onDrawn) settings_.onDrawn(view_);
 }
@@ -255,6 +228,7 @@ int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ost
             // A screenshot's frame is drawn before the game moves on.
             if (shotDue) break;
         }
+        input_.FollowGame(engine_.input().cursorLocked, view_, layout_, input);
         if (settings_.realTime || shotDue) {
             Draw();
             while (nextShot < settings_.screenshots.size() &&

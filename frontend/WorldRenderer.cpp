@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "frontend/FrameLights.h"
 #include "frontend/SurfaceTextures.h"
 
 namespace frontend {
@@ -17,16 +18,29 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aParams;
 uniform mat4 uViewProjection;
+uniform vec3 uAmbient;
+uniform int uDirectionalCount;
+uniform vec3 uDirectionalToward[2];
+uniform vec3 uDirectionalColor[2];
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
+out vec3 vAir;
+flat out vec4 vColor;
 flat out vec4 vParams;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     // Normals through the inverse transpose of rotation x scale: the rotation of n / scale.
     vec3 s2 = vec3(dot(aModel[0].xyz, aModel[0].xyz), dot(aModel[1].xyz, aModel[1].xyz),
                    dot(aModel[2].xyz, aModel[2].xyz));
-    vNormal = mat3(aModel) * (aNormal / max(s2, vec3(1e-8)));
+    vec3 n = mat3(aModel) * (aNormal / max(s2, vec3(1e-8)));
+    // The air's light (ambient, the moon) is even, so it is worked out per vertex: exact on the
+    // flat faces of boxes, smooth on round shapes, and off the per-pixel bill.
+    vec3 unit = normalize(n);
+    vec3 air = uAmbient;
+    for (int i = 0; i < uDirectionalCount; ++i)
+        air += uDirectionalColor[i] * max(dot(unit, uDirectionalToward[i]), 0.0);
+    vAir = air;
+    vNormal = n;
     vWorld = world.xyz;
     vColor = aColor;
     vParams = aParams;
@@ -34,69 +48,78 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// The software renderer works out both sides of every branch at every pixel and reads a
+// uniform indexed by a per-pixel value lane by lane, so what only some shapes need is compiled in
+// or out: a surface texture (TEXTURED), a monster's rim (RIM) and the point and spot lights that
+// reach the shape (LIGHTS of them, 0 to 4, given to each draw as uniforms). Each mix is its own
+// program, made from this source.
+const char* kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-flat in vec4 vParams;
+in vec3 vAir;
+flat in vec4 vColor;
+flat in vec4 vParams;  // surface kind, emission, rim, 1 / the surface's tile size
 uniform sampler2DArray uSurfaces;
-uniform float uTile[9];
 uniform vec3 uCamera;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
+uniform float uFogDensity2;
 uniform float uExposure;
-uniform int uLightCount;
-uniform vec4 uLightPosition[16];  // xyz, kind (0 point, 1 spot, 2 directional)
-uniform vec4 uLightDirection[16]; // xyz, range
-uniform vec4 uLightColor[16];     // rgb x intensity, cosine of the inner cone
-uniform float uLightOuter[16];    // cosine of the outer cone
+#if LIGHTS > 0
+uniform vec4 uLightPosition[LIGHTS];   // xyz, 1 / range^2
+uniform vec4 uLightDirection[LIGHTS];  // xyz, cosine of the outer cone (-2 for a point light)
+uniform vec4 uLightColor[LIGHTS];      // rgb x intensity, 1 / (inner cosine - outer cosine)
+#endif
 out vec4 fragColor;
 
 // Film's response: straight in the darks, where a night scene lives, rolling off into the lights.
 vec3 Film(vec3 x) { return 1.0 - exp(-x); }
+// Linear light to sRGB; above the straight start a fit of square roots, within 0.4 of a step of
+// 255 of the exact curve and far cheaper than its power.
+vec3 Encode(vec3 c) {
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return mix(c * 12.92, 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, step(vec3(0.0031308), c));
+}
 
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 base = pow(vColor.rgb, vec3(2.2)) * vParams.w;
-    int kind = int(vParams.x + 0.5);
-    if (kind > 0) {
-        // Mapped by world position from the three axes, so big boxes keep the grain's size.
-        vec3 w = pow(abs(n), vec3(4.0));
-        w /= (w.x + w.y + w.z);
-        float tile = uTile[kind];
-        vec3 t = texture(uSurfaces, vec3(vWorld.zy / tile, kind)).rgb * w.x +
-                 texture(uSurfaces, vec3(vWorld.xz / tile, kind)).rgb * w.y +
-                 texture(uSurfaces, vec3(vWorld.xy / tile, kind)).rgb * w.z;
-        base *= t * 2.0;
-    }
-    vec3 v = normalize(uCamera - vWorld);
-    vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
-        int lk = int(uLightPosition[i].w + 0.5);
-        vec3 l;
-        float att = 1.0;
-        if (lk == 2) {
-            l = -normalize(uLightDirection[i].xyz);
-        } else {
-            vec3 toLight = uLightPosition[i].xyz - vWorld;
-            float d = length(toLight);
-            l = toLight / max(d, 1e-4);
-            float r = d / uLightDirection[i].w;
-            float window = clamp(1.0 - r * r * r * r, 0.0, 1.0);
-            att = window * window / (1.0 + 0.02 * d * d);
-            if (lk == 1) att *= smoothstep(uLightOuter[i], uLightColor[i].w, dot(-l, normalize(uLightDirection[i].xyz)));
-        }
+    vec3 base = vColor.rgb;
+#if TEXTURED
+    // Mapped by world position along the face's main axis, so big boxes keep the grain's size.
+    vec3 a = abs(n);
+    vec2 uv = a.x > a.y && a.x > a.z ? vWorld.zy : (a.y > a.z ? vWorld.xz : vWorld.xy);
+    base *= texture(uSurfaces, vec3(uv * vParams.w, vParams.x)).rgb * 2.0;
+#endif
+    vec3 toCamera = uCamera - vWorld;
+    float cameraDistance2 = dot(toCamera, toCamera);
+    vec3 light = vAir;
+#if LIGHTS > 0
+    vec3 v = toCamera * inversesqrt(max(cameraDistance2, 1e-8));
+    for (int i = 0; i < LIGHTS; ++i) {
+        vec3 toLight = uLightPosition[i].xyz - vWorld;
+        float d2 = max(dot(toLight, toLight), 1e-8);
+        vec3 l = toLight * inversesqrt(d2);
+        float r2 = d2 * uLightPosition[i].w;
+        float window = clamp(1.0 - r2 * r2, 0.0, 1.0);
+        float cone = clamp((dot(-l, uLightDirection[i].xyz) - uLightDirection[i].w) * uLightColor[i].w, 0.0, 1.0);
+        float att = window * window / (1.0 + 0.02 * d2) * cone * cone * (3.0 - 2.0 * cone);
         float diffuse = max(dot(n, l), 0.0);
-        float specular = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.2;
-        light += uLightColor[i].rgb * (diffuse + specular * diffuse) * att;
+        float shine = max(dot(n, normalize(l + v)), 0.0);
+        shine *= shine;
+        shine *= shine;
+        shine *= shine;
+        shine *= shine;
+        light += uLightColor[i].rgb * (diffuse * (1.0 + 0.2 * shine) * att);
     }
-    vec3 c = base * light + base * vParams.y;
-    c += vec3(0.55, 0.12, 0.1) * pow(1.0 - max(dot(n, v), 0.0), 3.0) * vParams.z * 0.12;
+#endif
+    vec3 c = base * (light + vParams.y);
+#if RIM
+    vec3 toEye = toCamera * inversesqrt(max(cameraDistance2, 1e-8));
+    c += vec3(0.55, 0.12, 0.1) * pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * vParams.z * 0.12;
+#endif
     // The fog is the night sky's colour as it is seen, so it goes on after the exposure.
-    float d = length(uCamera - vWorld) * uFogDensity;
-    fragColor = vec4(mix(uFogColor, Film(c * uExposure), exp(-d * d)), vColor.a);
+    float fog = exp(-cameraDistance2 * uFogDensity2);
+    fragColor = vec4(Encode(mix(uFogColor, Film(c * uExposure), fog)), vColor.a);
 }
 )";
 
@@ -105,9 +128,13 @@ constexpr float kExposure = 3.0f;
 // Where fog leaves less than a fifth of a percent of an object: no need to draw it.
 constexpr float kFogCut = 2.5f;
 
-// The scene's colours (its sky and fog) are given as they are to look on screen; the picture is
-// stored in linear light.
-float Linear(float srgb) { return std::pow(std::clamp(srgb, 0.0f, 1.0f), 2.2f); }
+// The scene's colours are given as they are to look on screen (sRGB); light is added up in
+// linear light, and the shader encodes the result back the same way, so the sky and the fog
+// that swallows far things come out as the one colour the scene asked for.
+float Linear(float srgb) {
+    const float c = std::clamp(srgb, 0.0f, 1.0f);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
 
 void Push(std::vector<float>& v, engine::Vec3 p, engine::Vec3 n) { v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z}); }
 
@@ -146,7 +173,7 @@ void RoundGeometry(std::vector<float>& v, std::vector<unsigned>& idx, float rati
     for (int r = 0; r <= kRings; ++r)
         for (int s = 0; s < kSegments; ++s) {
             const unsigned a = static_cast<unsigned>(r * (kSegments + 1) + s), b = a + kSegments + 1;
-            idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+            idx.insert(idx.end(), {a, a + 1, b, a + 1, b + 1, b});
         }
 }
 
@@ -192,7 +219,12 @@ void WorldRenderer::BuildMesh(GlMesh& mesh, const std::vector<float>& vertices, 
 }
 
 bool WorldRenderer::Init(std::string& error) {
-    if (!program_.Build(kVertex, kFragment, error)) return false;
+    for (int variant = 0; variant < kVariants; ++variant) {
+        const std::string source = "#version 330 core\n#define TEXTURED " + std::to_string(variant & kTextured) +
+                                   "\n#define RIM " + std::to_string((variant & kRim) ? 1 : 0) + "\n#define LIGHTS " +
+                                   std::to_string(variant / kPerLight) + "\n" + kFragment;
+        if (!programs_[variant].Build(kVertex, source.c_str(), error)) return false;
+    }
     glGenBuffers(1, &instanceBuffer_);
     std::vector<float> v;
     std::vector<unsigned> idx;
@@ -217,12 +249,11 @@ bool WorldRenderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
-    glUseProgram(program_.id());
-    glUniform1i(program_.Uniform("uSurfaces"), 0);
-    float tiles[9];
-    for (int k = 0; k < 9; ++k) tiles[k] = SurfaceTextures::TileMetres(static_cast<engine::Renderer::Surface>(k));
-    glUniform1fv(program_.Uniform("uTile"), 9, tiles);
-    glUniform1f(program_.Uniform("uExposure"), kExposure);
+    for (GlProgram& program : programs_) {
+        glUseProgram(program.id());
+        glUniform1i(program.Uniform("uSurfaces"), 0);
+        glUniform1f(program.Uniform("uExposure"), kExposure);
+    }
     return true;
 }
 
@@ -245,35 +276,62 @@ GlMesh& WorldRenderer::MeshFor(const WorldItem& item) {
     }
 }
 
-void WorldRenderer::DrawBatch(GlMesh& mesh, const std::vector<Instance>& instances) {
-    if (instances.empty()) return;
+void WorldRenderer::DrawBatch(const Batch& batch) {
+    if (batch.instances.empty()) return;
+    const int variant = (batch.textured ? kTextured : 0) | (batch.rim ? kRim : 0) | batch.lights.count * kPerLight;
+    GlProgram& program = programs_[variant];
+    glUseProgram(program.id());
+    glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
+    if (programFrame_[variant] != frame_) {
+        programFrame_[variant] = frame_;
+        glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, frameUniforms_.viewProjection);
+        glUniform3fv(program.Uniform("uCamera"), 1, frameUniforms_.camera);
+        glUniform3fv(program.Uniform("uAmbient"), 1, frameUniforms_.ambient);
+        glUniform3fv(program.Uniform("uFogColor"), 1, frameUniforms_.fogColor);
+        glUniform1f(program.Uniform("uFogDensity2"), frameUniforms_.fogDensity2);
+        glUniform1i(program.Uniform("uDirectionalCount"), frameUniforms_.directionalCount);
+        glUniform3fv(program.Uniform("uDirectionalToward"), FrameLights::kMaxDirectional, frameUniforms_.toward);
+        glUniform3fv(program.Uniform("uDirectionalColor"), FrameLights::kMaxDirectional, frameUniforms_.tint);
+    }
+    if (batch.lights.count > 0) {
+        float position[FrameLights::kMaxPerShape * 4], direction[FrameLights::kMaxPerShape * 4],
+            color[FrameLights::kMaxPerShape * 4];
+        for (int k = 0; k < batch.lights.count; ++k) {
+            const int i = batch.lights.index[k];
+            std::copy(frameUniforms_.lightPosition + i * 4, frameUniforms_.lightPosition + i * 4 + 4, position + k * 4);
+            std::copy(frameUniforms_.lightDirection + i * 4, frameUniforms_.lightDirection + i * 4 + 4,
+                      direction + k * 4);
+            std::copy(frameUniforms_.lightColor + i * 4, frameUniforms_.lightColor + i * 4 + 4, color + k * 4);
+        }
+        glUniform4fv(program.Uniform("uLightPosition"), batch.lights.count, position);
+        glUniform4fv(program.Uniform("uLightDirection"), batch.lights.count, direction);
+        glUniform4fv(program.Uniform("uLightColor"), batch.lights.count, color);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
-                 GL_STREAM_DRAW);
-    glBindVertexArray(mesh.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(instances.size()));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
+                 batch.instances.data(), GL_STREAM_DRAW);
+    glBindVertexArray(batch.mesh->vao);
+    glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.instances.size()));
     ++drawCalls_;
 }
 
-void WorldRenderer::Draw(const SceneView& view, int width, int height) {
-    drawCalls_ = itemsDrawn_ = itemsCulled_ = 0;
-    glViewport(0, 0, width, height);
-    glEnable(GL_FRAMEBUFFER_SRGB);
-    const engine::Color& fog = view.fogColor;
-    const engine::Color fogLinear{Linear(fog.r), Linear(fog.g), Linear(fog.b), 1};
-    glClearColor(fogLinear.r, fogLinear.g, fogLinear.b, 1);
+void WorldRenderer::Draw(const SceneView& view, Viewport to) {
+    drawCalls_ = itemsDrawn_ = itemsCulled_ = lightsKept_ = shapeLights_ = 0;
+    ++frame_;
+    glViewport(to.x, to.y, to.width, to.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(to.x, to.y, to.width, to.height);
+    // The sky is the fog's colour as it is to look on screen.
+    glClearColor(view.fogColor.r, view.fogColor.g, view.fogColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!view.hasCamera) {
-        glDisable(GL_FRAMEBUFFER_SRGB);
-        return;
-    }
+    if (!view.hasCamera) return;
 
     const Mat4 viewProjection =
-        Mat4::Perspective(view.fieldOfView, static_cast<float>(width) / static_cast<float>(std::max(1, height)),
+        Mat4::Perspective(view.fieldOfView, static_cast<float>(to.width) / static_cast<float>(std::max(1, to.height)),
                           view.nearPlane, view.farPlane) *
         Mat4::View(view.cameraPosition, view.cameraRotation);
-    // The frustum's planes, from the rows of the projection.
+    // The frustum's planes, from the rows of the projection, of unit normals.
     const float* m = viewProjection.m;
     auto row = [m](int r) { return std::array<float, 4>{m[r], m[4 + r], m[8 + r], m[12 + r]}; };
     Plane planes[6];
@@ -282,94 +340,97 @@ void WorldRenderer::Draw(const SceneView& view, int width, int height) {
         planes[2 * i] = {r3[0] + ri[0], r3[1] + ri[1], r3[2] + ri[2], r3[3] + ri[3]};
         planes[2 * i + 1] = {r3[0] - ri[0], r3[1] - ri[1], r3[2] - ri[2], r3[3] - ri[3]};
     }
+    for (Plane& p : planes) {
+        const float len = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
+        p = {p.a / len, p.b / len, p.c / len, p.d / len};
+    }
     const float fogReach = view.fogDensity > 0 ? kFogCut / view.fogDensity : 1e30f;
-    auto visible = [&](const WorldItem& item) {
-        const engine::Vec3 c{item.model.m[12], item.model.m[13], item.model.m[14]};
-        const float radius = 0.5f * item.size.Length();
-        if (engine::Vec3::Distance(c, view.cameraPosition) - radius > fogReach) return false;
-        for (const Plane& p : planes) {
-            const float len = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
-            if ((p.a * c.x + p.b * c.y + p.c * c.z + p.d) / len < -radius) return false;
-        }
+    auto inFrustum = [&](engine::Vec3 c, float radius) {
+        for (const Plane& p : planes)
+            if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -radius) return false;
         return true;
     };
-    auto instance = [](const WorldItem& item) {
+    auto centreOf = [](const WorldItem& item) {
+        return engine::Vec3{item.model.m[12], item.model.m[13], item.model.m[14]};
+    };
+    auto visible = [&](const WorldItem& item) {
+        const float radius = 0.5f * item.size.Length();
+        return engine::Vec3::Distance(centreOf(item), view.cameraPosition) - radius <= fogReach &&
+               inFrustum(centreOf(item), radius);
+    };
+    const FrameLights lights(view.lights, view.cameraPosition, fogReach, inFrustum);
+    SetFrameUniforms(view, viewProjection, lights);
+
+    // One batch per mesh, program and set of lights; each shape joins the batch of its kind.
+    std::vector<Batch> batches;
+    auto add = [&](const WorldItem& item, bool keepOrder) {
+        Batch key;
+        key.mesh = &MeshFor(item);
+        key.textured = item.surface != engine::Renderer::Surface::Plain;
+        key.rim = item.rim > 0;
+        const float* a = item.model.m;
+        key.mirrored = a[0] * (a[5] * a[10] - a[6] * a[9]) - a[4] * (a[1] * a[10] - a[2] * a[9]) +
+                           a[8] * (a[1] * a[6] - a[2] * a[5]) <
+                       0;
+        key.lights.count = lights.ForShape(centreOf(item), 0.5f * item.size.Length(), key.lights.index);
+        // The same set in the same order, whatever order the strengths gave.
+        std::sort(key.lights.index, key.lights.index + key.lights.count);
+        shapeLights_ += key.lights.count;
         Instance in;
         std::copy(std::begin(item.model.m), std::end(item.model.m), in.model);
-        const float color[4] = {item.color.r, item.color.g, item.color.b, item.color.a};
+        const float color[4] = {Linear(item.color.r) * item.tint, Linear(item.color.g) * item.tint,
+                                Linear(item.color.b) * item.tint, item.color.a};
         std::copy(std::begin(color), std::end(color), in.color);
-        const float params[4] = {static_cast<float>(item.surface), item.emission, item.rim, item.tint};
+        const float params[4] = {static_cast<float>(item.surface), item.emission, item.rim,
+                                 1 / SurfaceTextures::TileMetres(item.surface)};
         std::copy(std::begin(params), std::end(params), in.params);
-        return in;
+        // See-through shapes keep their far-to-near order: only a run of the same kind is one draw.
+        auto it = keepOrder
+                      ? (batches.empty() || !batches.back().SameKind(key) ? batches.end() : batches.end() - 1)
+                      : std::find_if(batches.begin(), batches.end(), [&](const Batch& b) { return b.SameKind(key); });
+        if (it == batches.end()) it = batches.insert(batches.end(), key);
+        it->instances.push_back(in);
+        ++itemsDrawn_;
+    };
+    // How near the camera a shape's box comes: 0 from inside, so the ground under the feet is
+    // among the first drawn.
+    auto nearness = [&](const WorldItem& item) {
+        const engine::Vec3 c = centreOf(item), d = view.cameraPosition - c;
+        engine::Vec3 closest = c;
+        for (int axis = 0; axis < 3; ++axis) {
+            const engine::Vec3 column{item.model.m[axis * 4], item.model.m[axis * 4 + 1], item.model.m[axis * 4 + 2]};
+            const float length2 = engine::Vec3::Dot(column, column);
+            if (length2 <= 0) continue;
+            closest += column * std::clamp(engine::Vec3::Dot(d, column) / length2, -0.5f, 0.5f);
+        }
+        return engine::Vec3::Distance(closest, view.cameraPosition);
     };
 
-    glUseProgram(program_.id());
-    glUniformMatrix4fv(program_.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m);
-    glUniform3f(program_.Uniform("uCamera"), view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
-    glUniform3f(program_.Uniform("uAmbient"), view.ambient.r, view.ambient.g, view.ambient.b);
-    glUniform3f(program_.Uniform("uFogColor"), fogLinear.r, fogLinear.g, fogLinear.b);
-    glUniform1f(program_.Uniform("uFogDensity"), view.fogDensity);
-
-    // The lights that reach the camera's surroundings, nearest first; a dim cold moon when the
-    // scene has none of its own.
-    std::vector<LightItem> lights = view.lights;
-    if (std::none_of(lights.begin(), lights.end(),
-                     [](const LightItem& l) { return l.kind == engine::Light::Kind::Directional; }))
-        lights.push_back({engine::Light::Kind::Directional,
-                          {},
-                          engine::Vec3{0.35f, -0.8f, 0.5f}.Normalized(),
-                          {0.06f, 0.08f, 0.12f, 1},
-                          1,
-                          1,
-                          1,
-                          1});
-    auto distance = [&](const LightItem& l) {
-        return l.kind == engine::Light::Kind::Directional
-                   ? -1.0f
-                   : engine::Vec3::Distance(l.position, view.cameraPosition) - l.range;
-    };
-    std::stable_sort(lights.begin(), lights.end(),
-                     [&](const LightItem& a, const LightItem& b) { return distance(a) < distance(b); });
-    const int count = std::min<int>(kMaxLights, static_cast<int>(lights.size()));
-    float position[kMaxLights * 4] = {}, direction[kMaxLights * 4] = {}, color[kMaxLights * 4] = {},
-                                outer[kMaxLights] = {};
-    for (int i = 0; i < count; ++i) {
-        const LightItem& l = lights[static_cast<std::size_t>(i)];
-        const float kind = l.kind == engine::Light::Kind::Point  ? 0.0f
-                           : l.kind == engine::Light::Kind::Spot ? 1.0f
-                                                                 : 2.0f;
-        const float p[4] = {l.position.x, l.position.y, l.position.z, kind};
-        const float d[4] = {l.direction.x, l.direction.y, l.direction.z, l.range};
-        const float c[4] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, l.innerCos};
-        std::copy(p, p + 4, position + i * 4);
-        std::copy(d, d + 4, direction + i * 4);
-        std::copy(c, c + 4, color + i * 4);
-        outer[i] = std::min(l.outerCos, l.innerCos - 1e-4f);
-    }
-    glUniform1i(program_.Uniform("uLightCount"), count);
-    glUniform4fv(program_.Uniform("uLightPosition"), kMaxLights, position);
-    glUniform4fv(program_.Uniform("uLightDirection"), kMaxLights, direction);
-    glUniform4fv(program_.Uniform("uLightColor"), kMaxLights, color);
-    glUniform1fv(program_.Uniform("uLightOuter"), kMaxLights, outer);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
+    // Every mesh winds its outside counter-clockwise in the engine's left-handed world, which the
+    // projection mirrors: on screen the outside turns clockwise. The back of a closed shape is
+    // never seen, so it is not drawn.
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    // Opaque shapes, one instanced draw per mesh.
-    std::map<GlMesh*, std::vector<Instance>> batches;
+    // Opaque shapes nearest first, so a pixel behind what is drawn is never shaded; boxes (the
+    // walls and the ground, which hide the most) before the round shapes.
+    std::vector<std::pair<float, const WorldItem*>> opaque;
     for (const WorldItem& item : view.opaque) {
-        if (!visible(item)) {
+        if (visible(item))
+            opaque.push_back({nearness(item), &item});
+        else
             ++itemsCulled_;
-            continue;
-        }
-        batches[&MeshFor(item)].push_back(instance(item));
-        ++itemsDrawn_;
     }
-    for (auto& [mesh, instances] : batches) DrawBatch(*mesh, instances);
+    std::stable_sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [near, item] : opaque) add(*item, false);
+    std::stable_partition(batches.begin(), batches.end(), [&](const Batch& b) { return b.mesh == &box_; });
+    for (const Batch& b : batches) DrawBatch(b);
 
     // See-through shapes (ghosts, puffs, the flash), far to near, over the opaque ones.
     std::vector<const WorldItem*> sorted;
@@ -379,26 +440,58 @@ void WorldRenderer::Draw(const SceneView& view, int width, int height) {
         else
             ++itemsCulled_;
     }
-    auto depth = [&](const WorldItem* item) {
-        return engine::Vec3::Distance({item->model.m[12], item->model.m[13], item->model.m[14]}, view.cameraPosition);
-    };
+    auto depth = [&](const WorldItem* item) { return engine::Vec3::Distance(centreOf(*item), view.cameraPosition); };
     std::sort(sorted.begin(), sorted.end(),
               [&](const WorldItem* a, const WorldItem* b) { return depth(a) > depth(b); });
+    batches.clear();
+    for (const WorldItem* item : sorted) add(*item, true);
+    // A see-through shape shows its far side through its near one, and its inside to a camera
+    // standing in it (a checkpoint's column).
+    glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (std::size_t i = 0; i < sorted.size();) {
-        GlMesh* mesh = &MeshFor(*sorted[i]);
-        std::vector<Instance> run;
-        for (; i < sorted.size() && &MeshFor(*sorted[i]) == mesh; ++i) run.push_back(instance(*sorted[i]));
-        itemsDrawn_ += static_cast<int>(run.size());
-        DrawBatch(*mesh, run);
-    }
+    for (const Batch& b : batches) DrawBatch(b);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
+}
+
+void WorldRenderer::SetFrameUniforms(const SceneView& view, const Mat4& viewProjection, const FrameLights& lights) {
+    FrameUniforms& u = frameUniforms_;
+    u = {};
+    std::copy(std::begin(viewProjection.m), std::end(viewProjection.m), u.viewProjection);
+    const float camera[3] = {view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z};
+    const float ambient[3] = {view.ambient.r, view.ambient.g, view.ambient.b};
+    const float fog[3] = {Linear(view.fogColor.r), Linear(view.fogColor.g), Linear(view.fogColor.b)};
+    std::copy(camera, camera + 3, u.camera);
+    std::copy(ambient, ambient + 3, u.ambient);
+    std::copy(fog, fog + 3, u.fogColor);
+    u.fogDensity2 = view.fogDensity * view.fogDensity;
+    u.directionalCount = static_cast<int>(lights.directional().size());
+    for (int i = 0; i < u.directionalCount; ++i) {
+        const LightItem& l = lights.directional()[static_cast<std::size_t>(i)];
+        const engine::Vec3 t = (-l.direction).Normalized();
+        const float toward[3] = {t.x, t.y, t.z},
+                    tint[3] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity};
+        std::copy(toward, toward + 3, u.toward + i * 3);
+        std::copy(tint, tint + 3, u.tint + i * 3);
+    }
+    lightsKept_ = static_cast<int>(lights.local().size());
+    for (int i = 0; i < lightsKept_; ++i) {
+        const LightItem& l = lights.local()[static_cast<std::size_t>(i)];
+        const bool spot = l.kind == engine::Light::Kind::Spot;
+        const float outer = spot ? std::min(l.outerCos, l.innerCos - 1e-4f) : -2.0f;
+        const float p[4] = {l.position.x, l.position.y, l.position.z, 1 / (l.range * l.range)};
+        const float d[4] = {l.direction.x, l.direction.y, l.direction.z, outer};
+        const float c[4] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity,
+                            spot ? 1 / (l.innerCos - outer) : 1.0f};
+        std::copy(p, p + 4, u.lightPosition + i * 4);
+        std::copy(d, d + 4, u.lightDirection + i * 4);
+        std::copy(c, c + 4, u.lightColor + i * 4);
+    }
 }
 
 }  // namespace frontend

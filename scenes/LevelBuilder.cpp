@@ -63,6 +63,8 @@ constexpr Vec3 kCarGirlOffset{-0.4f, 0.9f, -0.8f};
 constexpr const char* kEngineClip = "car_engine_loop";
 constexpr Color kHeadlightColor{1, 0.95f, 0.8f, 1};
 constexpr float kHeadlightDip = 6;
+// Bright enough to pool on the road ahead from a lamp this low, at a grazing angle.
+constexpr float kHeadlightIntensity = 16;
 constexpr float kEngineClipSeconds = 4;
 
 constexpr Vec2 kHintTitlePosition{kReferenceWidth / 2, 760};
@@ -324,7 +326,7 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
     auto& beam = headlights.AddComponent<engine::Light>();
     beam.kind = engine::Light::Kind::Spot;
     beam.color = kHeadlightColor;
-    beam.intensity = 2.5f;
+    beam.intensity = kHeadlightIntensity;
     beam.range = 35;
     beam.innerSpotAngle = 25;
     beam.spotAngle = 45;

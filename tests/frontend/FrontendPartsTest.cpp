@@ -1,5 +1,6 @@
 // The front end's parts that need no window: sounds by clip name, the mixer following the
-// sources, hit testing, the letterbox and the mouse turned into the game's pointer events.
+// sources, hit testing, the letterbox, the mouse turned into the game's pointer events, and which
+// lights shade which shapes.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,14 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/UI.h"
+#include "frontend/FrameLights.h"
 #include "frontend/InputMapper.h"
 #include "frontend/Mixer.h"
 #include "frontend/SceneView.h"
 #include "frontend/Synth.h"
+#include "scenes/GameScenes.h"
+#include "scenes/MainGameLevels.h"
+#include "scenes/PlayerRig.h"
 
 namespace {
 
@@ -214,6 +219,149 @@ TEST(InputMapper, WasdDrivesTheJoystickAxesAndKeysPassAsTheGameNamesThem) {
                            : std::string(e.kind == Kind::KeyDown ? "down " : "up ") + engine::KeyName(e.key));
     EXPECT_EQ(seen,
               (std::vector<std::string>{"down W", "Vertical=1", "down A", "Horizontal=-1", "up W", "Vertical=0"}));
+}
+
+TEST_F(Screen, MouseLookLetsGoForThePauseAndComesBackWhenTheGameLocksTheCursorAgain) {
+    frontend::InputMapper mapper;
+    const frontend::Layout layout = frontend::Layout::Fit(1280, 720, 1920, 1080);
+    std::vector<frontend::InputEvent> out;
+    auto send = [&](Uint32 type, int code) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_KEYDOWN)
+            e.key.keysym.scancode = static_cast<SDL_Scancode>(code);
+        else
+            e.button.button = static_cast<Uint8>(code);
+        mapper.Handle(e, view, layout, out);
+    };
+    auto looking = [&] {
+        std::string seen;
+        for (const auto& ev : out)
+            if (ev.kind == frontend::InputEvent::Kind::PointerDown || ev.kind == frontend::InputEvent::Kind::PointerUp)
+                seen += (ev.kind == frontend::InputEvent::Kind::PointerDown ? "down " : "up ") + ev.name + ";";
+        out.clear();
+        return seen;
+    };
+    // Playing on the on-screen controls: the game's lock on resuming grabs nothing.
+    mapper.FollowGame(false, view, layout, out);
+    mapper.FollowGame(true, view, layout, out);
+    EXPECT_EQ(looking(), "");
+    EXPECT_FALSE(mapper.mouseLook());
+
+    send(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(looking(), "down LookArea;");
+    // Escape pauses: the look lets go at once, and the game unlocks the cursor.
+    send(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    mapper.FollowGame(false, view, layout, out);
+    EXPECT_EQ(looking(), "up LookArea;");
+    EXPECT_FALSE(mapper.mouseLook());
+    // Resumed: the game locks the cursor again, and the look comes back.
+    mapper.FollowGame(true, view, layout, out);
+    EXPECT_EQ(looking(), "down LookArea;");
+    EXPECT_TRUE(mapper.mouseLook());
+    // The game unlocking it by itself ends the look too; Tab is the player's own choice to stop.
+    mapper.FollowGame(false, view, layout, out);
+    EXPECT_EQ(looking(), "up LookArea;");
+    mapper.FollowGame(true, view, layout, out);
+    EXPECT_EQ(looking(), "down LookArea;");
+    send(SDL_KEYDOWN, SDL_SCANCODE_TAB);
+    mapper.FollowGame(false, view, layout, out);
+    mapper.FollowGame(true, view, layout, out);
+    EXPECT_EQ(looking(), "up LookArea;");
+}
+
+frontend::LightItem Lamp(engine::Vec3 at, float range, float intensity = 1) {
+    frontend::LightItem l;
+    l.position = at;
+    l.range = range;
+    l.intensity = intensity;
+    l.color = {1, 0.8f, 0.6f, 1};
+    return l;
+}
+
+std::vector<int> LightsOf(const frontend::FrameLights& lights, engine::Vec3 centre, float radius) {
+    int picked[frontend::FrameLights::kMaxPerShape];
+    const int n = lights.ForShape(centre, radius, picked);
+    return std::vector<int>(picked, picked + n);
+}
+
+TEST(FrameLights, EachShapeIsLitOnlyByTheLightsThatReachItTheStrongestFirst) {
+    frontend::LightItem torch = Lamp({0, 1.6f, 0}, 25, 3);
+    torch.kind = engine::Light::Kind::Spot;
+    torch.direction = {0, 0, 1};
+    torch.innerCos = std::cos(10 * engine::kDegToRad);
+    torch.outerCos = std::cos(16 * engine::kDegToRad);
+    const frontend::FrameLights lights({torch, Lamp({10, 2, 10}, 4), Lamp({30, 2, 0}, 5)}, {0, 1.6f, 0}, 60, {});
+    ASSERT_EQ(lights.local().size(), 3u);
+    using List = std::vector<int>;
+    EXPECT_EQ(LightsOf(lights, {0, 1, 8}, 1), (List{0})) << "ahead in the beam, far from both lamps";
+    EXPECT_EQ(LightsOf(lights, {0, 1, -8}, 1), (List{})) << "behind the torch";
+    EXPECT_EQ(LightsOf(lights, {8, 1, 8}, 1), (List{1})) << "beside the beam, under the first lamp";
+    EXPECT_EQ(LightsOf(lights, {27, 1, 0}, 0.5f), (List{2})) << "the second lamp, outside the beam's cone";
+    // The ground under all of them: every light, the torch (the strongest here) first.
+    EXPECT_EQ(LightsOf(lights, {15, -0.5f, 15}, 60), (List{0, 1, 2}));
+}
+
+TEST(FrameLights, AFrameKeepsTheLightsItCanSeeAndNeverMoreThanAShapeCanTake) {
+    std::vector<frontend::LightItem> many;
+    for (int i = 0; i < 20; ++i) many.push_back(Lamp({static_cast<float>(i), 2, 5}, 6, 1 + static_cast<float>(i)));
+    many.push_back(Lamp({0, 2, 200}, 6));  // lost in the fog
+    const frontend::FrameLights lights(many, {0, 1.6f, 0}, 60,
+                                       [](engine::Vec3 c, float) { return c.x < 18; });  // two out of view
+    EXPECT_EQ(lights.local().size(), static_cast<std::size_t>(frontend::FrameLights::kMaxLocal));
+    for (const frontend::LightItem& l : lights.local()) EXPECT_LT(l.position.z, 100);
+    // A shape among all of them takes the four brightest.
+    const std::vector<int> picked = LightsOf(lights, {8, 1, 5}, 10);
+    ASSERT_EQ(picked.size(), static_cast<std::size_t>(frontend::FrameLights::kMaxPerShape));
+    for (std::size_t i = 1; i < picked.size(); ++i)
+        EXPECT_GE(lights.local()[static_cast<std::size_t>(picked[i - 1])].intensity,
+                  lights.local()[static_cast<std::size_t>(picked[i])].intensity);
+
+    // A scene without a moon of its own gets a dim one; a scene's own moon is kept as it is.
+    ASSERT_EQ(lights.directional().size(), 1u);
+    EXPECT_EQ(lights.directional()[0].color, frontend::FrameLights::DefaultMoon().color);
+    frontend::LightItem moon = frontend::FrameLights::DefaultMoon();
+    moon.color = {0.2f, 0.2f, 0.3f, 1};
+    const frontend::FrameLights own({moon}, {}, 60, {});
+    ASSERT_EQ(own.directional().size(), 1u);
+    EXPECT_EQ(own.directional()[0].color, moon.color);
+}
+
+// What the window is given to light the first level with, read off the level as it plays.
+TEST(SceneViewOfTheFirstLevel, TheOpeningHasTheHeadlightsAndTheLevelItsOwnAirMoonLampsAndTheTorch) {
+    engine::Engine engine;
+    scenes::RegisterGameScenes(engine);
+    engine.store().SetInt("LevelSelected", 0);
+    engine.LoadSceneNow(engine.SceneIndex(scenes::mainlevels::kSceneName));
+    for (int i = 0; i < 60; ++i) engine.Tick(1.0 / 60);
+    frontend::SceneView view;
+    view.Build(engine);
+    auto count = [&](engine::Light::Kind kind) {
+        return std::count_if(view.lights.begin(), view.lights.end(),
+                             [kind](const frontend::LightItem& l) { return l.kind == kind; });
+    };
+    using Kind = engine::Light::Kind;
+    // The car's opening: its headlights shine ahead along the road, and the car is seen.
+    ASSERT_EQ(count(Kind::Spot), 1);
+    const auto beam = std::find_if(view.lights.begin(), view.lights.end(),
+                                   [](const frontend::LightItem& l) { return l.kind == Kind::Spot; });
+    EXPECT_GT(beam->direction.z, 0.9f);
+    EXPECT_LT(beam->direction.y, 0.0f) << "dipped to the road";
+    EXPECT_TRUE(std::any_of(view.opaque.begin(), view.opaque.end(), [](const frontend::WorldItem& w) {
+        return w.size.z > 4 && w.size.z < 5;
+    })) << "the car, though the camera rides with it";
+
+    engine.input().QueueClick(scenes::mainlevels::kSkipButtonName);
+    engine.input().QueueClick(scenes::rig::kTorchButtonName);
+    for (int i = 0; i < 60; ++i) engine.Tick(1.0 / 60);
+    view.Build(engine);
+    // The level's air from its file (level1.json: fog 0.045, ambient 0.03 0.03 0.04), its moon,
+    // its three lamps, and the torch in hand.
+    EXPECT_FLOAT_EQ(view.fogDensity, 0.045f);
+    EXPECT_FLOAT_EQ(view.ambient.b, 0.04f);
+    EXPECT_EQ(count(Kind::Directional), 1);
+    EXPECT_EQ(count(Kind::Point), 3);
+    EXPECT_EQ(count(Kind::Spot), 1);
 }
 
 TEST(Layout, TheReferenceScreenIsLetterboxedNeverStretched) {

@@ -67,6 +67,8 @@ struct Picture {
 };
 
 inline bool Red(int r, int g, int b) { return r > 60 && r > 2 * g && r > 2 * b; }
+// A lit red, as the health bar's fill: brighter than any red wash over the screen (the hit's).
+inline bool BrightRed(int r, int g, int b) { return r > 150 && r > 3 * g && r > 3 * b; }
 inline bool Light(int r, int g, int b) { return r > 170 && g > 160 && b > 150; }
 
 struct Ran {

@@ -6,6 +6,8 @@
 
 #include "engine/Renderer.h"
 #include "engine/UI.h"
+#include "scenes/MainGameLevels.h"
+#include "scenes/PlayerRig.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/ScreenParts.h"
 #include "tests/frontend/WindowKit.h"
@@ -169,6 +171,50 @@ TEST(WindowScreens, AScreenshotWhoseTimeNeverComesFailsTheRun) {
     const windowtest::Ran ran = RunInWindow(o, folder.Path());
     EXPECT_EQ(ran.code, app::Runner::kExitFailed);
     EXPECT_NE(ran.err.find("the run ended before 5 s"), std::string::npos) << ran.err;
+}
+
+// The first level as the defeat round plays it: the bot walks the road with the gun in hand, the
+// script takes the torch out at 60 s, and the bot stands still for the first enemy, whose hits
+// come from 75.2 s, one every 1.5 s.
+TEST(WindowLevel, TheTorchLightsTheRoadAheadAndTheHealthBarLosesFillWithEachHit) {
+    Folder folder;
+    app::RunnerOptions o = Shots({{59.5, "gun.png"}, {75, "torch.png"}, {79, "hit.png"}}, folder);
+    o.autoplayDefeat = true;
+    o.seconds = 79.05;
+    const auto script = folder.Path() / "torch.txt";
+    std::ofstream(script) << "60 click " << scenes::rig::kTorchButtonName << "\n";
+    o.scriptPath = script;
+    frontend::UiItem bar;
+    o.window.onDrawn = [&](const frontend::SceneView& view) {
+        for (const frontend::UiItem& item : view.ui)
+            if (item.name == scenes::mainlevels::kHealthBarName) bar = item;
+    };
+    const windowtest::Ran ran = RunInWindow(o, folder.Path());
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    ASSERT_NE(ran.out.find("Player hit: 10, health 70"), std::string::npos) << "three hits by 79 s";
+    const Picture gun = Picture::Load(folder.Path() / "gun.png"), torch = Picture::Load(folder.Path() / "torch.png"),
+                  hit = Picture::Load(folder.Path() / "hit.png");
+    ASSERT_FALSE(gun.empty() || torch.empty() || hit.empty());
+
+    // The beam on the road and the enemy in the middle; the corners clear of the controls (the
+    // sky above, the moonlit verge at the feet).
+    const float middle = torch.Mean(960, 400, 500, 160);
+    const float corners = (torch.Mean(150, 900, 100, 60) + torch.Mean(1870, 1040, 80, 60) +
+                           torch.Mean(60, 40, 100, 60) + torch.Mean(1870, 40, 80, 60)) /
+                          4;
+    EXPECT_GT(middle, 2 * corners + 4) << "middle " << middle << ", corners " << corners;
+    EXPECT_GT(middle, gun.Mean(960, 400, 500, 160) * 1.3f) << "the torch adds light";
+
+    // The bar as the engine has it: full before the first hit, then what is left, from the left.
+    auto filled = [&](const Picture& p, float share) {
+        const float left = bar.centre.x - bar.size.x / 2;
+        return p.Share(left + bar.size.x * share / 2, bar.centre.y, bar.size.x * share, bar.size.y * 0.6f,
+                       windowtest::BrightRed);
+    };
+    EXPECT_NEAR(bar.fill, 0.7f, 1e-4f);
+    EXPECT_GT(filled(torch, 1), 0.97f);
+    EXPECT_NEAR(filled(hit, 1), bar.fill, 0.03f);
+    EXPECT_GT(filled(hit, bar.fill - 0.03f), 0.97f) << "what is left is on the left";
 }
 
 // What a person does in the window, pushed as desktop events when the game's clock gets there.
