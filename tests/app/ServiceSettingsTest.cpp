@@ -1,5 +1,7 @@
 #include "app/ServiceSettings.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -72,6 +74,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServiceSettingsRefuses,
                                          BadCase{"{}", false, {"sound.volume=1"}, "unknown services section \"sound\""},
                                          BadCase{"{}", false, {"ads..x=1"}, "malformed setting"}));
 
+TEST(ServiceSettings, APipeInPlaceOfTheFileIsRefusedWithoutWaitingForAWriter) {
+    testsupport::TempFolder folder;
+    const auto path = folder.path() / "services.json";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ServiceSettings settings;
+    std::string error;
+    EXPECT_FALSE(settings.Load(path, true, {}, error));
+    EXPECT_EQ(error, "cannot read " + path.string() + ": it is not a regular file");
+}
+
 TEST(ServiceSettings, TheGameMayRunWithoutItsDefaultFile) {
     testsupport::TempFolder folder;
     ServiceSettings settings;
@@ -91,7 +103,10 @@ TEST(ServiceSettings, InstallGivesEachServiceItsSectionAndKeepsDefaultsForRefuse
                       error))
         << error;
     engine::Engine engine;
-    settings.Install(engine);
+    // What was refused comes back as well, for the runner to say on stderr.
+    EXPECT_EQ(settings.Install(engine),
+              std::vector<std::string>{
+                  "Ads settings: \"load_latency_seconds\" must be a number of seconds from 0 to 86400; keeping 1"});
     const auto* ads = engine.services().Find<platform::AdNetwork>();
     ASSERT_NE(ads, nullptr);
     EXPECT_EQ(ads->settings().initLatencySeconds, 2);
