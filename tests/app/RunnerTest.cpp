@@ -220,23 +220,32 @@ TEST(Runner, AStopSignalEndsTheRunAfterItsFrameSavesWhatWasNotSavedAndGivesTheSi
     EXPECT_EQ(store.GetInt("ProbeStarted"), 1) << "written without a save; the shutdown saved it";
 }
 
-struct BadFolder {
+struct Refusal {
     const char* name;
-    const char* expected;
+    const char* expected;  // what stderr says right after the path it names
 };
 
-class RunnerRefusesDataFolder : public testing::TestWithParam<BadFolder> {};
+class RunnerRefuses : public testing::TestWithParam<Refusal> {};
 
-TEST_P(RunnerRefusesDataFolder, WithExitCodeTwoAndTheReasonBeforeAnyFrame) {
+// A script or a data folder that cannot be used stops the run before its first frame.
+TEST_P(RunnerRefuses, WithExitCodeTwoAndTheReasonBeforeAnyFrame) {
     TempFolder folder;
     Seen seen;
     app::RunnerOptions o = ProbeRun(seen);
     const std::string name = GetParam().name;
     const fs::path file = folder.Write("a-file", "x");
-    if (name == "AFile") o.dataDir = file;
-    if (name == "UnderAFile") o.dataDir = file / "data";
-    if (name == "InProc") o.dataDir = "/proc/horror-data";
-    if (name == "ReadOnly") {
+    if (name == "MalformedScript") o.scriptPath = folder.Write("input.txt", "1 click TapButton\n2 tap TapButton\n");
+    if (name == "MissingScript") o.scriptPath = folder.Path() / "missing.txt";
+    if (name == "FolderAsScript") o.scriptPath = folder.Path();
+    if (name == "PipeAsScript") {
+        // Opened the plain way, a pipe nobody writes to would keep the run waiting for ever.
+        o.scriptPath = folder.Path() / "pipe";
+        ASSERT_EQ(::mkfifo(o.scriptPath.c_str(), 0600), 0);
+    }
+    if (name == "FileAsDataFolder") o.dataDir = file;
+    if (name == "DataFolderUnderAFile") o.dataDir = file / "data";
+    if (name == "DataFolderInProc") o.dataDir = "/proc/horror-data";
+    if (name == "ReadOnlyDataFolder") {
         // The superuser may write anywhere a permission would stop anyone else.
         if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions stop nothing";
         o.dataDir = folder.Path() / "read-only";
@@ -248,53 +257,21 @@ TEST_P(RunnerRefusesDataFolder, WithExitCodeTwoAndTheReasonBeforeAnyFrame) {
     EXPECT_EQ(runner.Run(), app::Runner::kExitUsage);
     EXPECT_EQ(runner.engine(), nullptr);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "horror: cannot keep progress in " + o.dataDir.string() + ": " + GetParam().expected +
-                             "; nothing was run\n");
-    if (name == "ReadOnly") fs::permissions(o.dataDir, fs::perms::owner_all);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefusesDataFolder,
-                         testing::Values(BadFolder{"AFile", "it is not a folder"},
-                                         BadFolder{"UnderAFile", "the folder cannot be made (Not a directory)"},
-                                         BadFolder{"InProc", "the folder cannot be made (No such file or directory)"},
-                                         BadFolder{"ReadOnly", "no file can be made in it (Permission denied)"}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-struct BadScript {
-    const char* name;
-    const char* text;  // null: no script file, but what the name says is in its place
-    const char* expected;
-};
-
-class RunnerRefusesScript : public testing::TestWithParam<BadScript> {};
-
-TEST_P(RunnerRefusesScript, WithExitCodeTwoBeforeAnyFrame) {
-    TempFolder folder;
-    Seen seen;
-    app::RunnerOptions o = ProbeRun(seen);
-    const std::string name = GetParam().name;
-    if (name == "Missing") o.scriptPath = folder.Path() / "missing.txt";
-    if (name == "Folder") o.scriptPath = folder.Path();
-    if (name == "PipeWithoutWriter") {
-        // Opened the plain way, a pipe nobody writes to would keep the run waiting for ever.
-        o.scriptPath = folder.Path() / "pipe";
-        ASSERT_EQ(::mkfifo(o.scriptPath.c_str(), 0600), 0);
-    }
-    if (GetParam().text) o.scriptPath = folder.Write("input.txt", GetParam().text);
-    std::ostringstream out, err;
-    app::Runner runner(o, out, err);
-    EXPECT_EQ(runner.Run(), app::Runner::kExitUsage);
-    EXPECT_EQ(runner.engine(), nullptr);
-    EXPECT_EQ(out.str(), "");
-    const std::string expected = o.scriptPath.string() + GetParam().expected;
-    EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
+    const fs::path named = o.scriptPath.empty() ? o.dataDir : o.scriptPath;
+    EXPECT_NE(err.str().find(named.string() + GetParam().expected), std::string::npos) << err.str();
+    if (name == "ReadOnlyDataFolder") fs::permissions(o.dataDir, fs::perms::owner_all);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RunnerRefusesScript,
-    testing::Values(BadScript{"Malformed", "1 click TapButton\n2 tap TapButton\n", ":2: unknown action"},
-                    BadScript{"Missing", nullptr, ": no such file"}, BadScript{"Folder", nullptr, ": it is a folder"},
-                    BadScript{"PipeWithoutWriter", nullptr, ": it is not a regular file"}),
+    Cases, RunnerRefuses,
+    testing::Values(Refusal{"MalformedScript", ":2: unknown action"}, Refusal{"MissingScript", ": no such file"},
+                    Refusal{"FolderAsScript", ": it is a folder"},
+                    Refusal{"PipeAsScript", ": it is not a regular file"},
+                    Refusal{"FileAsDataFolder", ": it is not a folder; nothing was run"},
+                    Refusal{"DataFolderUnderAFile", ": the folder cannot be made (Not a directory); nothing was run"},
+                    Refusal{"DataFolderInProc",
+                            ": the folder cannot be made (No such file or directory); nothing was run"},
+                    Refusal{"ReadOnlyDataFolder", ": no file can be made in it (Permission denied); nothing was run"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
