@@ -69,7 +69,6 @@ constexpr Clash kClashes[] = {
     {"sandbox", "scene", "the sandbox is a scene of its own"},
     {"sandbox", "fixed-level", "the sandbox plays no level"},
     {"sandbox", "content", "the sandbox reads no level files"},
-    {"scene", "autoplay-panels", "the panels round is played from the splash"},
     {"monkey", "autoplay", kMonkeyAlone},
     {"monkey", "autoplay-panels", kMonkeyAlone},
     {"monkey", "autoplay-defeat", kMonkeyAlone},
@@ -77,9 +76,21 @@ constexpr Clash kClashes[] = {
     {"headless", "screenshot", "a screenshot is taken of the window (drawn off screen where there is no display)"},
 };
 
-// The one scene the defeat round can be started in besides the splash: its level is where the
-// bot lets the enemy win.
-constexpr std::string_view kDefeatScene = "MainGame 1";
+// The scenes each built-in round can be started in with --scene. The bot plays the levels and
+// the screens after them; the splash starts the round's own script. Anywhere else (the menu,
+// level select) nothing would ever press on, and the run would idle to its time limit.
+struct RoundStart {
+    std::string_view round;
+    std::vector<std::string_view> scenes;
+};
+const RoundStart kRoundStarts[] = {
+    {"autoplay", {"Splash", "MainGame 1", "Loading", "MainGame", "LevelComplete", "LevelFailed"}},
+    // The enemy wins in "MainGame 1" only: the fixed levels' monsters do not come for a player
+    // who stands still.
+    {"autoplay-defeat", {"Splash", "MainGame 1"}},
+    {"autoplay-panels", {"Splash"}},
+    {"autoplay-replay", {"Loading", "MainGame"}},
+};
 
 constexpr int kFixedLevels = scenes::level::kFixedLevels;
 
@@ -234,9 +245,16 @@ bool CommandLine::CheckCombination() {
         const std::string& second = a < b ? *b : *a;
         return Fail("--" + first + " and --" + second + " cannot go together: " + std::string(clash.why));
     }
-    if (options_.autoplayDefeat && !options_.startScene.empty() && options_.startScene != kDefeatScene)
-        return Fail("--autoplay-defeat is lost in \"" + std::string(kDefeatScene) + "\"; it cannot start in " +
-                    Quoted(options_.startScene));
+    if (options_.startScene.empty()) return true;
+    for (const RoundStart& start : kRoundStarts) {
+        if (!Given(start.round) ||
+            std::find(start.scenes.begin(), start.scenes.end(), options_.startScene) != start.scenes.end())
+            continue;
+        std::string list;
+        for (std::string_view scene : start.scenes) list += (list.empty() ? "" : ", ") + Quoted(scene);
+        return Fail("--" + std::string(start.round) + " cannot start in " + Quoted(options_.startScene) +
+                    " (it plays from " + list + ")");
+    }
     return true;
 }
 

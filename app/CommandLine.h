@@ -38,7 +38,8 @@ namespace app {
 // with a message: a mistyped test command must not quietly run something else. So are options
 // given twice (but --set and --screenshot, which add up) and options that cannot go together:
 // two built-in rounds, the sandbox with another round, a scene, a level or a content folder, the
-// monkey with a built-in round, --headless with --screenshot, --check-level with anything else.
+// monkey with a built-in round, --headless with --screenshot, --check-level with anything else,
+// and a built-in round with a --scene it cannot be played from (the menu, for one).
 class CommandLine {
 public:
     enum class Outcome { Run, Help, Error };

@@ -54,7 +54,8 @@ Runner::~Runner() {
 bool Runner::LoadScript() {
     InputScript script;
     // The built-in round starts with the splash tap: a run that opens another scene leaves it to the bot.
-    if ((options_.autoplay || options_.autoplayDefeat) && StartScene().empty())
+    const bool atSplash = StartScene().empty() || StartScene() == "Splash";
+    if ((options_.autoplay || options_.autoplayDefeat) && atSplash)
         script = InputScript::Parse(options_.sandbox ? autoplay::kSandboxText : autoplay::kRoundText);
     if (options_.autoplayPanels) script = InputScript::Parse(autoplay::kPanelsText);
     if (!options_.scriptPath.empty()) {

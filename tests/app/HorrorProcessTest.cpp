@@ -367,6 +367,12 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "horror: Ads settings: \"fill_rate\" must be a number from 0 to 1; keeping 1\n",
                     "time is up at 0.500 s"},
+        CommandCase{
+            "RoundFromTheSplashNamed",
+            {"--headless", "--autoplay", "--scene", "Splash", "--seconds", "2", "--data-dir", "DATA", "--trace"},
+            0,
+            "",
+            "input: click \"TapButton\""},
         CommandCase{"OptionsThatClash",
                     {"--sandbox", "--scene", "MainMenu"},
                     2,
