@@ -21,6 +21,22 @@ bool KnownSection(const std::string& name) {
                        [&](const char* s) { return name == s; });
 }
 
+// A JSON string may hold any bytes, but writing one that is not UTF-8 throws, and the services'
+// readers write the values they refuse into their messages: such a setting is refused here.
+bool IsUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}
+
+// Quoted, with any byte that is not UTF-8 shown as U+FFFD.
+std::string Shown(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string KnownSections() {
     std::string list;
     for (const char* s : ServiceSettings::kSections) list += (list.empty() ? "" : ", ") + std::string(s);
@@ -52,6 +68,10 @@ bool ServiceSettings::Load(const std::filesystem::path& path, bool required, con
     }
 
     for (const std::string& item : overrides) {
+        if (!IsUtf8(item)) {
+            error = "setting " + Shown(item) + " is not UTF-8 text";
+            return false;
+        }
         const std::size_t equals = item.find('=');
         const std::string keyPath = item.substr(0, equals);
         const std::string text = equals == std::string::npos ? std::string() : item.substr(equals + 1);

@@ -28,8 +28,8 @@ public:
     // remote_config.source=config/remote.json a string; "a.b.c=1" sets a nested key). A file
     // that is missing is fine only when `required` is false (the game's default file). False,
     // with `error` saying why, for an unreadable or malformed file, anything but a regular file
-    // (a pipe is never waited on), a section that is not an object, an unknown section or a
-    // malformed override: nothing is run on a mistyped setting.
+    // (a pipe is never waited on), a section that is not an object, an unknown section, a
+    // malformed override or one that is not UTF-8 text: nothing is run on a mistyped setting.
     bool Load(const std::filesystem::path& path, bool required, const std::vector<std::string>& overrides,
               std::string& error);
 

@@ -65,14 +65,20 @@ TEST_P(ServiceSettingsRefuses, WithAReason) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServiceSettingsRefuses,
-                         testing::Values(BadCase{nullptr, true, {}, "no such file"},
-                                         BadCase{"{\"ads\": ", false, {}, "not a JSON object"},
-                                         BadCase{"[1, 2]", false, {}, "not a JSON object"},
-                                         BadCase{R"({"ads": 5})", false, {}, "\"ads\" is not a JSON object"},
-                                         BadCase{R"({"adz": {}})", false, {}, "unknown services section \"adz\""},
-                                         BadCase{"{}", false, {"sound.volume=1"}, "unknown services section \"sound\""},
-                                         BadCase{"{}", false, {"ads..x=1"}, "malformed setting"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServiceSettingsRefuses,
+    testing::Values(BadCase{nullptr, true, {}, "no such file"}, BadCase{"{\"ads\": ", false, {}, "not a JSON object"},
+                    BadCase{"[1, 2]", false, {}, "not a JSON object"},
+                    BadCase{R"({"ads": 5})", false, {}, "\"ads\" is not a JSON object"},
+                    BadCase{R"({"adz": {}})", false, {}, "unknown services section \"adz\""},
+                    BadCase{"{}", false, {"sound.volume=1"}, "unknown services section \"sound\""},
+                    BadCase{"{}", false, {"ads..x=1"}, "malformed setting"},
+                    // Would have stopped the game the first time a reader
+                    // quoted it.
+                    BadCase{"{}",
+                            false,
+                            {"web.max_picture_side=\xff\xfe"},
+                            "setting \"web.max_picture_side=\xef\xbf\xbd\xef\xbf\xbd\" is not UTF-8 text"}));
 
 TEST(ServiceSettings, APipeInPlaceOfTheFileIsRefusedWithoutWaitingForAWriter) {
     testsupport::TempFolder folder;
