@@ -34,7 +34,8 @@ public:
     // Work that throws loses its result; the exception's text is written to `log` (when given)
     // as an error on the main loop, at the Deliver its result would have come in, so the line
     // lands on the same frame in every replay.
-    explicit Background(bool lockstep = true, int workers = 4, Log* log = nullptr);
+    static constexpr int kDefaultWorkers = 4;
+    explicit Background(bool lockstep = true, int workers = kDefaultWorkers, Log* log = nullptr);
     ~Background();
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
