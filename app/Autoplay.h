@@ -44,14 +44,17 @@ inline constexpr std::string_view kPanelsText =
     "36 click ExitButton\n"
     "37 click ExitYesButton\n";
 
-// --sandbox --autoplay: the player sandbox's round. Switch to the gun and shoot the ghost ahead,
-// reload, zoom in and out; turn right and crouch under the low ceiling, let go of the key there
-// (the head stays down), walk out and stand; run and jump; switch through the hands and hide them.
+// --sandbox --autoplay: the player sandbox's round. Switch to the gun and shoot the ghost ahead
+// twice, the second shot once the first one's lock is over; reload, zoom in and out. Turn right,
+// crouch, and walk in under the low ceiling to its middle; let go of the key there (the head
+// stays down), walk back out the way in and stand up; run backwards and jump; switch through the
+// hands and hide them.
 inline constexpr std::string_view kSandboxText =
     "0.5 click GunButton\n"
     "2.0 key X\n"
-    "2.5 key X\n"
-    "3.0 click ReloadButton\n"
+    "# FPSGun locks the gun for 0.5 s after a shot; a press on the frame the lock ends is lost.\n"
+    "2.75 key X\n"
+    "3.5 click ReloadButton\n"
     "5.0 click ZoomButton\n"
     "6.0 click ZoomButton\n"
     "# A quarter turn right: 45 px at 2 degrees a pixel.\n"
@@ -61,19 +64,21 @@ inline constexpr std::string_view kSandboxText =
     "7.2 pointerup LookArea 0 1445 500\n"
     "7.2 touch up 0 1445 500\n"
     "7.5 keydown LeftControl\n"
+    "# Crouched, 1 m a second: six metres brings the body from the spawn to the ceiling's middle.\n"
     "8.5 axis Vertical 1\n"
-    "12.0 axis Vertical 0\n"
-    "12.5 keyup LeftControl\n"
-    "13.0 axis Vertical 1\n"
-    "16.0 axis Vertical 0\n"
-    "16.5 pointerdown RunButton 1 520 200\n"
-    "16.5 axis Vertical -1\n"
-    "17.5 key Space\n"
-    "18.5 pointerup RunButton 1 520 200\n"
+    "14.5 axis Vertical 0\n"
+    "15.0 keyup LeftControl\n"
+    "# Still crouched at that speed: three metres back, out from under the ceiling's edge.\n"
+    "15.5 axis Vertical -1\n"
     "18.5 axis Vertical 0\n"
-    "19.0 click TorchButton\n"
-    "20.5 click AxeButton\n"
-    "22.0 key H\n"
-    "23.0 key H\n";
+    "19.5 pointerdown RunButton 1 520 200\n"
+    "19.5 axis Vertical -1\n"
+    "20.5 key Space\n"
+    "21.5 pointerup RunButton 1 520 200\n"
+    "21.5 axis Vertical 0\n"
+    "22.0 click TorchButton\n"
+    "23.5 click AxeButton\n"
+    "25.0 key H\n"
+    "26.0 key H\n";
 
 }  // namespace app::autoplay

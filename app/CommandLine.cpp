@@ -44,6 +44,54 @@ constexpr OptionInfo kOptions[] = {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// Options that may be given more than once; every other one at most once.
+constexpr std::string_view kRepeatable[] = {"set", "screenshot"};
+
+// Pairs of options that make no sense together, and why: rather than quietly letting one win or
+// mixing two runs, the command line is refused.
+struct Clash {
+    std::string_view a, b, why;
+};
+constexpr std::string_view kOneRound = "they are different built-in rounds; give one";
+constexpr std::string_view kSandboxRound = "the sandbox has one built-in round, --autoplay";
+constexpr std::string_view kMonkeyAlone =
+    "random input on top of a built-in round breaks the round; the monkey plays on its own";
+constexpr Clash kClashes[] = {
+    {"autoplay", "autoplay-panels", kOneRound},
+    {"autoplay", "autoplay-defeat", kOneRound},
+    {"autoplay", "autoplay-replay", kOneRound},
+    {"autoplay-panels", "autoplay-defeat", kOneRound},
+    {"autoplay-panels", "autoplay-replay", kOneRound},
+    {"autoplay-defeat", "autoplay-replay", kOneRound},
+    {"sandbox", "autoplay-panels", kSandboxRound},
+    {"sandbox", "autoplay-defeat", kSandboxRound},
+    {"sandbox", "autoplay-replay", kSandboxRound},
+    {"sandbox", "scene", "the sandbox is a scene of its own"},
+    {"sandbox", "fixed-level", "the sandbox plays no level"},
+    {"sandbox", "content", "the sandbox reads no level files"},
+    {"monkey", "autoplay", kMonkeyAlone},
+    {"monkey", "autoplay-panels", kMonkeyAlone},
+    {"monkey", "autoplay-defeat", kMonkeyAlone},
+    {"monkey", "autoplay-replay", kMonkeyAlone},
+    {"headless", "screenshot", "a screenshot is taken of the window (drawn off screen where there is no display)"},
+};
+
+// The scenes each built-in round can be started in with --scene. The bot plays the levels and
+// the screens after them; the splash starts the round's own script. Anywhere else (the menu,
+// level select) nothing would ever press on, and the run would idle to its time limit.
+struct RoundStart {
+    std::string_view round;
+    std::vector<std::string_view> scenes;
+};
+const RoundStart kRoundStarts[] = {
+    {"autoplay", {"Splash", "MainGame 1", "Loading", "MainGame", "LevelComplete", "LevelFailed"}},
+    // The enemy wins in "MainGame 1" only: the fixed levels' monsters do not come for a player
+    // who stands still.
+    {"autoplay-defeat", {"Splash", "MainGame 1"}},
+    {"autoplay-panels", {"Splash"}},
+    {"autoplay-replay", {"Loading", "MainGame"}},
+};
+
 constexpr int kFixedLevels = scenes::level::kFixedLevels;
 
 }  // namespace
@@ -69,6 +117,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             line.outcome_ = Outcome::Help;
             return line;
         }
+        if (line.Given(name) &&
+            std::find(std::begin(kRepeatable), std::end(kRepeatable), name) == std::end(kRepeatable)) {
+            line.Fail("--" + std::string(name) + " is given twice; give it once");
+            return line;
+        }
+        line.given_.emplace_back(name);
 
         std::optional<std::string> value;
         if (equals != std::string_view::npos) {
@@ -94,6 +148,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         }
         if (!line.Apply(name, value ? &*value : nullptr)) return line;
     }
+    if (!line.CheckCombination()) return line;
     // A window with no time limit given plays until it is closed.
     line.options_.untilClosed = !line.secondsGiven_;
     return line;
@@ -104,20 +159,14 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         options_.headless = true;
     } else if (name == "trace") {
         options_.trace = true;
-    } else if (name == "autoplay" || name == "autoplay-panels" || name == "autoplay-defeat") {
-        (name == "autoplay"          ? options_.autoplay
-         : name == "autoplay-panels" ? options_.autoplayPanels
-                                     : options_.autoplayDefeat) = true;
-        if (int(options_.autoplay) + int(options_.autoplayPanels) + int(options_.autoplayDefeat) > 1)
-            return Fail("--autoplay, --autoplay-panels and --autoplay-defeat are different runs; give one of them");
-        if (options_.sandbox && (options_.autoplayPanels || options_.autoplayDefeat))
-            return Fail("--sandbox has one built-in round, --autoplay");
-        if (options_.autoplayReplay) return Fail("--autoplay-replay is a round of its own; give one built-in round");
+    } else if (name == "autoplay") {
+        options_.autoplay = true;
+    } else if (name == "autoplay-panels") {
+        options_.autoplayPanels = true;
+    } else if (name == "autoplay-defeat") {
+        options_.autoplayDefeat = true;
     } else if (name == "autoplay-replay") {
         options_.autoplayReplay = true;
-        if (options_.sandbox) return Fail("--sandbox has one built-in round, --autoplay");
-        if (options_.autoplay || options_.autoplayPanels || options_.autoplayDefeat)
-            return Fail("--autoplay-replay is a round of its own; give one built-in round");
     } else if (name == "scene") {
         options_.startScene = *value;
     } else if (name == "fixed-level") {
@@ -132,8 +181,6 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         options_.contentDir = *value;
     } else if (name == "sandbox") {
         options_.sandbox = true;
-        if (options_.autoplayPanels || options_.autoplayDefeat || options_.autoplayReplay)
-            return Fail("--sandbox has one built-in round, --autoplay");
     } else if (name == "data-dir") {
         options_.dataDir = *value;
         dataDirGiven_ = true;
@@ -179,6 +226,43 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
     return true;
 }
 
+bool CommandLine::Given(std::string_view name) const {
+    return std::find(given_.begin(), given_.end(), name) != given_.end();
+}
+
+bool CommandLine::CheckCombination() {
+    // Checking a level file runs nothing, so every option of a run is a mistake beside it.
+    if (Given("check-level"))
+        for (const std::string& other : given_)
+            if (other != "check-level")
+                return Fail("--check-level checks a file and runs nothing; not with --" + other);
+    for (const Clash& clash : kClashes) {
+        const auto a = std::find(given_.begin(), given_.end(), clash.a);
+        const auto b = std::find(given_.begin(), given_.end(), clash.b);
+        if (a == given_.end() || b == given_.end()) continue;
+        // Named in the order they were typed.
+        const std::string& first = a < b ? *a : *b;
+        const std::string& second = a < b ? *b : *a;
+        return Fail("--" + first + " and --" + second + " cannot go together: " + std::string(clash.why));
+    }
+    if (options_.startScene.empty()) return true;
+    for (const RoundStart& start : kRoundStarts) {
+        if (!Given(start.round) ||
+            std::find(start.scenes.begin(), start.scenes.end(), options_.startScene) != start.scenes.end())
+            continue;
+        std::string list;
+        for (std::string_view scene : start.scenes) list += (list.empty() ? "" : ", ") + Quoted(scene);
+        return Fail("--" + std::string(start.round) + " cannot start in " + Quoted(options_.startScene) +
+                    " (it plays from " + list + ")");
+    }
+    return true;
+}
+
+bool CommandLine::playsItself() const {
+    return options_.autoplay || options_.autoplayPanels || options_.autoplayDefeat || options_.autoplayReplay ||
+           options_.monkeySeed.has_value();
+}
+
 bool CommandLine::Fail(std::string message) {
     outcome_ = Outcome::Error;
     error_ = std::move(message);
@@ -198,8 +282,9 @@ std::string CommandLine::Usage() {
            "  --headless          run without a window (default: a window where there is a display)\n"
            "  --seconds S         stop after S seconds of game time (default 60; in a window, until\n"
            "                      it is closed)\n"
-           "  --data-dir DIR      folder of the saved progress\n"
-           "                      (default $XDG_DATA_HOME/horror, else $HOME/.local/share/horror)\n"
+           "  --data-dir DIR      folder of the saved progress (default $XDG_DATA_HOME/horror, else\n"
+           "                      $HOME/.local/share/horror; for a built-in round or the monkey a\n"
+           "                      fresh temporary folder, removed at the end)\n"
            "  --seed N            random seed of the engine (default 1)\n"
            "  --calendar SECONDS  calendar clock at the start, in seconds since 1970 (default: now)\n"
            "  --trace             print every log line and script event, stamped with game time\n"
@@ -228,8 +313,14 @@ std::string CommandLine::Usage() {
            "                      keys, the background, ad taps (--record FILE keeps it as a script)\n"
            "  --help              print this and stop\n"
            "\n"
+           "Each option at most once, but --set and --screenshot; options that cannot go together\n"
+           "(two built-in rounds, --sandbox with --scene, --monkey with a built-in round, ...) are\n"
+           "refused.\n"
+           "\n"
            "Exit codes: 0 after an orderly run, 1 when the run could not finish in order (progress\n"
-           "not saved), 2 for a bad command line or input script (nothing is run).\n";
+           "not saved), 2 for a bad command line, input script, services file or data folder (nothing\n"
+           "is run), 130 after Ctrl-C and 143 after SIGTERM (the run ends in order: progress saved,\n"
+           "trace flushed).\n";
 }
 
 }  // namespace app

@@ -32,11 +32,14 @@ namespace app {
 //     --record FILE       write the run's input as an input script
 //     --screenshot T FILE save the window as a PNG at game time T (many allowed; no display needed)
 //     --monkey SEED       seeded random input on what is on screen (app/Monkey.h)
-//     --scene NAME        the scene to open first instead of the first of the build order
 //     --help              print the usage and stop
 //
 // Unknown options, missing or malformed values, negative, NaN or infinite numbers are refused
-// with a message: a mistyped test command must not quietly run something else.
+// with a message: a mistyped test command must not quietly run something else. So are options
+// given twice (but --set and --screenshot, which add up) and options that cannot go together:
+// two built-in rounds, the sandbox with another round, a scene, a level or a content folder, the
+// monkey with a built-in round, --headless with --screenshot, --check-level with anything else,
+// and a built-in round with a --scene it cannot be played from (the menu, for one).
 class CommandLine {
 public:
     enum class Outcome { Run, Help, Error };
@@ -55,6 +58,9 @@ public:
     const RunnerOptions& options() const { return options_; }
     RunnerOptions& options() { return options_; }
     bool dataDirGiven() const { return dataDirGiven_; }
+    // A built-in round or the monkey: the game plays itself. Such a run is a demonstration, and
+    // without --data-dir it gets a fresh temporary data folder, never the player's own.
+    bool playsItself() const;
     // Why the command line was refused (Outcome::Error).
     const std::string& error() const { return error_; }
 
@@ -62,11 +68,16 @@ private:
     bool Fail(std::string message);
     // Stores one option; `value` is set exactly for the options that take one.
     bool Apply(std::string_view name, const std::string* value);
+    bool Given(std::string_view name) const;
+    // Refuses options that cannot go together, once all are read.
+    bool CheckCombination();
 
     Outcome outcome_ = Outcome::Run;
     RunnerOptions options_;
     bool dataDirGiven_ = false;
     bool secondsGiven_ = false;
+    // The options given, in order, each once.
+    std::vector<std::string> given_;
     std::string error_;
 };
 

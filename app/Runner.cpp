@@ -1,15 +1,15 @@
 #include "app/Runner.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <utility>
 
 #include "app/Autoplay.h"
+#include "app/Files.h"
 #include "app/LevelBot.h"
 #include "app/LiveInput.h"
 #include "app/Monkey.h"
@@ -37,6 +37,9 @@ std::string Number(const char* format, double value) {
     return text;
 }
 
+// How the store begins the line that says why a save failed.
+constexpr std::string_view kStoreSaveFailure = "Progress store: cannot save ";
+
 }  // namespace
 
 Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
@@ -48,51 +51,17 @@ Runner::~Runner() {
     if (engine_) engine_->store().SetObservers({}, {});
 }
 
-// Reads a script file whole. A folder, a missing file and endless input (a device, a pipe that
-// never closes) are refused with a reason instead of being read as an empty or endless script.
-std::optional<std::string> Runner::ReadScriptFile(std::string& reason) const {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(options_.scriptPath, ec);
-    if (!fs::exists(status)) {
-        reason = "no such file";
-        return std::nullopt;
-    }
-    if (fs::is_directory(status)) {
-        reason = "it is a folder";
-        return std::nullopt;
-    }
-    std::ifstream file(options_.scriptPath, std::ios::binary);
-    if (!file) {
-        reason = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string text;
-    char chunk[4096];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > kMaxScriptBytes) {
-            reason = "it is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB";
-            return std::nullopt;
-        }
-    }
-    if (file.bad()) {
-        reason = "a read error";
-        return std::nullopt;
-    }
-    return text;
-}
-
 bool Runner::LoadScript() {
     InputScript script;
     // The built-in round starts with the splash tap: a run that opens another scene leaves it to the bot.
-    if ((options_.autoplay || options_.autoplayDefeat) && StartScene().empty())
+    const bool atSplash = StartScene().empty() || StartScene() == "Splash";
+    if ((options_.autoplay || options_.autoplayDefeat) && atSplash)
         script = InputScript::Parse(options_.sandbox ? autoplay::kSandboxText : autoplay::kRoundText);
     if (options_.autoplayPanels) script = InputScript::Parse(autoplay::kPanelsText);
     if (!options_.scriptPath.empty()) {
         const std::string path = options_.scriptPath.string();
         std::string reason;
-        std::optional<std::string> text = ReadScriptFile(reason);
+        std::optional<std::string> text = ReadRegularFile(options_.scriptPath, kMaxScriptBytes, reason);
         if (!text) {
             err_ << "horror: cannot read the input script " << path << ": " << reason << "\n";
             return false;
@@ -127,6 +96,14 @@ int Runner::Run() {
             return kExitUsage;
         }
     }
+    if (!options_.dataDir.empty()) {
+        const std::string problem = DataFolderProblem(options_.dataDir);
+        if (!problem.empty()) {
+            err_ << "horror: cannot keep progress in " << options_.dataDir.string() << ": " << problem
+                 << "; nothing was run\n";
+            return kExitUsage;
+        }
+    }
 
     engine::EngineSettings settings;
     settings.seed = options_.seed;
@@ -149,8 +126,9 @@ int Runner::Run() {
     }
 
     if (!options_.dataDir.empty()) engine.store().Open(options_.dataDir);
-    // After the store: some services keep a file of their own beside it.
-    services.Install(engine);
+    // After the store: some services keep a file of their own beside it. A setting a service
+    // refused was typed by someone: it goes to stderr as well as into the trace.
+    for (const std::string& refused : services.Install(engine)) err_ << "horror: " << refused << "\n";
     if (options_.registerScenes) {
         options_.registerScenes(engine);
     } else if (options_.sandbox) {
@@ -210,7 +188,7 @@ int Runner::Run() {
     int code = kExitOk;
     // The platform's flush at an orderly shutdown: whatever the game wrote without saving.
     if (!options_.dataDir.empty() && !engine.store().Save()) {
-        err_ << "horror: could not save progress in " << options_.dataDir.string() << "\n";
+        err_ << "horror: could not save progress in " << options_.dataDir.string() << SaveFailure() << "\n";
         code = kExitFailed;
     }
     if (windowFailures_ > 0) code = kExitFailed;
@@ -218,12 +196,17 @@ int Runner::Run() {
     if (unplayed > 0)
         Say(std::to_string(unplayed) + (unplayed == 1 ? " script event was" : " script events were") +
             " not played: the run ended first");
-    std::string ending = engine.app().quitRequested() ? "the game quit" : "time is up";
+    const int stoppedBy = StopSignal();
+    const std::string ending = stoppedBy != 0                 ? "stopped by " + SignalName(stoppedBy)
+                               : engine.app().quitRequested() ? "the game quit"
+                                                              : "time is up";
     Say(ending + " at " + Number("%.3f", engine.time().unscaledTime) + " s after " +
         std::to_string(engine.time().frameCount) + " frames, in scene \"" + engine.ActiveScene().name + "\"");
     engine.log().SetListener({});
     engine.store().SetObservers({}, {});
     out_.flush();
+    // Stopped by a signal, the run says so in its exit code, unless the shutdown itself failed.
+    if (code == kExitOk && stoppedBy != 0) code = kExitSignalBase + stoppedBy;
     return code;
 }
 
@@ -241,7 +224,8 @@ std::size_t Runner::Loop(frontend::Window* window, double seconds) {
         }
     };
     auto running = [&] {
-        return !engine.app().quitRequested() && engine.time().unscaledTime + ScriptPlayer::kTimeSlack < seconds;
+        return StopSignal() == 0 && !engine.app().quitRequested() &&
+               engine.time().unscaledTime + ScriptPlayer::kTimeSlack < seconds;
     };
     // One frame: the script's events due by its time, then what the player did since the last
     // frame, then the frame itself.
@@ -279,6 +263,9 @@ std::size_t Runner::Loop(frontend::Window* window, double seconds) {
             }
         engine.Tick(step);
         if (player.quitFed() || (bot && bot->done())) engine.app().Quit();
+        // Frame by frame: a reader on a pipe sees the run as it goes, and a run killed outright
+        // loses at most its last frame of trace.
+        if (trace_) trace_->Flush();
     };
     if (window)
         windowFailures_ = window->Run(
@@ -304,6 +291,25 @@ bool Runner::WriteRecording(double seconds) {
         return false;
     }
     return true;
+}
+
+int Runner::StopSignal() const { return options_.stopSignal ? options_.stopSignal->load() : 0; }
+
+std::string Runner::SignalName(int signal) {
+    if (signal == SIGINT) return "SIGINT (Ctrl-C)";
+    if (signal == SIGTERM) return "SIGTERM";
+    return "signal " + std::to_string(signal);
+}
+
+// The store logs why a save failed; the person at the terminal gets the same words.
+std::string Runner::SaveFailure() const {
+    const std::vector<engine::LogEntry> entries = engine_->log().Entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->level == engine::LogLevel::Error && it->text.rfind(kStoreSaveFailure, 0) == 0) {
+            const std::size_t reason = it->text.find(": ", kStoreSaveFailure.size());
+            if (reason != std::string::npos) return it->text.substr(reason);
+        }
+    return {};
 }
 
 std::string Runner::StartScene() const {

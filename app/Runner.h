@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -70,6 +71,10 @@ struct RunnerOptions {
     // Seconds since 1970 at the start of the run; the wall clock when not given. Fixing it
     // makes a run reproducible byte for byte.
     std::optional<double> calendar;
+    // Set from outside (StopSignals' handler) to a signal's number, it ends the run in order
+    // after the frame under way: the progress saved, the trace flushed, and Run returns
+    // kExitSignalBase + the number. Null: nothing stops the run from outside.
+    const std::atomic<int>* stopSignal = nullptr;
     // Registers the scenes in build order; the game's own scenes when empty. Tests put a small
     // scene set of their own here.
     std::function<void(engine::Engine&)> registerScenes;
@@ -84,8 +89,11 @@ public:
     static constexpr int kExitOk = 0;
     // The run could not go through in order: no scenes to play, or its progress not saved.
     static constexpr int kExitFailed = 1;
-    // Bad command line or unusable input script: nothing was run.
+    // Bad command line, unusable input script, services file or data folder: nothing was run.
     static constexpr int kExitUsage = 2;
+    // Stopped by a signal (RunnerOptions::stopSignal): this plus its number, the shells' way
+    // (130 for Ctrl-C, 143 for SIGTERM).
+    static constexpr int kExitSignalBase = 128;
 
     // `out` gets the trace and the closing summary; `err` gets problems.
     Runner(RunnerOptions options, std::ostream& out, std::ostream& err);
@@ -93,8 +101,8 @@ public:
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
-    // Larger script files are refused: a hand-written script is a few kilobytes, and this keeps
-    // a wrong path (a device, an endless pipe) from eating the memory.
+    // Larger script files are refused: a hand-written script is a few kilobytes. Only a regular
+    // file is read (see ReadRegularFile): a pipe or a device in its place is refused.
     static constexpr std::size_t kMaxScriptBytes = 16u * 1024u * 1024u;
 
     int Run();
@@ -104,13 +112,17 @@ public:
     engine::Engine* engine() const { return engine_.get(); }
 
 private:
-    std::optional<std::string> ReadScriptFile(std::string& reason) const;
     bool LoadScript();
     // Runs the frames (in the window when there is one); returns how many script events were
     // left unplayed.
     std::size_t Loop(frontend::Window* window, double seconds);
     bool WriteRecording(double seconds);
     void Say(std::string_view text);
+    // The signal that stopped the run, or 0.
+    int StopSignal() const;
+    static std::string SignalName(int signal);
+    // ": <why>" from the store's last failed save, or empty when it said nothing.
+    std::string SaveFailure() const;
     // The scene the run opens by name; empty for the first of the build order.
     std::string StartScene() const;
 

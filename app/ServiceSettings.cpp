@@ -1,8 +1,10 @@
 #include "app/ServiceSettings.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
+#include <optional>
+
+#include "app/Files.h"
 
 #include "engine/Engine.h"
 #include "platform/AdNetwork.h"
@@ -19,6 +21,22 @@ bool KnownSection(const std::string& name) {
                        [&](const char* s) { return name == s; });
 }
 
+// A JSON string may hold any bytes, but writing one that is not UTF-8 throws, and the services'
+// readers write the values they refuse into their messages: such a setting is refused here.
+bool IsUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}
+
+// Quoted, with any byte that is not UTF-8 shown as U+FFFD.
+std::string Shown(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string KnownSections() {
     std::string list;
     for (const char* s : ServiceSettings::kSections) list += (list.empty() ? "" : ", ") + std::string(s);
@@ -32,25 +50,13 @@ bool ServiceSettings::Load(const std::filesystem::path& path, bool required, con
     json_ = nlohmann::json::object();
     std::error_code ec;
     if (!path.empty() && std::filesystem::exists(path, ec)) {
-        if (std::filesystem::is_directory(path, ec)) {
-            error = path.string() + " is a folder";
+        std::string reason;
+        const std::optional<std::string> text = ReadRegularFile(path, kMaxFileBytes, reason);
+        if (!text) {
+            error = "cannot read " + path.string() + ": " + reason;
             return false;
         }
-        std::ifstream file(path, std::ios::binary);
-        std::string text;
-        char chunk[4096];
-        while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-            text.append(chunk, static_cast<std::size_t>(file.gcount()));
-            if (text.size() > kMaxFileBytes) {
-                error = path.string() + " is larger than 1 MiB";
-                return false;
-            }
-        }
-        if (!file.eof()) {
-            error = "cannot read " + path.string();
-            return false;
-        }
-        nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+        nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) {
             error = path.string() + " is not a JSON object";
             return false;
@@ -62,6 +68,10 @@ bool ServiceSettings::Load(const std::filesystem::path& path, bool required, con
     }
 
     for (const std::string& item : overrides) {
+        if (!IsUtf8(item)) {
+            error = "setting " + Shown(item) + " is not UTF-8 text";
+            return false;
+        }
         const std::size_t equals = item.find('=');
         const std::string keyPath = item.substr(0, equals);
         const std::string text = equals == std::string::npos ? std::string() : item.substr(equals + 1);
@@ -109,23 +119,32 @@ const nlohmann::json& ServiceSettings::Section(const std::string& name) const {
 namespace {
 
 // A service made with the defaults of its settings, and its section of the file laid on top.
+// The reader logs into a log of its own first, so that its refusals can be handed back as well
+// as written to the engine's log.
 template <class ServiceType, class Settings>
 void InstallOne(engine::Engine& engine, const nlohmann::json& section,
-                bool (*apply)(const nlohmann::json&, Settings&, engine::Log&)) {
+                bool (*apply)(const nlohmann::json&, Settings&, engine::Log&), std::vector<std::string>& refusals) {
     Settings settings;
-    // Refusals are logged by the service's reader, and the refused value keeps its default.
-    apply(section, settings, engine.log());
+    engine::Log said;
+    apply(section, settings, said);
+    for (const engine::LogEntry& entry : said.Entries()) {
+        engine.log().Write(entry.level, entry.text);
+        if (entry.level != engine::LogLevel::Info) refusals.push_back(entry.text);
+    }
     engine.services().Emplace<ServiceType>(engine, settings);
 }
 
 }  // namespace
 
-void ServiceSettings::Install(engine::Engine& engine) const {
+std::vector<std::string> ServiceSettings::Install(engine::Engine& engine) const {
     // A slip in the file never stops the game: each service reads its own section.
-    InstallOne<platform::WebRequests>(engine, Section("web"), &platform::ApplyWebRequestSettings);
-    InstallOne<platform::RemoteConfigService>(engine, Section("remote_config"), &platform::ApplyRemoteConfigSettings);
-    InstallOne<platform::ConsentSdk>(engine, Section("consent"), &platform::ApplyConsentSettings);
-    InstallOne<platform::AdNetwork>(engine, Section("ads"), &platform::ApplyAdNetworkSettings);
+    std::vector<std::string> refusals;
+    InstallOne<platform::WebRequests>(engine, Section("web"), &platform::ApplyWebRequestSettings, refusals);
+    InstallOne<platform::RemoteConfigService>(engine, Section("remote_config"), &platform::ApplyRemoteConfigSettings,
+                                              refusals);
+    InstallOne<platform::ConsentSdk>(engine, Section("consent"), &platform::ApplyConsentSettings, refusals);
+    InstallOne<platform::AdNetwork>(engine, Section("ads"), &platform::ApplyAdNetworkSettings, refusals);
+    return refusals;
 }
 
 }  // namespace app

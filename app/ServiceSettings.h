@@ -27,8 +27,9 @@ public:
     // when it parses as JSON, else as text, so ads.fill_rate=0.5 is a number and
     // remote_config.source=config/remote.json a string; "a.b.c=1" sets a nested key). A file
     // that is missing is fine only when `required` is false (the game's default file). False,
-    // with `error` saying why, for an unreadable or malformed file, a section that is not an
-    // object, an unknown section or a malformed override: nothing is run on a mistyped setting.
+    // with `error` saying why, for an unreadable or malformed file, anything but a regular file
+    // (a pipe is never waited on), a section that is not an object, an unknown section, a
+    // malformed override or one that is not UTF-8 text: nothing is run on a mistyped setting.
     bool Load(const std::filesystem::path& path, bool required, const std::vector<std::string>& overrides,
               std::string& error);
 
@@ -36,8 +37,11 @@ public:
     // The section, or an empty object.
     const nlohmann::json& Section(const std::string& name) const;
 
-    // Puts the engine's services in place with these settings, before the first scene.
-    void Install(engine::Engine& engine) const;
+    // Puts the engine's services in place with these settings, before the first scene. A value
+    // a service refuses (wrong type, out of range, unknown key) keeps its default and is logged
+    // as the service words it; those lines are also returned, so the runner can show them to
+    // the person who typed the setting, not only in the trace.
+    std::vector<std::string> Install(engine::Engine& engine) const;
 
 private:
     nlohmann::json json_ = nlohmann::json::object();

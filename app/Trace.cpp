@@ -34,6 +34,11 @@ void Trace::Line(double gameTime, std::string_view source, std::string_view text
     out_ << stamp << source << ": " << OneLine(text) << '\n';
 }
 
+void Trace::Flush() {
+    std::lock_guard lock(mutex_);
+    out_.flush();
+}
+
 void Trace::StoreWrite(double gameTime, std::string_view key, const engine::ProgressStore::Value& value) {
     std::string text = "\"" + std::string(key) + "\" = ";
     if (const auto* i = std::get_if<std::int32_t>(&value)) {

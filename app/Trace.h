@@ -27,6 +27,8 @@ public:
     // Strings are quoted, floats written so that they read back exactly.
     void StoreWrite(double gameTime, std::string_view key, const engine::ProgressStore::Value& value);
     void StoreSave(double gameTime) { Line(gameTime, "store", "saved"); }
+    // Hands what was written so far to the output.
+    void Flush();
 
 private:
     std::mutex mutex_;

@@ -1,10 +1,14 @@
 #include "engine/Background.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "engine/Log.h"
 
 namespace engine {
 
-Background::Background(bool lockstep, int workers) : lockstep_(lockstep), maxWorkers_(std::max(1, workers)) {}
+Background::Background(bool lockstep, int workers, Log* log)
+    : lockstep_(lockstep), maxWorkers_(std::max(1, workers)), log_(log) {}
 
 Background::~Background() {
     stopFlag_->store(true);
@@ -50,15 +54,20 @@ void Background::WorkerLoop() {
         queue_.pop_front();
         lock.unlock();
         Completion done;
-        // Work must not throw; should it, the result is simply lost rather than the worker.
+        std::string failure;
+        // Work must not throw; should it, its result is lost rather than the worker, and the
+        // reason is said when the result would have been delivered.
         try {
             done = job->work();
+        } catch (const std::exception& e) {
+            failure = e.what()[0] != '\0' ? e.what() : "an exception with no message";
         } catch (...) {
-            done = nullptr;
+            failure = "an exception that is not a std::exception";
         }
         job->work = nullptr;
         lock.lock();
         job->done = std::move(done);
+        job->failure = std::move(failure);
         job->finished = true;
         finished_.notify_all();
     }
@@ -86,8 +95,12 @@ void Background::Deliver(long long frame) {
         }
         inOrder_.erase(keep, inOrder_.end());
     }
-    for (auto& job : due)
+    for (auto& job : due) {
+        if (!job->failure.empty() && log_ != nullptr)
+            log_->Error("Background: work started on frame " + std::to_string(job->frame) + " failed: " + job->failure +
+                        "; its result is lost");
         if (job->done) job->done();
+    }
 }
 
 void Background::WaitIdle() {

@@ -7,10 +7,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace engine {
+
+class Log;
 
 // Work that must not hold up the frame (a download, a file read, a fetch) runs here on worker
 // threads; what it hands back runs on the main loop at step 6 of a later frame. That is the one
@@ -28,7 +31,11 @@ public:
     // Runs off the main loop; returns what to run on it (may be empty).
     using Work = std::function<Completion()>;
 
-    explicit Background(bool lockstep = true, int workers = 4);
+    // Work that throws loses its result; the exception's text is written to `log` (when given)
+    // as an error on the main loop, at the Deliver its result would have come in, so the line
+    // lands on the same frame in every replay.
+    static constexpr int kDefaultWorkers = 4;
+    explicit Background(bool lockstep = true, int workers = kDefaultWorkers, Log* log = nullptr);
     ~Background();
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
@@ -70,12 +77,15 @@ private:
         long long frame = 0;
         Work work;
         Completion done;
+        // What the work threw, in words; empty when it did not.
+        std::string failure;
         bool finished = false;
     };
     void WorkerLoop();
 
     bool lockstep_;
     const int maxWorkers_;
+    Log* const log_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;      // workers: new work or stop
     std::condition_variable finished_;  // main loop: some work finished

@@ -54,7 +54,7 @@ Engine::Engine(EngineSettings settings)
       store_(log_),
       app_(log_),
       scheduler_(time_),
-      background_(std::make_unique<Background>(settings.backgroundLockstep)) {
+      background_(std::make_unique<Background>(settings.backgroundLockstep, Background::kDefaultWorkers, &log_)) {
     // Belt and braces: whatever happens, nothing is resumed for a component that is gone.
     scheduler_.SetOwnerCheck([this](Handle h) { return ResolveComponent(h) != nullptr; });
     LiveEngines().push_back(this);

@@ -74,6 +74,67 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--trace=yes"}, "--trace takes no value"}, BadArgs{{"--set", "fill_rate=1"}, "SECTION.KEY=VALUE"},
         BadArgs{{"--set", "ads.fill_rate"}, "SECTION.KEY=VALUE"}, BadArgs{{"--set", ".x=1"}, "SECTION.KEY=VALUE"}));
 
+// Every pair that makes no sense together is refused, whichever comes first; each case names the
+// options in the order given.
+INSTANTIATE_TEST_SUITE_P(
+    Combinations, CommandLineRefuses,
+    testing::Values(
+        BadArgs{{"--autoplay", "--autoplay-defeat"}, "--autoplay and --autoplay-defeat cannot go together"},
+        BadArgs{{"--autoplay-panels", "--autoplay-replay"}, "--autoplay-panels and --autoplay-replay cannot go"},
+        BadArgs{{"--autoplay-defeat", "--autoplay-panels"}, "--autoplay-defeat and --autoplay-panels cannot go"},
+        BadArgs{{"--autoplay-panels", "--sandbox"},
+                "--autoplay-panels and --sandbox cannot go together: the sandbox has one built-in round, --autoplay"},
+        BadArgs{{"--sandbox", "--autoplay-defeat"}, "--sandbox and --autoplay-defeat cannot go together"},
+        BadArgs{{"--scene", "MainMenu", "--sandbox"},
+                "--scene and --sandbox cannot go together: the sandbox is a scene"},
+        BadArgs{{"--sandbox", "--fixed-level", "2"}, "--sandbox and --fixed-level cannot go together"},
+        BadArgs{{"--sandbox", "--content", "c"}, "--sandbox and --content cannot go together"},
+        BadArgs{{"--autoplay-panels", "--scene", "MainMenu"},
+                "--autoplay-panels cannot start in \"MainMenu\" (it plays from \"Splash\")"},
+        BadArgs{{"--scene", "SelectLevel", "--autoplay"},
+                "--autoplay cannot start in \"SelectLevel\" (it plays from \"Splash\", \"MainGame 1\", \"Loading\", "
+                "\"MainGame\", \"LevelComplete\", \"LevelFailed\")"},
+        BadArgs{{"--autoplay-replay", "--scene", "MainGame 1"},
+                "--autoplay-replay cannot start in \"MainGame 1\" (it plays from \"Loading\", \"MainGame\")"},
+        BadArgs{{"--monkey", "3", "--autoplay"}, "--monkey and --autoplay cannot go together: random input on top"},
+        BadArgs{{"--autoplay-replay", "--monkey", "3"}, "--autoplay-replay and --monkey cannot go together"},
+        BadArgs{{"--autoplay-panels", "--monkey=3"}, "--autoplay-panels and --monkey cannot go together"},
+        BadArgs{{"--monkey", "3", "--autoplay-defeat"}, "--monkey and --autoplay-defeat cannot go together"},
+        BadArgs{{"--screenshot", "1", "a.png", "--headless"},
+                "--screenshot and --headless cannot go together: a screenshot is taken of the window"},
+        BadArgs{{"--autoplay-defeat", "--scene", "MainGame"},
+                "--autoplay-defeat cannot start in \"MainGame\" (it plays from \"Splash\", \"MainGame 1\")"},
+        BadArgs{{"--check-level", "l.json", "--headless"},
+                "--check-level checks a file and runs nothing; not with --headless"},
+        BadArgs{{"--trace", "--check-level", "l.json"},
+                "--check-level checks a file and runs nothing; not with --trace"},
+        BadArgs{{"--check-level", "l.json", "--content", "c"}, "not with --content"},
+        BadArgs{{"--seconds", "5", "--seconds", "10"}, "--seconds is given twice; give it once"},
+        BadArgs{{"--scene", "Splash", "--scene=MainMenu"}, "--scene is given twice"},
+        BadArgs{{"--autoplay", "--autoplay"}, "--autoplay is given twice"}));
+
+TEST(CommandLine, TakesTheCombinationsThatMeanSomethingAndKnowsWhichPlayThemselves) {
+    const std::vector<std::pair<Args, bool>> cases = {
+        {{"--sandbox", "--autoplay"}, true},
+        {{"--autoplay", "--script", "s.txt", "--scene", "MainGame"}, true},
+        {{"--autoplay-defeat", "--scene", "MainGame 1"}, true},
+        {{"--autoplay-panels", "--scene", "Splash"}, true},
+        {{"--autoplay-replay", "--scene", "MainGame", "--fixed-level", "2"}, true},
+        {{"--autoplay-panels", "--data-dir", "d"}, true},
+        {{"--monkey", "1", "--sandbox"}, true},
+        {{"--monkey", "1", "--scene", "MainMenu", "--script", "s.txt", "--record", "r.txt"}, true},
+        {{"--script", "s.txt", "--headless", "--trace"}, false},
+        {{"--set", "ads.fill_rate=1", "--set", "web.x=1", "--screenshot", "1", "a.png", "--screenshot", "2", "b.png"},
+         false},
+        {{"--check-level", "l.json"}, false},
+    };
+    for (const auto& [args, playsItself] : cases) {
+        const CommandLine line = CommandLine::Parse(args);
+        EXPECT_EQ(line.outcome(), CommandLine::Outcome::Run) << args.front() << ": " << line.error();
+        EXPECT_EQ(line.playsItself(), playsItself) << args.front();
+    }
+}
+
 struct DataDirCase {
     const char* xdg;
     const char* home;

@@ -180,12 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
             "LevelWord", {"--fixed-level", "two"}, "--fixed-level needs a level of \"MainGame\", 1 to 3, not \"two\""},
         LineCase{"ReplayAndAutoplay",
                  {"--autoplay", "--autoplay-replay"},
-                 "--autoplay-replay is a round of its own; give one built-in round"},
-        LineCase{"AutoplayAfterReplay",
-                 {"--autoplay-replay", "--autoplay-defeat"},
-                 "--autoplay-replay is a round of its own; give one built-in round"},
+                 "--autoplay and --autoplay-replay cannot go together: they are different built-in rounds; give one"},
         LineCase{
-            "ReplayInTheSandbox", {"--sandbox", "--autoplay-replay"}, "--sandbox has one built-in round, --autoplay"},
+            "AutoplayAfterReplay",
+            {"--autoplay-replay", "--autoplay-defeat"},
+            "--autoplay-replay and --autoplay-defeat cannot go together: they are different built-in rounds; give one"},
+        LineCase{"ReplayInTheSandbox",
+                 {"--sandbox", "--autoplay-replay"},
+                 "--sandbox and --autoplay-replay cannot go together: the sandbox has one built-in round, --autoplay"},
         LineCase{"SceneWithoutName", {"--scene"}, "--scene needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/TempFolder.h"
@@ -45,34 +48,54 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-// Runs the executable with `args`, its output caught in files of `folder`; no shell in between.
-Finished RunHorror(const fs::path& folder, const std::vector<std::string>& args, bool drawing = false) {
-    const fs::path outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
+// Settings of the child's environment: a name and its value.
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+// Starts the executable with `args`, its stdout on the descriptor `out` and its stderr in the
+// file `errPath`; no shell in between. The child has no display and `env` on top of the test's
+// environment.
+pid_t StartHorror(const std::vector<std::string>& args, int out, const fs::path& errPath, const Env& env,
+                  bool drawing) {
     std::vector<char*> argv;
     std::string exe = HORROR_EXE;
     argv.push_back(exe.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
-
-    Finished result;
     const pid_t child = ::fork();
     if (child == 0) {
-        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+        if (err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
         // No display for the child: a run without --headless finds none and says so.
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         // A run that draws loads Mesa, whose unloaded driver leaves memory the leak check cannot
         // name (see CMakeLists.txt, the window's tests).
         if (drawing) ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    if (child < 0) return result;
+    return child;
+}
+
+// The exit code of a child that exited (-1 when it was killed).
+int Reap(pid_t child) {
     int status = 0;
-    if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) return WEXITSTATUS(status);
+    return -1;
+}
+
+// Runs the executable with `args` to its end, its output caught in files of `folder`.
+Finished RunHorror(const fs::path& folder, const std::vector<std::string>& args, bool drawing = false,
+                   const Env& env = {}) {
+    const fs::path outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    Finished result;
+    if (out < 0) return result;
+    const pid_t child = StartHorror(args, out, errPath, env, drawing);
+    ::close(out);
+    result.exitCode = Reap(child);
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     return result;
@@ -190,6 +213,111 @@ TEST(HorrorProcess, SameSeedScriptAndCalendarGiveTheSameTrace) {
     EXPECT_EQ(first.out, second.out);
 }
 
+struct StopCase {
+    const char* name;
+    int signal;
+    int exitCode;
+    const char* said;
+};
+
+class HorrorStops : public testing::TestWithParam<StopCase> {};
+
+// The signal comes while the menu is up, in a run that would otherwise go on for days (an idle
+// menu plays hours of game time a second): the child is read through a pipe, and the signal sent
+// once the trace shows the menu.
+TEST_P(HorrorStops, OnASignalWithTheProgressSavedAndTheTraceWholeThenExitsWithItsCode) {
+    TempFolder folder;
+    const fs::path data = folder.Path() / "data", script = folder.Path() / "menu.txt";
+    std::ofstream(script) << "1.0 click TapButton\n";
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    const pid_t child = StartHorror({"--headless", "--trace", "--seconds", "1e7", "--calendar", "1700000000",
+                                     "--data-dir", data.string(), "--script", script.string()},
+                                    pipeEnds[1], folder.Path() / "stderr.txt", {}, false);
+    ::close(pipeEnds[1]);
+    ASSERT_GT(child, 0);
+    std::string out;
+    bool signalled = false;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        out.append(chunk, static_cast<std::size_t>(n));
+        if (!signalled && out.find("Scene loaded: \"MainMenu\"") != std::string::npos) {
+            ASSERT_EQ(::kill(child, GetParam().signal), 0);
+            signalled = true;
+        }
+    }
+    ::close(pipeEnds[0]);
+    EXPECT_EQ(Reap(child), GetParam().exitCode);
+    EXPECT_EQ(ReadFile(folder.Path() / "stderr.txt"), "");
+    ASSERT_TRUE(signalled) << out;
+
+    // Saved, then the last line, and nothing cut off: every line of the trace is whole.
+    const std::vector<TraceLine> trace = ParseTrace(out);
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace[trace.size() - 2].source + ": " + trace[trace.size() - 2].text, "store: saved");
+    EXPECT_EQ(trace.back().text.rfind(std::string("stopped by ") + GetParam().said + " at ", 0), 0u)
+        << trace.back().text;
+    EXPECT_NE(trace.back().text.find("in scene \"MainMenu\""), std::string::npos) << trace.back().text;
+    // What the run wrote is in the store the next start reads.
+    engine::Log log;
+    engine::ProgressStore store(log);
+    store.Open(data);
+    std::size_t written = 0;
+    for (const TraceLine& l : trace)
+        if (l.source == "store" && l.text.front() == '"') {
+            ++written;
+            EXPECT_TRUE(store.HasKey(l.text.substr(1, l.text.find('"', 1) - 1))) << l.text;
+        }
+    EXPECT_GT(written, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HorrorStops,
+                         testing::Values(StopCase{"CtrlC", SIGINT, 130, "SIGINT (Ctrl-C)"},
+                                         StopCase{"Term", SIGTERM, 143, "SIGTERM"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DemoCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool playsItself;
+};
+
+class HorrorDemonstration : public testing::TestWithParam<DemoCase> {};
+
+// The player's folder is where XDG_DATA_HOME says; the temporary folders go under TMPDIR.
+TEST_P(HorrorDemonstration, KeepsItsProgressInAFreshTemporaryFolderAndLeavesThePlayersAlone) {
+    TempFolder folder;
+    const fs::path players = folder.Path() / "xdg", temporary = folder.Path() / "tmp";
+    fs::create_directories(temporary);
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.end(), {"--headless", "--trace", "--calendar", "1700000000"});
+    Finished run =
+        RunHorror(folder.Path(), args, false, {{"XDG_DATA_HOME", players.string()}, {"TMPDIR", temporary.string()}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The run's progress was saved somewhere either way.
+    ASSERT_NE(run.out.find("store: saved"), std::string::npos) << run.out;
+    const std::string opened = "Progress store: no saved progress in ";
+    if (GetParam().playsItself) {
+        EXPECT_FALSE(fs::exists(players / "horror")) << "the player's folder was made";
+        EXPECT_NE(run.out.find(opened + (temporary / "horror-demo-").string()), std::string::npos) << run.out;
+        EXPECT_TRUE(fs::is_empty(temporary)) << "the temporary folder is left behind";
+    } else {
+        EXPECT_NE(run.out.find(opened + (players / "horror").string() + " yet"), std::string::npos) << run.out;
+        EXPECT_TRUE(fs::exists(players / "horror" / "progress.store"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HorrorDemonstration,
+                         testing::Values(DemoCase{"Autoplay", {"--autoplay", "--seconds", "2"}, true},
+                                         DemoCase{"Sandbox", {"--sandbox", "--autoplay", "--seconds", "2"}, true},
+                                         DemoCase{"Monkey", {"--monkey", "5", "--seconds", "2"}, true},
+                                         DemoCase{"PlainRun", {"--seconds", "2"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct CommandCase {
     const char* name;
     std::vector<std::string> args;
@@ -229,6 +357,27 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"BadSeconds", {"--headless", "--seconds", "nan"}, 2, "horror: --seconds needs", ""},
         CommandCase{"UnknownOption", {"--fullscreen"}, 2, "unknown option --fullscreen", ""},
         CommandCase{"MissingScript", {"--headless", "--script", "DATA"}, 2, "cannot read the input script", ""},
+        CommandCase{"DataFolderInProc",
+                    {"--headless", "--data-dir", "/proc/horror-data"},
+                    2,
+                    "horror: cannot keep progress in /proc/horror-data: the folder cannot be made",
+                    ""},
+        CommandCase{"RefusedSettingSaidOnStderr",
+                    {"--headless", "--seconds", "0.5", "--data-dir", "DATA", "--set", "ads.fill_rate=2"},
+                    0,
+                    "horror: Ads settings: \"fill_rate\" must be a number from 0 to 1; keeping 1\n",
+                    "time is up at 0.500 s"},
+        CommandCase{
+            "RoundFromTheSplashNamed",
+            {"--headless", "--autoplay", "--scene", "Splash", "--seconds", "2", "--data-dir", "DATA", "--trace"},
+            0,
+            "",
+            "input: click \"TapButton\""},
+        CommandCase{"OptionsThatClash",
+                    {"--sandbox", "--scene", "MainMenu"},
+                    2,
+                    "horror: --sandbox and --scene cannot go together",
+                    ""},
         CommandCase{"CheckShippedLevel",
                     {"--check-level", HORROR_SOURCE_DIR "/content/levels/level1.json"},
                     0,

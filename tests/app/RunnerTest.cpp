@@ -1,13 +1,17 @@
 #include "app/Runner.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/TempFolder.h"
 
+#include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,44 +153,125 @@ TEST(Runner, SavesTheStoreWhenTheRunEnds) {
     EXPECT_EQ(store.GetInt("ProbeStarted"), 1);
 }
 
-TEST(Runner, AStoreThatCannotBeSavedEndsWithExitCodeOne) {
+// Runs `action` when its scene starts.
+class AtStart : public engine::Component {
+public:
+    std::function<void()> action;
+
+protected:
+    void Start() override { action(); }
+};
+
+TEST(Runner, AFolderTakenAwayDuringTheRunEndsWithExitCodeOneAndTheReason) {
     TempFolder folder;
     Seen seen;
     app::RunnerOptions o = ProbeRun(seen);
     o.seconds = 0.1;
-    o.dataDir = folder.Write("not-a-folder", "x") / "data";
+    o.dataDir = folder.Path() / "data";
+    const fs::path data = o.dataDir;
+    o.registerScenes = [&seen, data](engine::Engine& e) {
+        e.RegisterScene("Probe", [&seen, data](engine::Engine& engine) {
+            engine.CreateObject("Probe").AddComponent<Probe>().seen = &seen;
+            // A file where the folder was: the save at the end has nowhere to go.
+            engine.CreateObject("Saboteur").AddComponent<AtStart>().action = [data] {
+                fs::remove_all(data);
+                std::ofstream(data) << "x";
+            };
+        });
+    };
     std::ostringstream out, err;
     EXPECT_EQ(app::Runner(o, out, err).Run(), app::Runner::kExitFailed);
-    EXPECT_NE(err.str().find("could not save progress"), std::string::npos) << err.str();
+    // With the store's reason.
+    EXPECT_EQ(err.str(), "horror: could not save progress in " + data.string() + ": cannot create " +
+                             (data / "progress.store.tmp").string() + ": Not a directory\n");
     EXPECT_NE(out.str().find("time is up"), std::string::npos) << out.str();
 }
 
-struct BadScript {
+TEST(Runner, AStopSignalEndsTheRunAfterItsFrameSavesWhatWasNotSavedAndGivesTheSignalsCode) {
+    TempFolder folder;
+    Seen seen;
+    std::atomic<int> stop{0};
+    app::RunnerOptions o = ProbeRun(seen);
+    o.seconds = 10;
+    o.dataDir = folder.Path() / "data";
+    o.stopSignal = &stop;
+    o.scriptPath = folder.Write("input.txt", "0.5 click TapButton\n");
+    // The button stands in for the signal handler: it raises the flag in the middle of a frame.
+    o.registerScenes = [&seen, &stop](engine::Engine& e) {
+        e.RegisterScene("Probe", [&seen, &stop](engine::Engine& engine) {
+            engine::GameObject& button = engine.CreateObject("TapButton");
+            button.AddComponent<Probe>().seen = &seen;
+            button.AddComponent<engine::Button>().AddListener([&stop] { stop = SIGTERM; });
+        });
+    };
+    std::ostringstream out, err;
+    app::Runner runner(o, out, err);
+    EXPECT_EQ(runner.Run(), 128 + SIGTERM) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(runner.engine()->time().frameCount, 30) << "the frame of the signal is the last";
+    const std::string trace = out.str();
+    EXPECT_NE(trace.find("[   0.500] store: saved\n[   0.500] run: stopped by SIGTERM at 0.500 s after 30 frames, in "
+                         "scene \"Probe\"\n"),
+              std::string::npos)
+        << trace;
+    engine::Log log;
+    engine::ProgressStore store(log);
+    store.Open(o.dataDir);
+    EXPECT_EQ(store.GetInt("ProbeStarted"), 1) << "written without a save; the shutdown saved it";
+}
+
+struct Refusal {
     const char* name;
-    const char* text;  // null: the file does not exist
-    const char* expected;
+    const char* expected;  // what stderr says right after the path it names
 };
 
-class RunnerRefusesScript : public testing::TestWithParam<BadScript> {};
+class RunnerRefuses : public testing::TestWithParam<Refusal> {};
 
-TEST_P(RunnerRefusesScript, WithExitCodeTwoBeforeAnyFrame) {
+// A script or a data folder that cannot be used stops the run before its first frame.
+TEST_P(RunnerRefuses, WithExitCodeTwoAndTheReasonBeforeAnyFrame) {
     TempFolder folder;
     Seen seen;
     app::RunnerOptions o = ProbeRun(seen);
-    o.scriptPath = GetParam().text ? folder.Write("input.txt", GetParam().text) : folder.Path() / "missing.txt";
+    const std::string name = GetParam().name;
+    const fs::path file = folder.Write("a-file", "x");
+    if (name == "MalformedScript") o.scriptPath = folder.Write("input.txt", "1 click TapButton\n2 tap TapButton\n");
+    if (name == "MissingScript") o.scriptPath = folder.Path() / "missing.txt";
+    if (name == "FolderAsScript") o.scriptPath = folder.Path();
+    if (name == "PipeAsScript") {
+        // Opened the plain way, a pipe nobody writes to would keep the run waiting for ever.
+        o.scriptPath = folder.Path() / "pipe";
+        ASSERT_EQ(::mkfifo(o.scriptPath.c_str(), 0600), 0);
+    }
+    if (name == "FileAsDataFolder") o.dataDir = file;
+    if (name == "DataFolderUnderAFile") o.dataDir = file / "data";
+    if (name == "DataFolderInProc") o.dataDir = "/proc/horror-data";
+    if (name == "ReadOnlyDataFolder") {
+        // The superuser may write anywhere a permission would stop anyone else.
+        if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions stop nothing";
+        o.dataDir = folder.Path() / "read-only";
+        fs::create_directory(o.dataDir);
+        fs::permissions(o.dataDir, fs::perms::owner_read | fs::perms::owner_exec);
+    }
     std::ostringstream out, err;
     app::Runner runner(o, out, err);
     EXPECT_EQ(runner.Run(), app::Runner::kExitUsage);
     EXPECT_EQ(runner.engine(), nullptr);
     EXPECT_EQ(out.str(), "");
-    const std::string expected = o.scriptPath.string() + GetParam().expected;
-    EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
+    const fs::path named = o.scriptPath.empty() ? o.dataDir : o.scriptPath;
+    EXPECT_NE(err.str().find(named.string() + GetParam().expected), std::string::npos) << err.str();
+    if (name == "ReadOnlyDataFolder") fs::permissions(o.dataDir, fs::perms::owner_all);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefusesScript,
-                         testing::Values(BadScript{"Malformed", "1 click TapButton\n2 tap TapButton\n",
-                                                   ":2: unknown action"},
-                                         BadScript{"Missing", nullptr, ": no such file"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunnerRefuses,
+    testing::Values(Refusal{"MalformedScript", ":2: unknown action"}, Refusal{"MissingScript", ": no such file"},
+                    Refusal{"FolderAsScript", ": it is a folder"},
+                    Refusal{"PipeAsScript", ": it is not a regular file"},
+                    Refusal{"FileAsDataFolder", ": it is not a folder; nothing was run"},
+                    Refusal{"DataFolderUnderAFile", ": the folder cannot be made (Not a directory); nothing was run"},
+                    Refusal{"DataFolderInProc",
+                            ": the folder cannot be made (No such file or directory); nothing was run"},
+                    Refusal{"ReadOnlyDataFolder", ": no file can be made in it (Permission denied); nothing was run"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/ServiceSettings.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -63,14 +65,30 @@ TEST_P(ServiceSettingsRefuses, WithAReason) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServiceSettingsRefuses,
-                         testing::Values(BadCase{nullptr, true, {}, "no such file"},
-                                         BadCase{"{\"ads\": ", false, {}, "not a JSON object"},
-                                         BadCase{"[1, 2]", false, {}, "not a JSON object"},
-                                         BadCase{R"({"ads": 5})", false, {}, "\"ads\" is not a JSON object"},
-                                         BadCase{R"({"adz": {}})", false, {}, "unknown services section \"adz\""},
-                                         BadCase{"{}", false, {"sound.volume=1"}, "unknown services section \"sound\""},
-                                         BadCase{"{}", false, {"ads..x=1"}, "malformed setting"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServiceSettingsRefuses,
+    testing::Values(BadCase{nullptr, true, {}, "no such file"}, BadCase{"{\"ads\": ", false, {}, "not a JSON object"},
+                    BadCase{"[1, 2]", false, {}, "not a JSON object"},
+                    BadCase{R"({"ads": 5})", false, {}, "\"ads\" is not a JSON object"},
+                    BadCase{R"({"adz": {}})", false, {}, "unknown services section \"adz\""},
+                    BadCase{"{}", false, {"sound.volume=1"}, "unknown services section \"sound\""},
+                    BadCase{"{}", false, {"ads..x=1"}, "malformed setting"},
+                    // Would have stopped the game the first time a reader
+                    // quoted it.
+                    BadCase{"{}",
+                            false,
+                            {"web.max_picture_side=\xff\xfe"},
+                            "setting \"web.max_picture_side=\xef\xbf\xbd\xef\xbf\xbd\" is not UTF-8 text"}));
+
+TEST(ServiceSettings, APipeInPlaceOfTheFileIsRefusedWithoutWaitingForAWriter) {
+    testsupport::TempFolder folder;
+    const auto path = folder.path() / "services.json";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ServiceSettings settings;
+    std::string error;
+    EXPECT_FALSE(settings.Load(path, true, {}, error));
+    EXPECT_EQ(error, "cannot read " + path.string() + ": it is not a regular file");
+}
 
 TEST(ServiceSettings, TheGameMayRunWithoutItsDefaultFile) {
     testsupport::TempFolder folder;
@@ -91,7 +109,10 @@ TEST(ServiceSettings, InstallGivesEachServiceItsSectionAndKeepsDefaultsForRefuse
                       error))
         << error;
     engine::Engine engine;
-    settings.Install(engine);
+    // What was refused comes back as well, for the runner to say on stderr.
+    EXPECT_EQ(settings.Install(engine),
+              std::vector<std::string>{
+                  "Ads settings: \"load_latency_seconds\" must be a number of seconds from 0 to 86400; keeping 1"});
     const auto* ads = engine.services().Find<platform::AdNetwork>();
     ASSERT_NE(ads, nullptr);
     EXPECT_EQ(ads->settings().initLatencySeconds, 2);
@@ -110,22 +131,26 @@ TEST(ServiceSettings, InstallGivesEachServiceItsSectionAndKeepsDefaultsForRefuse
 
 namespace {
 
-// A --set value is raw command-line text: bytes that are not UTF-8 are refused like any bad value
-// (one log line, the default kept), not a crash when the line shows them.
+// A --set value is raw command-line text. Bytes that are not UTF-8 are refused where they enter;
+// a service that meets such a value anyway refuses it with a line, not a crash when the line
+// shows it.
 TEST(ServiceSettings, AValueThatIsNotUtf8IsRefusedWithALineNotACrash) {
     testsupport::TempFolder folder;
     const auto path = Write(folder, "{}");
     ServiceSettings settings;
     std::string error;
-    ASSERT_TRUE(settings.Load(path, true,
-                              {"web.max_redirects=\xff\xff"
-                               "2"},
-                              error))
-        << error;
+    EXPECT_FALSE(settings.Load(path, true,
+                               {"web.max_redirects=\xff\xff"
+                                "2"},
+                               error));
+    EXPECT_NE(error.find("is not UTF-8 text"), std::string::npos) << error;
     engine::Log log;
     platform::WebRequestSettings web;
     const int before = web.maxRedirects;
-    platform::ApplyWebRequestSettings(settings.Section("web"), web, log);
+    platform::ApplyWebRequestSettings(nlohmann::json{{"max_redirects",
+                                                      "\xff\xff"
+                                                      "2"}},
+                                      web, log);
     EXPECT_EQ(web.maxRedirects, before);
     EXPECT_EQ(log.Entries().size(), 1u);
 }

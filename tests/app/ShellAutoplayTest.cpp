@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Runner.h"
+#include "engine/CharacterController.h"
 #include "engine/Log.h"
 #include "engine/ProgressStore.h"
+#include "player/FPSGun.h"
+#include "player/PlayerController.h"
+#include "scenes/PlayerRig.h"
+#include "scenes/PlayerSandbox.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -46,8 +53,10 @@ struct Played {
 
 enum class Round { Shell, Panels, Sandbox, Defeat };
 
-Played Play(const std::filesystem::path& data, Round round) {
+Played Play(const std::filesystem::path& data, Round round,
+            std::function<void(engine::Engine&)> registerScenes = nullptr) {
     app::RunnerOptions options;
+    options.registerScenes = std::move(registerScenes);
     options.sandbox = round == Round::Sandbox;
     options.headless = true;
     options.trace = true;
@@ -190,8 +199,9 @@ TEST(ShellAutoplay, CommandLineTakesOneBuiltInScriptAtATime) {
     EXPECT_FALSE(panels.options().autoplay);
     const app::CommandLine both = app::CommandLine::Parse({"--autoplay", "--autoplay-panels"});
     EXPECT_EQ(both.outcome(), app::CommandLine::Outcome::Error);
-    EXPECT_NE(both.error().find("--autoplay, --autoplay-panels and --autoplay-defeat are different runs"),
-              std::string::npos)
+    EXPECT_NE(
+        both.error().find("--autoplay and --autoplay-panels cannot go together: they are different built-in rounds"),
+        std::string::npos)
         << both.error();
     EXPECT_EQ(app::CommandLine::Parse({"--autoplay-defeat", "--autoplay"}).outcome(), app::CommandLine::Outcome::Error);
     EXPECT_EQ(app::CommandLine::Parse({"--sandbox", "--autoplay-defeat"}).outcome(), app::CommandLine::Outcome::Error);
@@ -206,6 +216,73 @@ TEST(ShellAutoplay, SandboxRoundHitsTheGhostAndEveryControlAnswers) {
     EXPECT_EQ(run.With("error: ").front(), "error: GhostBody");
     EXPECT_EQ(run.Count("warning: "), 0u);
     EXPECT_EQ(run.Count("info: Click: "), 6u) << "gun, reload, zoom twice, torch, axe: all found their buttons";
+}
+
+// The body as the sandbox round leaves it on each frame.
+struct BodyFrame {
+    engine::Vec3 centre;
+    float height;
+    float crouchedHeight;  // the controller's own setting
+    bool crouchKey;
+};
+
+class BodyProbe : public engine::Component {
+public:
+    std::vector<BodyFrame>* frames = nullptr;
+
+protected:
+    void Update() override {
+        const engine::GameObject* body = engine().Find(scenes::rig::kBodyName);
+        const auto* capsule = body->GetComponent<engine::CharacterController>();
+        const auto* player = body->GetComponent<Quillbrook::PlayerController>();
+        frames->push_back({body->transform.position(), capsule->height, player->CroughHeight,
+                           engine().input().GetKey(player->CroughKey)});
+    }
+};
+
+TEST(ShellAutoplay, SandboxRoundShootsTwiceCrouchesUnderTheCeilingStaysDownThereAndStandsOnceOut) {
+    testsupport::TempFolder folder("sandbox");
+    std::vector<BodyFrame> frames;
+    const Played run = Play(folder.path() / "data", Round::Sandbox, [&frames](engine::Engine& e) {
+        e.RegisterScene(scenes::sandbox::kSceneName, [&frames](engine::Engine& engine) {
+            scenes::BuildPlayerSandbox(engine);
+            engine.CreateObject("BodyProbe").AddComponent<BodyProbe>().frames = &frames;
+        });
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    // Both shots land: the second comes after the first one's lock, not on the frame it ends.
+    std::vector<double> hits;
+    for (const std::string& l : run.lines)
+        if (l.find("error: GhostBody") != std::string::npos) hits.push_back(std::stod(l.substr(1)));
+    ASSERT_EQ(hits.size(), 2u) << "a shot was lost";
+    EXPECT_GT(hits[1] - hits[0], FPSGun::kShotLockSeconds);
+
+    // The head-room probe looks straight up from the eye: the body is under the ceiling while
+    // its centre is within the ceiling's span.
+    const engine::Vec3 ceiling = scenes::sandbox::kLowCeilingCentre, span = scenes::sandbox::kLowCeilingSize;
+    auto under = [&](const BodyFrame& f) {
+        return std::abs(f.centre.x - ceiling.x) < span.x / 2 && std::abs(f.centre.z - ceiling.z) < span.z / 2;
+    };
+    bool reachedMiddle = false, letGoUnder = false;
+    std::size_t lastUnder = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!under(frames[i])) continue;
+        lastUnder = i;
+        EXPECT_LT(frames[i].height, frames[i].crouchedHeight + 0.01f)
+            << "the head rose under the ceiling on frame " << i;
+        reachedMiddle = reachedMiddle || std::abs(frames[i].centre.x - ceiling.x) < 0.25f;
+        letGoUnder = letGoUnder || !frames[i].crouchKey;
+    }
+    EXPECT_TRUE(reachedMiddle) << "the walk stopped short of the ceiling's middle";
+    EXPECT_TRUE(letGoUnder) << "the crouch key was never let go under the ceiling";
+    // Out again, with the key up all the while, the body stands to its full height.
+    ASSERT_GT(lastUnder, 0u);
+    bool stood = false;
+    for (std::size_t i = lastUnder + 1; i < frames.size() && !stood; ++i) {
+        EXPECT_FALSE(frames[i].crouchKey);
+        stood = frames[i].height > scenes::rig::kBodyHeight - 0.01f;
+    }
+    EXPECT_TRUE(stood) << "the head never rose after the walk out";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,6 +87,31 @@ TEST(BackgroundTest, WorkStartedByACompletionLandsAFrameLaterAndNeverInTheSamePa
     chain(3);
     Step(e, 5);
     EXPECT_EQ(frames, (std::vector<long long>{1, 2, 3}));
+}
+
+TEST(BackgroundTest, WorkThatThrowsIsLoggedWhereItsResultWouldHaveLandedAndTheRestStillLands) {
+    Engine e;
+    std::vector<std::string> landed;
+    Step(e);
+    e.background().Run(e.time().frameCount, []() -> Background::Completion { throw std::runtime_error("disk gone"); });
+    e.background().Run(e.time().frameCount, []() -> Background::Completion { throw 7; });
+    e.background().Run<std::string>(
+        e.time().frameCount, [] { return std::string("after"); }, [&](std::string s) { landed.push_back(s); });
+    e.background().WaitIdle();
+    EXPECT_FALSE(e.log().Contains("Background:")) << "said on the main loop, not from the worker";
+    Step(e);
+    EXPECT_EQ(landed, std::vector<std::string>{"after"});
+    std::vector<std::string> said;
+    for (const LogEntry& entry : e.log().Entries())
+        if (entry.text.rfind("Background:", 0) == 0) {
+            EXPECT_EQ(entry.level, LogLevel::Error);
+            EXPECT_EQ(entry.frame, 2);
+            said.push_back(entry.text);
+        }
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "Background: work started on frame 1 failed: disk gone; its result is lost",
+                        "Background: work started on frame 1 failed: an exception that is not a std::exception; its "
+                        "result is lost"}));
 }
 
 TEST(BackgroundTest, WithoutLockstepTheFrameNeverWaits) {
