@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/PlainHooks.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -171,36 +172,21 @@ BENCHMARK(BM_ComponentFrame)
     ->Args({10'000, 4})
     ->Unit(benchmark::kMicrosecond);
 
-// The plain C++ twin: the same two calls on the same payload, a vector of heap objects and two
-// virtual calls each, nothing else.
-class PlainHooks {
-public:
-    virtual ~PlainHooks() = default;
-    virtual void Update() = 0;
-    virtual void LateUpdate() = 0;
-};
-
-class PlainTicker final : public PlainHooks {
-public:
-    std::uint64_t updates = 0;
-    std::uint64_t lateUpdates = 0;
-    void Update() override {
-        ++updates;
-        benchmark::DoNotOptimize(updates);
-    }
-    void LateUpdate() override {
-        ++lateUpdates;
-        benchmark::DoNotOptimize(lateUpdates);
-    }
-};
-
+// The plain C++ twin: a vector of heap objects and two virtual calls on each, the same payload
+// and the same work as a Ticker (see PlainHooks.h).
 void BM_ComponentFramePlain(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    std::vector<std::unique_ptr<PlainHooks>> objects;
-    for (int i = 0; i < count; ++i) objects.push_back(std::make_unique<PlainTicker>());
+    std::vector<std::unique_ptr<bench::PlainHooks>> objects;
+    for (int i = 0; i < count; ++i) objects.push_back(bench::MakePlainTicker());
     for (auto _ : state) {
         for (auto& o : objects) o->Update();
         for (auto& o : objects) o->LateUpdate();
+    }
+    for (const auto& o : objects) {
+        if (o->Calls() != 2 * static_cast<std::uint64_t>(state.iterations())) {
+            state.SkipWithError("an object missed a call");
+            return;
+        }
     }
     state.counters["per_component"] =
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

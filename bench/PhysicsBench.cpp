@@ -20,10 +20,10 @@ namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kColliders = 1'000;
-constexpr int kGrid = 32;          // pillars per row; 999 of the 32 x 32 are placed
-constexpr float kSpacing = 3.0f;   // metres between pillar centres
+constexpr int kGrid = 32;         // pillars per row; 999 of the 32 x 32 are placed
+constexpr float kSpacing = 3.0f;  // metres between pillar centres
 constexpr float kEyeHeight = 1.6f;
-constexpr int kRays = 64;          // directions the rays cycle through
+constexpr int kRays = 64;  // directions the rays cycle through
 
 engine::Vec3 PillarAt(int i) {
     return {(static_cast<float>(i % kGrid) + 0.5f) * kSpacing, 1.5f, (static_cast<float>(i / kGrid) + 0.5f) * kSpacing};

@@ -25,9 +25,14 @@ Engine* EngineBySerial(std::uint64_t serial) {
 
 std::uint32_t NextGeneration(std::uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
 
-bool Runs(const Component* c) {
-    return c != nullptr && !c->isDestroyedForEngine() && c->isStartedForEngine() && c->enabled() &&
-           c->ownerActiveForEngine();
+// Calls `hook` on every component of a hook list, as the list stood when the pass began: what is
+// added during the pass waits for the next frame. A component that does not run has a null entry
+// (see Engine::HooksRunChanged), so one switched off by an earlier one in the same pass is
+// skipped and one switched on is visited, without a look at the component itself.
+template <class Hook>
+void RunPass(const std::vector<Component*>& list, Hook hook) {
+    for (std::size_t i = 0, n = list.size(); i < n; ++i)
+        if (Component* c = list[i]) hook(*c);
 }
 }  // namespace
 
@@ -256,7 +261,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     return o;
 }
 
-void Engine::RegisterComponent(Component& c, GameObject&) {
+void Engine::RegisterComponent(Component& c) {
     std::uint32_t index;
     if (!freeComponentSlots_.empty()) {
         index = freeComponentSlots_.back();
@@ -268,6 +273,23 @@ void Engine::RegisterComponent(Component& c, GameObject&) {
     componentSlots_[index].component = &c;
     c.handle_ = Handle{index, componentSlots_[index].generation};
     components_.push_back(&c);
+    AddToHookLists(c);
+}
+
+void Engine::AddToHookLists(Component& c) {
+    ComponentSlot& slot = componentSlots_[c.handle_.index];
+    for (int k = 0; k < kHookKinds; ++k) {
+        if ((c.hooks_ & (1u << k)) == 0) continue;
+        slot.hookIndex[k] = static_cast<std::uint32_t>(hookLists_[k].size());
+        hookLists_[k].push_back(c.runs_ ? &c : nullptr);
+    }
+}
+
+void Engine::HooksRunChanged(Component& c) {
+    const ComponentSlot& slot = componentSlots_[c.handle_.index];
+    if (slot.component != &c) return;  // not registered yet, or already released
+    for (int k = 0; k < kHookKinds; ++k)
+        if (c.hooks_ & (1u << k)) hookLists_[k][slot.hookIndex[k]] = c.runs_ ? &c : nullptr;
 }
 
 void Engine::WakeComponent(Component& c) {
@@ -286,7 +308,10 @@ void Engine::PropagateActive(GameObject& o, bool parentActive) {
     bool now = parentActive && o.activeSelf_;
     if (now == o.activeInHierarchy_ || o.destroyed_) return;
     o.activeInHierarchy_ = now;
-    for (auto& c : o.components_) c->ownerActive_ = now;
+    for (auto& c : o.components_) {
+        c->ownerActive_ = now;
+        c->RefreshRuns();
+    }
     ObjectRef self = o.ref();
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -362,6 +387,7 @@ void Engine::DestroyTrees(const std::vector<GameObject*>& tops) {
         for (auto& c : o->components_) {
             if (c->destroyed_) continue;
             c->destroyed_ = true;
+            c->RefreshRuns();
             if (c->awake_) notify.push_back(c.get());
         }
     }
@@ -410,6 +436,8 @@ void Engine::CompactComponents() {
     components_.erase(
         std::remove_if(components_.begin(), components_.end(), [](const Component* c) { return c->destroyed_; }),
         components_.end());
+    for (auto& list : hookLists_) list.clear();
+    for (Component* c : components_) AddToHookLists(*c);
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const GameObject* o) { return o->destroyed_; }),
                    objects_.end());
     componentsDirty_ = false;
@@ -491,6 +519,7 @@ void Engine::RunStarts() {
             continue;
         }
         c->started_ = true;
+        c->RefreshRuns();
         c->Start();
     }
     pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(kept),
@@ -546,20 +575,17 @@ void Engine::Tick(double realSeconds) {
     physics_.FindContacts();
     DeliverContacts();
     // 5. Update.
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i)
-        if (Component* c = components_[i]; Runs(c)) c->Update();
+    RunPass(hookLists_[kUpdateList], [](Component& c) { c.Update(); });
     // 6. Background completions, the services' own deliveries, timed routines and delayed calls.
     background_->Deliver(time_.frameCount);
     services_.TickAll();
     scheduler_.RunDue();
     // 7. LateUpdate.
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i)
-        if (Component* c = components_[i]; Runs(c)) c->LateUpdate();
+    RunPass(hookLists_[kLateUpdateList], [](Component& c) { c.LateUpdate(); });
     // 8. Immediate-mode GUI.
     for (int pass = 0; pass < settings_.guiPassesPerFrame; ++pass) {
         gui_.BeginPass(pass);
-        for (std::size_t i = 0, n = components_.size(); i < n; ++i)
-            if (Component* c = components_[i]; Runs(c)) c->OnGUI();
+        RunPass(hookLists_[kGuiList], [](Component& c) { c.OnGUI(); });
     }
     // 9. End of frame.
     scheduler_.RunEndOfFrame();

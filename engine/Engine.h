@@ -147,9 +147,15 @@ private:
         std::unique_ptr<GameObject> object;
         std::uint32_t generation = 1;
     };
+    // The per-frame hook lists, one per bit of Component::Hook, in that order.
+    static constexpr int kUpdateList = 0;
+    static constexpr int kLateUpdateList = 1;
+    static constexpr int kGuiList = 2;
+    static constexpr int kHookKinds = 3;
     struct ComponentSlot {
         Component* component = nullptr;
         std::uint32_t generation = 1;
+        std::uint32_t hookIndex[kHookKinds] = {};  // the component's place in each hook list
     };
     struct LoadRequest {
         int buildIndex = -1;
@@ -164,7 +170,10 @@ private:
     };
 
     // Component bookkeeping, called by GameObject.
-    void RegisterComponent(Component& c, GameObject& owner);
+    void RegisterComponent(Component& c);
+    void AddToHookLists(Component& c);
+    // Brings the component's hook-list entries in line with Component::runsForEngine.
+    void HooksRunChanged(Component& c);
     void WakeComponent(Component& c);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
@@ -210,7 +219,11 @@ private:
     std::vector<ComponentSlot> componentSlots_;
     std::vector<std::uint32_t> freeComponentSlots_;
     std::vector<GameObject*> objects_;    // creation order
-    std::vector<Component*> components_;  // creation order; null once destroyed
+    std::vector<Component*> components_;  // creation order
+    // For each per-frame hook, the components whose class overrides it, in creation order: a
+    // frame visits only these (see Component::HooksOf). An entry is null while its component
+    // does not run (not started, disabled, on an inactive object, destroyed).
+    std::vector<Component*> hookLists_[kHookKinds];
     std::vector<Handle> pendingStart_;
     std::vector<ObjectRef> destroyQueue_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;

@@ -64,8 +64,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c.owner_ = this;
     c.engine_ = &engine_;
     c.ownerActive_ = activeInHierarchy_;
+    c.RefreshRuns();
     components_.push_back(std::move(component));
-    engine_.RegisterComponent(c, *this);
+    engine_.RegisterComponent(c);
     if (!engine_.building_ && activeInHierarchy_ && !destroyed_) engine_.WakeComponent(c);
 }
 

@@ -86,6 +86,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& c = *owned;
+        static_cast<Component&>(c).hooks_ = Component::HooksOf<T>();
         Attach(std::move(owned));
         return c;
     }
