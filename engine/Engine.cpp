@@ -256,7 +256,11 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     slot.object = std::make_unique<GameObject>(*this, Handle{index, slot.generation}, std::move(name));
     GameObject& o = *slot.object;
     o.sceneHandle_ = active_.handle;
+    o.order_ = nextObjectOrder_++;
     objects_.push_back(&o);
+    Index(o, 0);
+    Index(o, 1);
+    o.indexed_ = true;
     if (parent != nullptr) o.SetParent(parent, false);
     return o;
 }
@@ -402,6 +406,11 @@ void Engine::DestroyTrees(const std::vector<GameObject*>& tops) {
 }
 
 void Engine::ReleaseObject(GameObject& o) {
+    if (o.indexed_) {
+        o.indexed_ = false;
+        Unindex(o, 0);
+        Unindex(o, 1);
+    }
     for (auto& c : o.components_) {
         ComponentSlot& cs = componentSlots_[c->handle_.index];
         if (cs.component == c.get()) {
@@ -443,19 +452,53 @@ void Engine::CompactComponents() {
     componentsDirty_ = false;
 }
 
-GameObject* Engine::Find(std::string_view name) const {
-    for (GameObject* o : objects_)
-        if (!o->destroyed_ && o->activeInHierarchy_ && o->name == name) return o;
+namespace {
+const ObjectLabel& LabelOf(const GameObject& o, int kind) { return kind == 0 ? o.name : o.tag; }
+}  // namespace
+
+void Engine::Index(GameObject& o, int kind) {
+    const std::string& text = LabelOf(o, kind);
+    // Most objects keep the default tag and nobody looks for it: FindWithTag walks for that one.
+    if (kind == 1 && text == GameObject::kDefaultTag) return;
+    // Elements of an unordered_map stay where they are when it rehashes; an iterator would not.
+    auto* entry = &*labels_[kind].try_emplace(text).first;
+    LabelList& list = entry->second;
+    GameObject::IndexLink& link = o.links_[kind];
+    link.entry = entry;
+    // Objects are filed as they are made, so a new one goes last; a renamed one finds its place.
+    GameObject* after = list.tail;
+    while (after != nullptr && after->order_ > o.order_) after = after->links_[kind].prev;
+    link.prev = after;
+    link.next = after ? after->links_[kind].next : list.head;
+    (link.prev ? link.prev->links_[kind].next : list.head) = &o;
+    (link.next ? link.next->links_[kind].prev : list.tail) = &o;
+}
+
+void Engine::Unindex(GameObject& o, int kind) {
+    GameObject::IndexLink& link = o.links_[kind];
+    auto* entry = static_cast<LabelIndex::value_type*>(link.entry);
+    if (entry == nullptr) return;
+    LabelList& list = entry->second;
+    (link.prev ? link.prev->links_[kind].next : list.head) = link.next;
+    (link.next ? link.next->links_[kind].prev : list.tail) = link.prev;
+    link = {};
+    if (list.head == nullptr) labels_[kind].erase(labels_[kind].find(entry->first));
+}
+
+GameObject* Engine::FirstLabelled(int kind, std::string_view text, bool activeOnly) const {
+    auto it = labels_[kind].find(text);
+    if (it == labels_[kind].end()) return nullptr;
+    for (GameObject* o = it->second.head; o != nullptr; o = o->links_[kind].next)
+        if (!o->destroyed_ && (!activeOnly || o->activeInHierarchy_)) return o;
     return nullptr;
 }
 
-GameObject* Engine::FindIncludingInactive(std::string_view name) const {
-    for (GameObject* o : objects_)
-        if (!o->destroyed_ && o->name == name) return o;
-    return nullptr;
-}
+GameObject* Engine::Find(std::string_view name) const { return FirstLabelled(0, name, true); }
+
+GameObject* Engine::FindIncludingInactive(std::string_view name) const { return FirstLabelled(0, name, false); }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
+    if (tag != GameObject::kDefaultTag) return FirstLabelled(1, tag, true);
     for (GameObject* o : objects_)
         if (!o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o;
     return nullptr;

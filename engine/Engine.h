@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Application.h"
@@ -112,10 +113,12 @@ public:
     void DestroyImmediate(GameObject* object);
     // Marks the object's root to survive scene changes.
     void DontDestroyOnLoad(GameObject* object);
-    // The first active object with this name, in creation order.
+    // The first active object with this name, in creation order. By index: the cost does not
+    // grow with the number of objects.
     GameObject* Find(std::string_view name) const;
     // The same, hidden objects included.
     GameObject* FindIncludingInactive(std::string_view name) const;
+    // The first active object with this tag, in creation order; by index too.
     GameObject* FindWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType() const {
@@ -142,6 +145,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class ObjectLabel;
 
     struct ObjectSlot {
         std::unique_ptr<GameObject> object;
@@ -168,6 +172,16 @@ private:
         Contact contact;
         bool trigger = false;
     };
+    // The objects of one name (or one tag), in creation order, linked through the objects.
+    struct LabelList {
+        GameObject* head = nullptr;
+        GameObject* tail = nullptr;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using LabelIndex = std::unordered_map<std::string, LabelList, TextHash, std::equal_to<>>;
 
     // Component bookkeeping, called by GameObject.
     void RegisterComponent(Component& c);
@@ -178,6 +192,10 @@ private:
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void OnActiveChanged(GameObject& object);
+    // Files the object under its current name (kind 0) or tag (kind 1), and takes it out again.
+    void Index(GameObject& object, int kind);
+    void Unindex(GameObject& object, int kind);
+    GameObject* FirstLabelled(int kind, std::string_view text, bool activeOnly) const;
     void PropagateActive(GameObject& object, bool parentActive);
 
     void DestroyTree(GameObject& object);
@@ -218,7 +236,9 @@ private:
     std::vector<std::uint32_t> freeObjectSlots_;
     std::vector<ComponentSlot> componentSlots_;
     std::vector<std::uint32_t> freeComponentSlots_;
-    std::vector<GameObject*> objects_;    // creation order
+    std::vector<GameObject*> objects_;  // creation order
+    std::uint64_t nextObjectOrder_ = 1;
+    LabelIndex labels_[2];                // by name, by tag
     std::vector<Component*> components_;  // creation order
     // For each per-frame hook, the components whose class overrides it, in creation order: a
     // frame visits only these (see Component::HooksOf). An entry is null while its component

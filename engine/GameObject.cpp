@@ -53,7 +53,17 @@ void Transform::SetRotation(Quat world) {
 // ---- GameObject ----
 
 GameObject::GameObject(Engine& engine, Handle handle, std::string objectName)
-    : name(std::move(objectName)), engine_(engine), handle_(handle) {}
+    : name(*this, ObjectLabel::Kind::Name, std::move(objectName)), engine_(engine), handle_(handle) {}
+
+// ---- ObjectLabel ----
+
+void ObjectLabel::Changing() {
+    if (owner_ != nullptr && owner_->indexed_) owner_->engine_.Unindex(*owner_, static_cast<int>(kind_));
+}
+
+void ObjectLabel::Changed() {
+    if (owner_ != nullptr && owner_->indexed_) owner_->engine_.Index(*owner_, static_cast<int>(kind_));
+}
 
 GameObject::~GameObject() = default;
 
