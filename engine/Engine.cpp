@@ -60,8 +60,16 @@ Engine::Engine(EngineSettings settings)
       app_(log_),
       scheduler_(time_),
       background_(std::make_unique<Background>(settings.backgroundLockstep)) {
-    // Belt and braces: whatever happens, nothing is resumed for a component that is gone.
-    scheduler_.SetOwnerCheck([this](Handle h) { return ResolveComponent(h) != nullptr; });
+    // Whoever schedules for a component, its deactivation and destruction stop it (see
+    // PropagateActive and DestroyTrees): nothing is resumed for a component that is gone.
+    scheduler_.SetOwnerClaim(
+        [](void* self, Handle h) {
+            Component* c = static_cast<Engine*>(self)->ResolveComponent(h);
+            if (c == nullptr || c->destroyed_) return false;
+            c->scheduled_ = true;
+            return true;
+        },
+        this);
     LiveEngines().push_back(this);
     previousCurrent_ = g_current;
     g_current = this;

@@ -21,10 +21,13 @@ public:
     ~ObjectLabel() = default;
 
     // Assigning from another label copies the text only: each label stays with its own object.
-    ObjectLabel& operator=(const ObjectLabel& other) { return Change([&](std::string& s) { s = other; }); }
+    ObjectLabel& operator=(const ObjectLabel& other) {
+        return Change([&](std::string& s) { s = other; });
+    }
     template <class T>
-        requires(std::is_assignable_v<std::string&, T &&> && !std::is_base_of_v<ObjectLabel, std::remove_cvref_t<T>>)
-    ObjectLabel& operator=(T&& value) {
+    requires(std::is_assignable_v<std::string&, T&&> &&
+             !std::is_base_of_v<ObjectLabel, std::remove_cvref_t<T>>) ObjectLabel&
+    operator=(T&& value) {
         return Change([&](std::string& s) { s = std::forward<T>(value); });
     }
     template <class T>
