@@ -53,17 +53,17 @@ TEST_F(SchedulerTest, WaitsDueInOnePassRunInTheOrderTheyWereScheduled) {
     j.Invoke([this] { out.push_back("g-call"); }, 0.01);
     j.StartCoroutine(j.Wait("h-frame", WaitKind::NextFrame, 0));
     Step(e);
-    EXPECT_EQ(out, (std::vector<std::string>{"a-frame", "b-scaled", "c-frame", "d-real", "f-scaled", "g-call",
-                                             "h-frame"}));
+    EXPECT_EQ(out,
+              (std::vector<std::string>{"a-frame", "b-scaled", "c-frame", "d-real", "f-scaled", "g-call", "h-frame"}));
     Step(e);
     EXPECT_EQ(out.back(), "e-later");
     EXPECT_EQ(e.scheduler().PendingCount(), 0u);
 }
 
 TEST_F(SchedulerTest, ACancelInMidPassReachesWaitsBehindAndAheadOfTheWalk) {
-    Journal& early = Make("early");    // waits longer, so the pass keeps it before the stopper
+    Journal& early = Make("early");  // waits longer, so the pass keeps it before the stopper
     Journal& stopper = Make("stopper");
-    Journal& late = Make("late");      // due in the same pass, after the stopper
+    Journal& late = Make("late");  // due in the same pass, after the stopper
     early.StartCoroutine(early.Wait("early", WaitKind::Scaled, 1));
     stopper.StartCoroutine(stopper.Stopper("stop-early", &early));
     stopper.StartCoroutine(stopper.Stopper("stop-late", &late));
@@ -80,7 +80,8 @@ TEST_F(SchedulerTest, NothingRunsForAnOwnerThatIsAlreadyGone) {
     const Handle gone = j.handle();
     e.DestroyImmediate(&j.gameObject());
     bool called = false;
-    e.scheduler().Call(gone, [&] { called = true; }, 0);
+    e.scheduler().Call(
+        gone, [&] { called = true; }, 0);
     Journal& other = Make("other");
     e.scheduler().Start(gone, other.Wait("never", WaitKind::NextFrame, 0));
     Step(e, 3);
