@@ -127,7 +127,9 @@ void BM_ControllerMoveInHall(benchmark::State& state) {
     bench::AllocationScope allocations;
     for (auto _ : state) {
         const float dir = (frame++ / 600) % 2 == 0 ? 1.0f : -1.0f;
-        touched += controller.Move({-0.01f, -0.05f, speed * dir});
+        // Leaning left until it rubs the row, never so far it slips between two pillars.
+        const float lean = body.transform.localPosition.x > 2.15f ? -0.01f : 0;
+        touched += controller.Move({lean, -0.05f, speed * dir});
     }
     state.counters["allocs_per_move"] =
         static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());

@@ -554,6 +554,9 @@ void Engine::DeliverContacts() {
                 c->OnCollisionEnter(pc.contact);
         }
     }
+    // The list's room goes back for the next frame's contacts (unless a handler queued more).
+    due.clear();
+    if (contacts_.empty()) contacts_.swap(due);
 }
 
 // ---- The frame ----

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Collider.h"
 #include "engine/Engine.h"
 
 namespace engine {
@@ -77,6 +78,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c.RefreshRuns();
     components_.push_back(std::move(component));
     engine_.RegisterComponent(c);
+    // Colliders under it become moving bodies.
+    if (dynamic_cast<Rigidbody*>(&c) != nullptr) engine_.physics().HierarchyChanged();
     if (!engine_.building_ && activeInHierarchy_ && !destroyed_) engine_.WakeComponent(c);
 }
 
@@ -127,6 +130,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         transform.SetRotation(worldRot);
     }
     engine_.PropagateActive(*this, parent_ == nullptr || parent_->activeInHierarchy_);
+    // A Rigidbody above may have come or gone.
+    engine_.physics().HierarchyChanged();
 }
 
 }  // namespace engine
