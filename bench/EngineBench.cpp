@@ -30,6 +30,10 @@ constexpr int kWarmupFrames = 8;
 // after the loop catches a list that keeps growing, which would only allocate now and then.
 constexpr int kCheckFrames = 16;
 
+// The sizes the per-item figures are compared at: a cost per item that stays flat across them
+// is one that does not grow with the count.
+void AtThreeSizes(benchmark::internal::Benchmark* b) { b->Arg(1'000)->Arg(10'000)->Arg(100'000); }
+
 // ---- Components ----
 
 // The cheapest component that still does something each frame. The counts are read back at
@@ -191,12 +195,7 @@ void BM_ComponentFramePlain(benchmark::State& state) {
     state.counters["per_component"] =
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ComponentFramePlain)
-    ->ArgName("components")
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComponentFramePlain)->ArgName("components")->Apply(AtThreeSizes)->Unit(benchmark::kMicrosecond);
 
 // ---- Timed routines ----
 
@@ -283,12 +282,7 @@ void BM_RoutinePassAllDue(benchmark::State& state) {
     }
     CheckResumes(state, r, before, true, loop.Count());
 }
-BENCHMARK(BM_RoutinePassAllDue)
-    ->ArgName("routines")
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutinePassAllDue)->ArgName("routines")->Apply(AtThreeSizes)->Unit(benchmark::kMicrosecond);
 
 // The plain C++ twin: coroutines that park their handle on a list and are resumed from it.
 struct PlainTask {
@@ -337,12 +331,7 @@ void BM_RoutinePassPlain(benchmark::State& state) {
     state.counters["per_routine"] =
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RoutinePassPlain)
-    ->ArgName("routines")
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutinePassPlain)->ArgName("routines")->Apply(AtThreeSizes)->Unit(benchmark::kMicrosecond);
 
 // ---- Finding an object by name ----
 
@@ -361,7 +350,7 @@ void BM_FindByName(benchmark::State& state) {
         static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
     if (engine.Find(wanted) == nullptr) state.SkipWithError("the object was not found");
 }
-BENCHMARK(BM_FindByName)->ArgName("objects")->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_FindByName)->ArgName("objects")->Apply(AtThreeSizes)->Unit(benchmark::kNanosecond);
 
 // The plain C++ twin: a hash map from names to objects.
 void BM_FindByNamePlain(benchmark::State& state) {
@@ -386,7 +375,7 @@ void BM_FindByNamePlain(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_FindByNamePlain)->ArgName("objects")->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_FindByNamePlain)->ArgName("objects")->Apply(AtThreeSizes)->Unit(benchmark::kNanosecond);
 
 // ---- Loading a scene of 1,000 objects ----
 

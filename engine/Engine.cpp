@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/Slots.h"
 #include "engine/UI.h"
 
 namespace engine {
@@ -252,14 +253,7 @@ void Engine::ProcessLoads() {
 // ---- Objects ----
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
-    std::uint32_t index;
-    if (!freeObjectSlots_.empty()) {
-        index = freeObjectSlots_.back();
-        freeObjectSlots_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(objectSlots_.size());
-        objectSlots_.emplace_back();
-    }
+    const std::uint32_t index = TakeSlot(objectSlots_, freeObjectSlots_);
     ObjectSlot& slot = objectSlots_[index];
     slot.object = std::make_unique<GameObject>(*this, Handle{index, slot.generation}, std::move(name));
     GameObject& o = *slot.object;
@@ -274,14 +268,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Engine::RegisterComponent(Component& c) {
-    std::uint32_t index;
-    if (!freeComponentSlots_.empty()) {
-        index = freeComponentSlots_.back();
-        freeComponentSlots_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(componentSlots_.size());
-        componentSlots_.emplace_back();
-    }
+    const std::uint32_t index = TakeSlot(componentSlots_, freeComponentSlots_);
     componentSlots_[index].component = &c;
     c.handle_ = Handle{index, componentSlots_[index].generation};
     components_.push_back(&c);

@@ -10,6 +10,7 @@
 #include "engine/CharacterController.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
+#include "engine/Slots.h"
 
 namespace engine {
 
@@ -240,15 +241,10 @@ void Physics::Add(Collider* c) {
     if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
     colliders_.push_back(c);
     World& w = TheWorld();
-    int slot;
-    if (!w.freeBodies.empty()) {
-        slot = w.freeBodies.back();
-        w.freeBodies.pop_back();
-    } else {
-        slot = static_cast<int>(w.bodies.size());
-        w.bodies.push_back(std::make_unique<Body>());
-    }
-    Body& b = *w.bodies[static_cast<std::size_t>(slot)];
+    const int slot = TakeSlot(w.bodies, w.freeBodies);
+    auto& room = w.bodies[static_cast<std::size_t>(slot)];
+    if (!room) room = std::make_unique<Body>();
+    Body& b = *room;
     b.collider = c;
     b.order = w.nextOrder++;
     b.moving = IsMovingBody(*c);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/Slots.h"
+
 namespace engine {
 
 namespace {
@@ -36,14 +38,7 @@ void Scheduler::Start(Handle owner, Routine routine) {
 
 void Scheduler::Call(Handle owner, std::function<void()> call, double seconds, bool realtime) {
     if (!Claim(owner)) return;
-    std::uint32_t index;
-    if (!freeCalls_.empty()) {
-        index = freeCalls_.back();
-        freeCalls_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(calls_.size());
-        calls_.emplace_back();
-    }
+    const std::uint32_t index = TakeSlot(calls_, freeCalls_);
     calls_[index] = std::move(call);
     Add((std::uintptr_t{index} << 1) | 1, owner, realtime ? WaitKind::Realtime : WaitKind::Scaled,
         realtime ? time_.unscaledTime : time_.time, seconds);
