@@ -80,6 +80,21 @@ void Scheduler::KeepRun(const Run& run, std::size_t end) {
     queue_.runs[keptRuns_++] = kept;
 }
 
+void Scheduler::CompactIfSparse() {
+    if (inPass_ || ended_ < 64 || ended_ * 2 < queue_.items.size()) return;
+    keptItems_ = keptRuns_ = 0;
+    ResetBound();
+    const std::size_t runCount = queue_.runs.size();
+    const std::size_t itemCount = queue_.items.size();
+    for (std::size_t r = 0; r < runCount; ++r)
+        KeepRun(queue_.runs[r], r + 1 < runCount ? queue_.runs[r + 1].begin : itemCount);
+    queue_.items.erase(queue_.items.begin() + static_cast<std::ptrdiff_t>(keptItems_), queue_.items.end());
+    queue_.runs.erase(queue_.runs.begin() + static_cast<std::ptrdiff_t>(keptRuns_), queue_.runs.end());
+    keptItems_ = keptRuns_ = nextItem_ = 0;
+    ended_ = 0;
+    ResetMerge();
+}
+
 void Scheduler::RunDue() {
     const double clocks[3] = {time_.time, time_.unscaledTime, static_cast<double>(time_.frameCount)};
     if (queue_.runs.empty() || (clocks[0] < earliest_[0] && clocks[1] < earliest_[1] && clocks[2] < earliest_[2]))
@@ -116,6 +131,8 @@ void Scheduler::RunDue() {
     }
     queue_.items.erase(queue_.items.begin() + static_cast<std::ptrdiff_t>(keptItems_), queue_.items.end());
     queue_.runs.erase(queue_.runs.begin() + static_cast<std::ptrdiff_t>(keptRuns_), queue_.runs.end());
+    // The walk dropped every ended item it passed; those that ended in incoming_ are few.
+    ended_ = 0;
     inPass_ = false;
     addTo_ = &queue_;
     ResetMerge();
@@ -162,6 +179,7 @@ void Scheduler::Kill(Item& item) {
         RoutineOf(item).destroy();
     }
     item.what = 0;
+    ++ended_;
 }
 
 template <class Self, class Visit>
@@ -186,12 +204,14 @@ void Scheduler::StopRoutines(Handle owner) {
     ForEachLive(*this, [&](Item& i) {
         if (!IsCall(i) && i.owner == owner) Kill(i);
     });
+    CompactIfSparse();
 }
 
 void Scheduler::CancelCalls(Handle owner) {
     ForEachLive(*this, [&](Item& i) {
         if (IsCall(i) && i.owner == owner) Kill(i);
     });
+    CompactIfSparse();
 }
 
 namespace {
@@ -206,6 +226,7 @@ void Scheduler::StopOwners(const std::vector<Handle>& owners) {
     ForEachLive(*this, [&](Item& i) {
         if (listed(i.owner)) Kill(i);
     });
+    CompactIfSparse();
 }
 
 void Scheduler::Clear() {
@@ -219,6 +240,7 @@ void Scheduler::Clear() {
     calls_.clear();
     freeCalls_.clear();
     keptItems_ = keptRuns_ = nextItem_ = 0;
+    ended_ = 0;
     ResetBound();
     ResetMerge();
 }

@@ -103,6 +103,9 @@ private:
     void Resume(Routine::HandleType routine);
     void RunCall(std::uint32_t slot);
     void KeepRun(const Run& run, std::size_t end);
+    // Drops ended items from the queue once they are the greater part of it: cancelled waits
+    // that never come due would otherwise pile up for good.
+    void CompactIfSparse();
     // Forgets the last run's wait, so the next wait opens a run of its own.
     void ResetMerge() { mergeClock_ = kNoClock; }
     // The earliest each clock can bring a run due, so that a pass with nothing due returns at
@@ -144,6 +147,7 @@ private:
     std::size_t keptItems_ = 0;
     std::size_t keptRuns_ = 0;
     std::size_t nextItem_ = 0;
+    std::size_t ended_ = 0;  // items of the queue ended but not yet dropped
     double earliest_[3] = {kNever, kNever, kNever};
     OwnerClaim claim_ = nullptr;
     void* claimContext_ = nullptr;
