@@ -480,18 +480,6 @@ void Engine::Unindex(GameObject& o, int kind) {
     if (list.head == nullptr) labels_[kind].erase(labels_[kind].find(entry->first));
 }
 
-GameObject* Engine::FirstLabelled(int kind, std::string_view text, bool activeOnly) const {
-    auto it = labels_[kind].find(text);
-    if (it == labels_[kind].end()) return nullptr;
-    for (GameObject* o = it->second.head; o != nullptr; o = o->links_[kind].next)
-        if (!o->destroyed_ && (!activeOnly || o->activeInHierarchy_)) return o;
-    return nullptr;
-}
-
-GameObject* Engine::Find(std::string_view name) const { return FirstLabelled(0, name, true); }
-
-GameObject* Engine::FindIncludingInactive(std::string_view name) const { return FirstLabelled(0, name, false); }
-
 GameObject* Engine::FindWithTag(std::string_view tag) const {
     if (tag != GameObject::kDefaultTag) return FirstLabelled(1, tag, true);
     for (GameObject* o : objects_)

@@ -115,9 +115,9 @@ public:
     void DontDestroyOnLoad(GameObject* object);
     // The first active object with this name, in creation order. By index: the cost does not
     // grow with the number of objects.
-    GameObject* Find(std::string_view name) const;
+    GameObject* Find(std::string_view name) const { return FirstLabelled(0, name, true); }
     // The same, hidden objects included.
-    GameObject* FindIncludingInactive(std::string_view name) const;
+    GameObject* FindIncludingInactive(std::string_view name) const { return FirstLabelled(0, name, false); }
     // The first active object with this tag, in creation order; by index too.
     GameObject* FindWithTag(std::string_view tag) const;
     template <class T>
@@ -251,5 +251,15 @@ private:
     bool inFrame_ = false;
     bool componentsDirty_ = false;
 };
+
+// Inline, so a look-up costs what the hash map's costs and little more.
+inline GameObject* Engine::FirstLabelled(int kind, std::string_view text, bool activeOnly) const {
+    const LabelIndex& index = labels_[kind];
+    const auto it = index.find(text);
+    if (it == index.end()) return nullptr;
+    for (GameObject* o = it->second.head; o != nullptr; o = o->links_[kind].next)
+        if (!o->destroyed_ && (!activeOnly || o->activeInHierarchy_)) return o;
+    return nullptr;
+}
 
 }  // namespace engine
