@@ -12,34 +12,38 @@ namespace app {
 
 namespace {
 
+// Whether an option reads a value: none, one it needs (as the next argument or after '='), or
+// one it may have, after '=' only (so `--trace FILE` never swallows the next argument).
+enum class Value { None, Needed, Optional };
+
 struct OptionInfo {
     std::string_view name;
-    bool takesValue;
+    Value value;
 };
 
 constexpr OptionInfo kOptions[] = {
-    {"headless", false},
-    {"seconds", true},
-    {"data-dir", true},
-    {"seed", true},
-    {"calendar", true},
-    {"trace", false},
-    {"script", true},
-    {"autoplay", false},
-    {"autoplay-panels", false},
-    {"sandbox", false},
-    {"help", false},
-    {"services", true},
-    {"set", true},
-    {"autoplay-defeat", false},
-    {"check-level", true},
-    {"content", true},
-    {"record", true},
-    {"screenshot", true},
-    {"scene", true},
-    {"fixed-level", true},
-    {"autoplay-replay", false},
-    {"monkey", true},
+    {"headless", Value::None},
+    {"seconds", Value::Needed},
+    {"data-dir", Value::Needed},
+    {"seed", Value::Needed},
+    {"calendar", Value::Needed},
+    {"trace", Value::Optional},
+    {"script", Value::Needed},
+    {"autoplay", Value::None},
+    {"autoplay-panels", Value::None},
+    {"sandbox", Value::None},
+    {"help", Value::None},
+    {"services", Value::Needed},
+    {"set", Value::Needed},
+    {"autoplay-defeat", Value::None},
+    {"check-level", Value::Needed},
+    {"content", Value::Needed},
+    {"record", Value::Needed},
+    {"screenshot", Value::Needed},
+    {"scene", Value::Needed},
+    {"fixed-level", Value::Needed},
+    {"autoplay-replay", Value::None},
+    {"monkey", Value::Needed},
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -125,16 +129,17 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         line.given_.emplace_back(name);
 
         std::optional<std::string> value;
+        const bool takesValue = option->value == Value::Needed;
         if (equals != std::string_view::npos) {
-            if (!option->takesValue) {
+            if (option->value == Value::None) {
                 line.Fail("--" + std::string(name) + " takes no value");
                 return line;
             }
             value = std::string(body.substr(equals + 1));
-        } else if (option->takesValue && i + 1 < args.size() && args[i + 1].compare(0, 2, "--") != 0) {
+        } else if (takesValue && i + 1 < args.size() && args[i + 1].compare(0, 2, "--") != 0) {
             value = args[++i];
         }
-        if (option->takesValue && (!value || value->empty())) {
+        if (takesValue && (!value || value->empty())) {
             line.Fail("--" + std::string(name) + " needs a value");
             return line;
         }
@@ -158,7 +163,9 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
     if (name == "headless") {
         options_.headless = true;
     } else if (name == "trace") {
+        if (value && *value != "all") return Fail("--trace takes one value, all (--trace=all), not " + Quoted(*value));
         options_.trace = true;
+        options_.traceDebug = value != nullptr;
     } else if (name == "autoplay") {
         options_.autoplay = true;
     } else if (name == "autoplay-panels") {
@@ -287,7 +294,8 @@ std::string CommandLine::Usage() {
            "                      fresh temporary folder, removed at the end)\n"
            "  --seed N            random seed of the engine (default 1)\n"
            "  --calendar SECONDS  calendar clock at the start, in seconds since 1970 (default: now)\n"
-           "  --trace             print every log line and script event, stamped with game time\n"
+           "  --trace             print the log (info, warnings, errors) and script events, stamped with\n"
+           "                      game time; --trace=all adds the debug lines\n"
            "  --script FILE       play the timed input lines of FILE (see docs/running.md)\n"
            "  --autoplay          play the built-in round: menu, level select, the first level played\n"
            "                      by the bot, the second level, back to the menu; then quit\n"

@@ -16,7 +16,8 @@ namespace app {
 //     --data-dir DIR      the progress store's folder (default: the user's data folder)
 //     --seed N            the engine's random seed (default 1)
 //     --calendar SECONDS  the calendar clock at the start, in seconds since 1970 (default: now)
-//     --trace             print every log line and script event, stamped with game time
+//     --trace             print the log (info and above) and script events, stamped with game time;
+//                         --trace=all prints the debug lines too
 //     --script FILE       play the timed input lines of FILE
 //     --autoplay          play the built-in round through the shell (app/Autoplay.h)
 //     --autoplay-panels   play the built-in script that opens the main menu's panels
@@ -66,7 +67,7 @@ public:
 
 private:
     bool Fail(std::string message);
-    // Stores one option; `value` is set exactly for the options that take one.
+    // Stores one option; `value` is set for the options that need one, and for --trace=all.
     bool Apply(std::string_view name, const std::string* value);
     bool Given(std::string_view name) const;
     // Refuses options that cannot go together, once all are read.

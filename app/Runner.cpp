@@ -113,7 +113,9 @@ int Runner::Run() {
 
     if (options_.trace) {
         trace_ = std::make_shared<Trace>(out_);
-        engine.log().SetListener([trace = trace_](const engine::LogEntry& entry) { trace->LogLine(entry); });
+        engine.log().SetListener([trace = trace_, debug = options_.traceDebug](const engine::LogEntry& entry) {
+            if (debug || entry.level != engine::LogLevel::Debug) trace->LogLine(entry);
+        });
         engine.store().SetObservers(
             [trace = trace_, &engine](std::string_view key, const engine::ProgressStore::Value& value) {
                 trace->StoreWrite(engine.time().unscaledTime, key, value);

@@ -37,8 +37,10 @@ struct RunnerOptions {
     // The progress store's folder; empty keeps progress in memory only.
     std::filesystem::path dataDir;
     std::uint64_t seed = 1;
-    // Writes the trace (every log line, every script event) to the run's output.
+    // Writes the trace (the log from info up, every script event) to the run's output.
     bool trace = false;
+    // With `trace`: the log's debug lines too.
+    bool traceDebug = false;
     // A file of timed input lines (see InputScript); empty for none.
     std::filesystem::path scriptPath;
     // The outside services' settings (docs/services.md): a JSON file, then single values given

@@ -34,6 +34,11 @@ void Trace::Line(double gameTime, std::string_view source, std::string_view text
     out_ << stamp << source << ": " << OneLine(text) << '\n';
 }
 
+void Trace::LogLine(const engine::LogEntry& entry) {
+    // A success at error level keeps its level in the column, and says what it is beside it.
+    Line(entry.gameTime, entry.success ? "error (success)" : engine::LogLevelName(entry.level), entry.text);
+}
+
 void Trace::Flush() {
     std::lock_guard lock(mutex_);
     out_.flush();

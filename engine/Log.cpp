@@ -4,6 +4,7 @@ namespace engine {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
@@ -11,16 +12,19 @@ const char* LogLevelName(LogLevel level) {
     return "info";
 }
 
+void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::SuccessAsError(std::string_view text) { Append(LogLevel::Error, text, true); }
+void Log::Write(LogLevel level, std::string_view text) { Append(level, text, false); }
 
-void Log::Write(LogLevel level, std::string_view text) {
+void Log::Append(LogLevel level, std::string_view text, bool success) {
     std::lock_guard listening(listenerMutex_);
     LogEntry entry;
     {
         std::lock_guard lock(mutex_);
-        entry = LogEntry{level, std::string(text), gameTime_, frame_};
+        entry = LogEntry{level, std::string(text), success, gameTime_, frame_};
         if (entries_.size() >= kMaxEntries)
             entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(kMaxEntries / 2));
         entries_.push_back(entry);

@@ -9,13 +9,21 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// In rising order: a reader may keep a level and those above it. Debug is for lines a
+// developer reads while working on one part (the run button's flags, a dialog running out);
+// a person following a run needs Info and above.
+enum class LogLevel { Debug, Info, Warning, Error };
 
+// "debug", "info", "warning", "error".
 const char* LogLevelName(LogLevel level);
 
 struct LogEntry {
     LogLevel level = LogLevel::Info;
     std::string text;
+    // Set on an error-level line that reports a success (Log::SuccessAsError): the ad adapters
+    // and the promotion download report theirs at error level, and a reader of the log must be
+    // able to tell those from faults.
+    bool success = false;
     double gameTime = 0.0;  // unscaled seconds since the engine started
     long long frame = 0;
 };
@@ -30,9 +38,13 @@ public:
 
     using Listener = std::function<void(const LogEntry&)>;
 
+    void Debug(std::string_view text);
     void Info(std::string_view text);
     void Warning(std::string_view text);
     void Error(std::string_view text);
+    // A success written at error level, marked as one (LogEntry::success); the text is kept
+    // as given.
+    void SuccessAsError(std::string_view text);
     void Write(LogLevel level, std::string_view text);
 
     // A copy, so a reader never races a writer.
@@ -49,6 +61,8 @@ public:
     void SetClock(double gameTime, long long frame);
 
 private:
+    void Append(LogLevel level, std::string_view text, bool success);
+
     mutable std::mutex mutex_;
     // Held while a listener runs, so SetListener returns only once no thread is still inside the
     // old one. Recursive: a listener may itself log.

@@ -31,8 +31,8 @@ void PlayerController::Start() {
 
 void PlayerController::OnShiftPressedDown() {
     isRunning = true;
-    engine().log().Info("True");
-    engine().log().Info(Moving ? "True" : "False");
+    engine().log().Debug("True");
+    engine().log().Debug(Moving ? "True" : "False");
 }
 
 void PlayerController::OnShiftPressedUp() { isRunning = false; }

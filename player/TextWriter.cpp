@@ -34,7 +34,7 @@ void TextWriter::AddWriter(std::string TextToWrite, engine::Ref<engine::Text> Te
 
 void TextWriter::Finish() {
     TextElement.Reset();
-    engine().log().Info("DialogEnd");
+    engine().log().Debug("DialogEnd");
 }
 
 void TextWriter::Update() {

@@ -78,7 +78,7 @@ void AdsInappManager::InitializeGoogleAds() {
     platform::AdNetwork& net = network();
     // Before the start call, so that even the initialisation completion comes on the main loop.
     net.SetRaiseEventsOnMainLoop(true);
-    engine().log().Info(std::string("Ad manager: raiseEventsOnMainLoop = ") +
+    engine().log().Debug(std::string("Ad manager: raiseEventsOnMainLoop = ") +
                         (net.raiseEventsOnMainLoop() ? "true" : "false"));
     if (initializeStarted_) return;
     initializeStarted_ = true;
@@ -92,7 +92,7 @@ void AdsInappManager::OnInitialized(const platform::AdapterStatusMap& statuses) 
     for (const auto& [name, state] : statuses) {
         if (state == platform::AdapterState::NotReady) engine().log().Error("Adapter: " + name + " not ready.");
         if (state == platform::AdapterState::Ready) {
-            engine().log().Error("Adapter: " + name + " is initialized.");
+            engine().log().SuccessAsError("Adapter: " + name + " is initialized.");
             anyReady = true;
         }
     }

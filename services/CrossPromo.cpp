@@ -105,7 +105,7 @@ engine::Routine CrossPromo::GetListOfLinksOfImages(std::string link) {
                 ProcessTextData();
             else
                 RefreshCalling();
-            engine().log().Error("Success");
+            engine().log().SuccessAsError("Success");
             break;
         }
     }

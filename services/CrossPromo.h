@@ -64,7 +64,7 @@ protected:
 
 private:
     // One download: requests the picture and waits frame by frame until it completes; logs the
-    // outcome at error level ("Success" included) and retries as the outcome asks.
+    // outcome at error level ("Success" too, marked as a success) and retries as the outcome asks.
     engine::Routine GetListOfLinksOfImages(std::string link);
     // Wires the press handler, marks the picture ready and puts it on the icon.
     void ProcessTextData();

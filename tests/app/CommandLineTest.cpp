@@ -25,6 +25,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     ASSERT_TRUE(o.calendar.has_value());
     EXPECT_DOUBLE_EQ(*o.calendar, 1700000000);
     EXPECT_TRUE(o.trace);
+    EXPECT_FALSE(o.traceDebug) << "the debug lines only with --trace=all";
     EXPECT_EQ(o.scriptPath, "in.txt");
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.servicesPath, "s.json");
@@ -38,6 +39,13 @@ TEST(CommandLine, DefaultsLeaveTheWallClockAndDataFolderToTheCaller) {
     EXPECT_DOUBLE_EQ(line.options().seconds, 60);
     EXPECT_FALSE(line.options().calendar.has_value());
     EXPECT_FALSE(line.dataDirGiven());
+}
+
+TEST(CommandLine, TraceAllAsksForTheDebugLinesToo) {
+    const CommandLine line = CommandLine::Parse({"--trace=all"});
+    ASSERT_EQ(line.outcome(), CommandLine::Outcome::Run) << line.error();
+    EXPECT_TRUE(line.options().trace);
+    EXPECT_TRUE(line.options().traceDebug);
 }
 
 TEST(CommandLine, ReadsInOrderAndStopsAtHelp) {
@@ -71,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--seed", "-1"}, "--seed needs a whole number"},
         BadArgs{{"--seed", "1.5"}, "--seed needs a whole number"},
         BadArgs{{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
-        BadArgs{{"--trace=yes"}, "--trace takes no value"}, BadArgs{{"--set", "fill_rate=1"}, "SECTION.KEY=VALUE"},
+        BadArgs{{"--trace=yes"}, "--trace takes one value, all (--trace=all), not \"yes\""},
+        BadArgs{{"--trace", "all"}, "unexpected argument \"all\""}, BadArgs{{"--trace="}, "not \"\""},
+        BadArgs{{"--headless=all"}, "--headless takes no value"},
+        BadArgs{{"--set", "fill_rate=1"}, "SECTION.KEY=VALUE"},
         BadArgs{{"--set", "ads.fill_rate"}, "SECTION.KEY=VALUE"}, BadArgs{{"--set", ".x=1"}, "SECTION.KEY=VALUE"}));
 
 // Every pair that makes no sense together is refused, whichever comes first; each case names the

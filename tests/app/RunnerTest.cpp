@@ -124,6 +124,35 @@ TEST(Runner, ScriptEventsReachTheGameOnTheFrameThatReachesTheirTime) {
     EXPECT_NE(trace.find("[   2.000] run: the game quit at 2.000 s after 120 frames"), std::string::npos) << trace;
 }
 
+// --trace is what a person follows a run by: the debug lines only with --trace=all, and a success
+// the game reports at error level told apart from the faults beside it.
+TEST(Runner, TheTraceKeepsTheDebugLinesForTraceAllAndMarksSuccessesAtErrorLevel) {
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "--trace=all" : "--trace");
+        app::RunnerOptions o;
+        o.headless = true;
+        o.trace = true;
+        o.traceDebug = debug;
+        o.calendar = 1700000000;
+        o.seconds = 0.1;
+        o.registerScenes = [](engine::Engine& e) {
+            e.RegisterScene("Lines", [](engine::Engine& engine) {
+                engine.log().Debug("DialogEnd");
+                engine.log().SuccessAsError("Success");
+                engine.log().Error("Connection Error!");
+            });
+        };
+        std::ostringstream out, err;
+        app::Runner runner(o, out, err);
+        ASSERT_EQ(runner.Run(), app::Runner::kExitOk) << err.str();
+        const std::string trace = out.str();
+        EXPECT_EQ(trace.find("] debug: DialogEnd\n") != std::string::npos, debug) << trace;
+        EXPECT_NE(trace.find("] error (success): Success\n"), std::string::npos) << trace;
+        EXPECT_NE(trace.find("] error: Connection Error!\n"), std::string::npos) << trace;
+        EXPECT_EQ(trace.find("] error: Success"), std::string::npos) << trace;
+    }
+}
+
 TEST(Runner, StepFollowsTheTargetFrameRateAndStopsAtTheTimeLimit) {
     Seen seen;
     app::RunnerOptions o = ProbeRun(seen, 30);
