@@ -79,7 +79,7 @@ void AdsInappManager::InitializeGoogleAds() {
     // Before the start call, so that even the initialisation completion comes on the main loop.
     net.SetRaiseEventsOnMainLoop(true);
     engine().log().Debug(std::string("Ad manager: raiseEventsOnMainLoop = ") +
-                        (net.raiseEventsOnMainLoop() ? "true" : "false"));
+                         (net.raiseEventsOnMainLoop() ? "true" : "false"));
     if (initializeStarted_) return;
     initializeStarted_ = true;
     net.Initialize([me = self()](const platform::AdapterStatusMap& statuses) {
