@@ -107,7 +107,7 @@ bool LevelBot::Alive(const engine::GameObject* o) {
 
 LevelBot::LevelBot(BotSettings settings, Say say) : settings_(std::move(settings)), say_(std::move(say)) {}
 
-void LevelBot::Note(std::string text) {
+void LevelBot::Note(const std::string& text) {
     if (text == lastLine_) return;
     lastLine_ = text;
     if (say_) say_(text);

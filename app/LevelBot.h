@@ -105,7 +105,7 @@ private:
     void Release(engine::Engine& engine);
     engine::Vec2 ToScreen(engine::Engine& engine, engine::Vec2 reference) const;
 
-    void Note(std::string text);
+    void Note(const std::string& text);
 
     BotSettings settings_;
     Say say_;

@@ -181,6 +181,7 @@ BENCHMARK(BM_ComponentFrame)
 void BM_ComponentFramePlain(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<bench::PlainHooks>> objects;
+    objects.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) objects.push_back(bench::MakePlainTicker());
     for (auto _ : state) {
         for (auto& o : objects) o->Update();

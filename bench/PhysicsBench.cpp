@@ -26,7 +26,8 @@ constexpr float kEyeHeight = 1.6f;
 constexpr int kRays = 64;  // directions the rays cycle through
 
 engine::Vec3 PillarAt(int i) {
-    return {(static_cast<float>(i % kGrid) + 0.5f) * kSpacing, 1.5f, (static_cast<float>(i / kGrid) + 0.5f) * kSpacing};
+    const int row = i / kGrid, column = i % kGrid;
+    return {(static_cast<float>(column) + 0.5f) * kSpacing, 1.5f, (static_cast<float>(row) + 0.5f) * kSpacing};
 }
 
 // The floor and 999 pillars, 0.6 x 3 x 0.6, every one a static box.
@@ -160,7 +161,9 @@ void BM_HallFrame(benchmark::State& state) {
     BuildHall(engine);
     for (int i = 0; i < enemies; ++i) {
         engine::GameObject& enemy = engine.CreateObject("Enemy " + std::to_string(i));
-        enemy.transform.localPosition = {(1 + i % 30) * kSpacing, 1.0f, (1 + i / 30) * kSpacing};
+        const int row = i / 30, column = i % 30;
+        enemy.transform.localPosition = {static_cast<float>(1 + column) * kSpacing, 1.0f,
+                                         static_cast<float>(1 + row) * kSpacing};
         auto& controller = enemy.AddComponent<engine::CharacterController>();
         controller.radius = 0.4f;
         controller.height = 1.8f;

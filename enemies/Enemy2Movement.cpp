@@ -25,7 +25,7 @@ void Enemy2Movement::Start() {
 
 // A cross-fade to the clip that is running goes on with it rather than starting it over (the
 // chase asks for its run every frame); one that has played to its end starts again.
-void Enemy2Movement::CrossFade(const char* clip) {
+void Enemy2Movement::CrossFade(const char* clip) const {
     engine::Animation* a = anims.Get();
     if (a == nullptr || (a->IsPlaying(clip) && a->currentTime() < a->ClipLength(clip))) return;
     a->CrossFade(clip, kCrossFadeSeconds);

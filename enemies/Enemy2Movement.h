@@ -58,6 +58,6 @@ protected:
     void Update() override;
 
 private:
-    void CrossFade(const char* clip);
+    void CrossFade(const char* clip) const;
     float ClipLength(const char* clip) const;
 };

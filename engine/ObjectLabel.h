@@ -22,6 +22,8 @@ public:
 
     // Assigning from another label copies the text only: each label stays with its own object.
     ObjectLabel& operator=(const ObjectLabel& other) {
+        // A label given itself has nothing to tell its object.
+        if (this == &other) return *this;
         return Change([&](std::string& s) { s = other; });
     }
     template <class T>

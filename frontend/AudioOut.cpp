@@ -48,7 +48,7 @@ void AudioOut::Pump(Mixer& mixer, double aheadSeconds) {
     const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_)) / kBytesPerFrame;
     const int want = static_cast<int>(aheadSeconds * Synth::kRate) - queued;
     if (want <= 0) return;
-    scratch_.resize(static_cast<std::size_t>(want * Mixer::kChannels));
+    scratch_.resize(static_cast<std::size_t>(want) * Mixer::kChannels);
     mixer.Mix(scratch_.data(), want);
     SDL_QueueAudio(device_, scratch_.data(), static_cast<Uint32>(want * kBytesPerFrame));
 }
@@ -56,7 +56,7 @@ void AudioOut::Pump(Mixer& mixer, double aheadSeconds) {
 void AudioOut::Advance(Mixer& mixer, double seconds) {
     const int frames = static_cast<int>(seconds * Synth::kRate);
     if (frames <= 0) return;
-    scratch_.resize(static_cast<std::size_t>(frames * Mixer::kChannels));
+    scratch_.resize(static_cast<std::size_t>(frames) * Mixer::kChannels);
     mixer.Mix(scratch_.data(), frames);
     if (device_ && SDL_GetQueuedAudioSize(device_) < static_cast<Uint32>(Synth::kRate / 2 * kBytesPerFrame))
         SDL_QueueAudio(device_, scratch_.data(), static_cast<Uint32>(frames * kBytesPerFrame));

@@ -61,7 +61,7 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
     // Grow the sheet until every glyph fits.
     for (int side = 256;; side *= 2) {
         atlas.width = atlas.height = side;
-        atlas.alpha.assign(static_cast<std::size_t>(side * side), 0);
+        atlas.alpha.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
         stbtt_pack_context pack;
         if (!stbtt_PackBegin(&pack, atlas.alpha.data(), side, side, 0, 1, nullptr)) break;
         bool fits = true;
@@ -136,7 +136,7 @@ std::string Font::FindDejaVu(bool bold) {
     const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
     for (const char* folder : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/share/fonts/TTF/",
                                "/usr/local/share/fonts/"}) {
-        const std::string path = std::string(folder) + name;
+        std::string path = std::string(folder) + name;
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) return path;
     }

@@ -30,7 +30,7 @@ LightItem FrameLights::DefaultMoon() {
     return moon;
 }
 
-FrameLights::FrameLights(std::vector<LightItem> lights, Vec3 camera, float reach,
+FrameLights::FrameLights(const std::vector<LightItem>& lights, Vec3 camera, float reach,
                          const std::function<bool(Vec3, float)>& inView) {
     for (LightItem& l : lights) {
         if (Directional(l)) {

@@ -24,7 +24,7 @@ public:
     // than kMaxLocal. Directional lights beyond kMaxDirectional are dropped, the dimmest first.
     // Without a directional light of the scene's own a dim, cold moon is added, so the night
     // never goes fully black.
-    FrameLights(std::vector<LightItem> lights, engine::Vec3 camera, float reach,
+    FrameLights(const std::vector<LightItem>& lights, engine::Vec3 camera, float reach,
                 const std::function<bool(engine::Vec3 centre, float radius)>& inView);
 
     const std::vector<LightItem>& directional() const { return directional_; }

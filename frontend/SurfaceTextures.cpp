@@ -97,13 +97,13 @@ Rgb Shade(Surface kind, float u, float v) {
 SurfaceTextures::SurfaceTextures() {
     for (int k = 0; k < kKinds; ++k) {
         auto& px = pixels_[k];
-        px.resize(static_cast<std::size_t>(kSize * kSize * 4));
+        px.resize(static_cast<std::size_t>(kSize) * kSize * 4);
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) {
                 const Rgb c =
                     Shade(static_cast<Surface>(k), static_cast<float>(x) / kSize, static_cast<float>(y) / kSize);
                 // Stored at half strength so multipliers up to 2 fit in a byte; the shader doubles.
-                const std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
+                const std::size_t i = (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4;
                 px[i] = static_cast<std::uint8_t>(std::clamp(c.r * 127.5f, 0.0f, 255.0f));
                 px[i + 1] = static_cast<std::uint8_t>(std::clamp(c.g * 127.5f, 0.0f, 255.0f));
                 px[i + 2] = static_cast<std::uint8_t>(std::clamp(c.b * 127.5f, 0.0f, 255.0f));
@@ -116,11 +116,11 @@ float SurfaceTextures::TileMetres(Surface kind) {
     switch (kind) {
         case Surface::Grass:
         case Surface::Ground: return 4;
-        case Surface::Gravel: return 2;
         case Surface::Wall:
         case Surface::Stone: return 3;
+        case Surface::Gravel:
         case Surface::Wood:
-        case Surface::Bark: return 2;
+        case Surface::Bark:
         case Surface::Metal:
         case Surface::Plain: return 2;
     }

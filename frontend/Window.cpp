@@ -156,7 +156,7 @@ std::vector<std::uint8_t> Window::ReadPixels(int& width, int& height) const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
     std::vector<std::uint8_t> rows(flipped.size());
-    const std::size_t stride = static_cast<std::size_t>(width * 3);
+    const std::size_t stride = static_cast<std::size_t>(width) * 3;
     for (int y = 0; y < height; ++y)
         std::memcpy(rows.data() + static_cast<std::size_t>(y) * stride,
                     flipped.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride);

@@ -73,7 +73,7 @@ private:
     static constexpr int kTextured = 1, kRim = 2, kPerLight = 4;
     static constexpr int kVariants = kPerLight * (FrameLights::kMaxPerShape + 1);
     GlMesh& MeshFor(const WorldItem& item);
-    void BuildMesh(GlMesh& mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices);
+    void BuildMesh(GlMesh& mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices) const;
     void SetFrameUniforms(const SceneView& view, const Mat4& viewProjection, const FrameLights& lights);
     void DrawBatch(const Batch& batch);
 

@@ -16,7 +16,7 @@ void AdditionalFunctionality::Start() {
     }
 }
 
-void AdditionalFunctionality::ActiveNextCheckPoint() { Show(nextCheckPoint, true); }
+void AdditionalFunctionality::ActiveNextCheckPoint() const { Show(nextCheckPoint, true); }
 
 void AdditionalFunctionality::EnableEnemies() {
     Show(enemy, true);

@@ -23,7 +23,7 @@ public:
     engine::ObjectRef playerControlObject;
     engine::ObjectRef hintpanel;
 
-    void ActiveNextCheckPoint();
+    void ActiveNextCheckPoint() const;
     void EnableEnemies();
     // Freezes the game (time scale 0), hides the controls and shows the card on its panel, until
     // MainGameManager::HideHintPanel.

@@ -45,7 +45,7 @@ void Checkpoints::OnTriggerEnter(const engine::Contact& contact) {
     engine().Destroy(&gameObject(), kFinalGoesAfter);
 }
 
-void Checkpoints::LevelObjects() {
+void Checkpoints::LevelObjects() const {
     GameManager* manager = gm.Get();
     if (manager == nullptr || manager->currentLevel != 1) return;
     engine::GameObject* found = manager->Levels.Get();

@@ -24,7 +24,7 @@ public:
 
     // Level 1's reunion: hides "Level1"/"LevelObjs"/"Marry"/"lastgirl" and shows the level's
     // entry of GameManager::lvlobjs. Other levels: nothing.
-    void LevelObjects();
+    void LevelObjects() const;
 
 protected:
     void Start() override;

@@ -8,13 +8,13 @@
 
 void DuskmoorPlayerHealth::Start() { ShowBar(); }
 
-void DuskmoorPlayerHealth::ShowBar() {
+void DuskmoorPlayerHealth::ShowBar() const {
     if (engine::Image* bar = healthBar.Get()) bar->SetFillAmount(CurrentHealth / kFullBar);
 }
 
 void DuskmoorPlayerHealth::Fire(const std::vector<std::function<void()>>& listeners) {
     // A copy: a listener may add or remove listeners.
-    const auto calls = listeners;
+    const auto calls = listeners;  // NOLINT(performance-unnecessary-copy-initialization)
     for (const auto& call : calls)
         if (call) call();
 }
@@ -42,7 +42,7 @@ void DuskmoorPlayerHealth::IsAttacked() {
     StartCoroutine(DisableAttackEffect());
 }
 
-engine::Routine DuskmoorPlayerHealth::DisableAttackEffect() {
+engine::Routine DuskmoorPlayerHealth::DisableAttackEffect() const {
     co_await engine::WaitForSeconds{kAttackEffectSeconds};
     if (engine::GameObject* overlay = attackEffect.Get()) overlay->SetActive(false);
 }

@@ -39,7 +39,7 @@ public:
     void IsAttacked();
     // Starts the fall alone (no failure); for scene bindings.
     void Death();
-    engine::Routine DisableAttackEffect();
+    engine::Routine DisableAttackEffect() const;
     engine::Routine Dying();
 
 protected:
@@ -47,5 +47,5 @@ protected:
 
 private:
     static void Fire(const std::vector<std::function<void()>>& listeners);
-    void ShowBar();
+    void ShowBar() const;
 };

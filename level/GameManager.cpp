@@ -41,7 +41,7 @@ engine::GameObject* GameManager::LevelRoot(int level) const {
     return levels ? levels->FindChild("Level" + std::to_string(level)) : nullptr;
 }
 
-void GameManager::MovePlayerTo(engine::GameObject* level) {
+void GameManager::MovePlayerTo(engine::GameObject* level) const {
     engine::GameObject* spawn = level ? level->FindChild(kSpawnName) : nullptr;
     engine::GameObject* body = fpsPlayer.Get();
     // Position only: the player keeps the facing the scene gave him.

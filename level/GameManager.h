@@ -94,5 +94,5 @@ protected:
 
 private:
     engine::GameObject* LevelRoot(int level) const;
-    void MovePlayerTo(engine::GameObject* level);
+    void MovePlayerTo(engine::GameObject* level) const;
 };

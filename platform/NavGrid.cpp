@@ -117,7 +117,7 @@ void Collect(const engine::GameObject& object, std::vector<Solid>& out) {
         Bounds(solid.shape, solid.lo, solid.hi);
         if (const auto* box = std::get_if<engine::geometry::Box>(&solid.shape)) solid.columns.emplace(*box);
         // A collider placed at a broken position would stretch the grid over everything.
-        if (Finite(solid.lo) && Finite(solid.hi)) out.push_back(std::move(solid));
+        if (Finite(solid.lo) && Finite(solid.hi)) out.push_back(solid);
     }
     for (const engine::GameObject* child : object.children()) Collect(*child, out);
 }

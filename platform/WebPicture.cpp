@@ -3,6 +3,7 @@
 // decoded. Their errors arrive through a longjmp; each decoding step that can jump lives in a
 // function of its own whose locals have no destructors, so the jump skips no C++ clean-up.
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +62,7 @@ struct Header {
 // A failure message, kept in a plain array so that the jump out of the decoder leaves nothing
 // to destroy.
 struct Failure {
-    char text[JMSG_LENGTH_MAX > 200 ? JMSG_LENGTH_MAX : 200] = {};
+    char text[std::max(JMSG_LENGTH_MAX, 200)] = {};
     void Set(const char* what) { std::snprintf(text, sizeof text, "%s", what != nullptr ? what : "unknown"); }
 };
 

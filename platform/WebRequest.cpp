@@ -362,7 +362,8 @@ WebResponse FetchHttp(const std::string& url, const WebRequestSettings& settings
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> conditions(nullptr, &curl_slist_free_all);
     auto add = [&conditions](const std::string& line) {
         if (curl_slist* grown = curl_slist_append(conditions.get(), line.c_str())) {
-            conditions.release();
+            // The old head is the grown list's first node: it must not be freed on its own.
+            static_cast<void>(conditions.release());
             conditions.reset(grown);
         }
     };
@@ -501,7 +502,7 @@ bool ApplyWebRequestSettings(const nlohmann::json& json, WebRequestSettings& set
 }
 
 WebResponse FetchBlocking(const std::string& url, const WebRequestSettings& settings,
-                          std::shared_ptr<const std::atomic<bool>> stop, const Validators& ifChanged) {
+                          const std::shared_ptr<const std::atomic<bool>>& stop, const Validators& ifChanged) {
     // An empty link is what the promotion asks for before any remote value was ever stored.
     if (url.empty()) return Fail(WebResult::ConnectionError, "empty link");
     if (url.size() > kMaxLinkLength) return Fail(WebResult::ConnectionError, "link too long");

@@ -30,7 +30,7 @@ std::string FPSGun::LabelText() const {
            std::to_string(std::max(0, magazine - bulletsFirePerRound));
 }
 
-void FPSGun::WriteLabel() {
+void FPSGun::WriteLabel() const {
     if (engine::Text* label = bulletText.Get()) label->text = LabelText();
 }
 
@@ -154,7 +154,7 @@ void FPSGun::Zooming() {
     }
 }
 
-void FPSGun::SetEyeFov(float fov) {
+void FPSGun::SetEyeFov(float fov) const {
     engine::GameObject* eye = mainEye.Get();
     if (eye == nullptr) return;
     engine::Camera* camera = eye->GetComponent<engine::Camera>();
@@ -162,7 +162,7 @@ void FPSGun::SetEyeFov(float fov) {
     if (camera) camera->fieldOfView = fov;
 }
 
-void FPSGun::ShowOverlay(bool zoomed) {
+void FPSGun::ShowOverlay(bool zoomed) const {
     if (engine::GameObject* z = zoomedShooting.Get()) z->SetActive(zoomed);
     if (engine::GameObject* n = normalShooting.Get()) n->SetActive(!zoomed);
 }

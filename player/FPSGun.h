@@ -87,10 +87,10 @@ private:
     engine::Routine WaitAfterShoot();
     engine::Routine WaitAfterReload();
     void PlayClip(std::size_t slot);
-    void SetEyeFov(float fov);
-    void ShowOverlay(bool zoomed);
+    void SetEyeFov(float fov) const;
+    void ShowOverlay(bool zoomed) const;
     void SpawnImpact(const engine::Prefab& prefab, const engine::RaycastHit& hit);
-    void WriteLabel();
+    void WriteLabel() const;
 
     bool warnedNoAgent_ = false;
 };

@@ -41,7 +41,7 @@ void PlayerController::JumpSound() { PlayClip(jumpSound); }
 void PlayerController::LandSound() { PlayClip(landed); }
 void PlayerController::PlayFootStepAudio() { PlayClip(footSteps); }
 
-void PlayerController::PlayClip(const engine::ClipPtr& clip) {
+void PlayerController::PlayClip(const engine::ClipPtr& clip) const {
     engine::AudioSource* source = audioSource.Get();
     if (source == nullptr) return;
     source->clip = nullptr;

@@ -97,7 +97,7 @@ private:
     int ItemInHand();
     void Look(float dt);
     void Crouch(engine::CharacterController& controller, float dt);
-    void PlayClip(const engine::ClipPtr& clip);
+    void PlayClip(const engine::ClipPtr& clip) const;
     int DrawScareSeconds();
 
     bool warnedNoScare_ = false;

@@ -21,7 +21,7 @@ void Rating1::SetStarSprite(int index, const std::string& sprite) {
         if (auto* image = star->GetComponent<engine::Image>()) image->sprite = sprite;
 }
 
-void Rating1::SetPanelAnimation(bool on) {
+void Rating1::SetPanelAnimation(bool on) const {
     if (engine::GameObject* panel = rateUs.Get())
         if (auto* animation = panel->GetComponent<engine::Animation>()) animation->SetEnabled(on);
 }

@@ -46,5 +46,5 @@ protected:
 
 private:
     void SetStarSprite(int index, const std::string& sprite);
-    void SetPanelAnimation(bool on);
+    void SetPanelAnimation(bool on) const;
 };

@@ -191,7 +191,8 @@ engine::GameObject& BuildRatingPanel(engine::Engine& engine) {
     BuildText(engine, "RateUsTitle", "ENJOYING THE NIGHT? RATE US", kStarTitleLook, kStarTitlePosition, &panel);
 
     for (int i = 0; i < Rating1::kStarCount; ++i) {
-        const float x = kReferenceWidth / 2 + static_cast<float>(i - Rating1::kStarCount / 2) * kStarSpacing;
+        const int fromMiddle = i - Rating1::kStarCount / 2;
+        const float x = kReferenceWidth / 2 + static_cast<float>(fromMiddle) * kStarSpacing;
         const ImageLook look{i < Rating1::kRestingFilledStars ? kStarFilledSprite : kStarWhiteSprite, kStarColor,
                              kStarSize};
         engine::Image& star = BuildImage(engine, "Star" + std::to_string(i + 1), look, {x, kStarRow}, &panel);

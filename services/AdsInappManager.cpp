@@ -432,13 +432,13 @@ void AdsInappManager::RequestAdmobInterstitial() {
     isInterstitial1Loading = true;
     network().LoadInterstitial(
         admobInterstitialID1, platform::AdRequest{},
-        [me = self()](std::shared_ptr<platform::FullScreenAd> ad, std::optional<platform::AdError> error) {
+        [me = self()](std::shared_ptr<platform::FullScreenAd> ad, const std::optional<platform::AdError>& error) {
             if (AdsInappManager* m = me.Get()) m->OnInterstitialLoaded(std::move(ad), error);
         });
 }
 
 void AdsInappManager::OnInterstitialLoaded(std::shared_ptr<platform::FullScreenAd> ad,
-                                           std::optional<platform::AdError> error) {
+                                           const std::optional<platform::AdError>& error) {
     if (error || !ad) {
         if (ad) ad->Destroy();
         // The request itself comes back, not the re-allow: the permission is set again at once,
@@ -470,13 +470,13 @@ void AdsInappManager::RequestAdmobRewardedAd() {
     }
     network().LoadRewarded(
         admobRewardedID, platform::AdRequest{},
-        [me = self()](std::shared_ptr<platform::FullScreenAd> ad, std::optional<platform::AdError> error) {
+        [me = self()](std::shared_ptr<platform::FullScreenAd> ad, const std::optional<platform::AdError>& error) {
             if (AdsInappManager* m = me.Get()) m->OnRewardedLoaded(std::move(ad), error);
         });
 }
 
 void AdsInappManager::OnRewardedLoaded(std::shared_ptr<platform::FullScreenAd> ad,
-                                       std::optional<platform::AdError> error) {
+                                       const std::optional<platform::AdError>& error) {
     if (error || !ad) {
         if (ad) ad->Destroy();
         Invoke([this] { allowRewardedAdRequest(); }, RefreshRate(AdFormat::Rewarded) + RetryDelay(AdFormat::Rewarded));
@@ -503,13 +503,13 @@ void AdsInappManager::RequestAppOpenAd() {
     }
     network().LoadAppOpen(
         admobAppOpenAdID, appOpenAdOrientation, platform::AdRequest{},
-        [me = self()](std::shared_ptr<platform::FullScreenAd> ad, std::optional<platform::AdError> error) {
+        [me = self()](std::shared_ptr<platform::FullScreenAd> ad, const std::optional<platform::AdError>& error) {
             if (AdsInappManager* m = me.Get()) m->OnAppOpenLoaded(std::move(ad), error);
         });
 }
 
 void AdsInappManager::OnAppOpenLoaded(std::shared_ptr<platform::FullScreenAd> ad,
-                                      std::optional<platform::AdError> error) {
+                                      const std::optional<platform::AdError>& error) {
     if (error || !ad) {
         if (ad) ad->Destroy();
         Invoke([this] { allowAppOpenAdRequest(); }, RefreshRate(AdFormat::AppOpen) + RetryDelay(AdFormat::AppOpen));

@@ -147,9 +147,9 @@ private:
     engine::Routine ClearRewardAtFrameEnd();
 
     void RegisterEventHandlers(platform::FullScreenAd& ad, platform::AdFormat format);
-    void OnInterstitialLoaded(std::shared_ptr<platform::FullScreenAd> ad, std::optional<platform::AdError> error);
-    void OnRewardedLoaded(std::shared_ptr<platform::FullScreenAd> ad, std::optional<platform::AdError> error);
-    void OnAppOpenLoaded(std::shared_ptr<platform::FullScreenAd> ad, std::optional<platform::AdError> error);
+    void OnInterstitialLoaded(std::shared_ptr<platform::FullScreenAd> ad, const std::optional<platform::AdError>& error);
+    void OnRewardedLoaded(std::shared_ptr<platform::FullScreenAd> ad, const std::optional<platform::AdError>& error);
+    void OnAppOpenLoaded(std::shared_ptr<platform::FullScreenAd> ad, const std::optional<platform::AdError>& error);
     void OnFullScreenOver(platform::AdFormat format);
 
     // The work of ShowBanner / HideBanner without the call line, for the manager's own use.

@@ -21,7 +21,7 @@ using app::ServiceSettings;
 using Args = std::vector<std::string>;
 
 std::filesystem::path Write(const testsupport::TempFolder& folder, const std::string& text) {
-    const auto path = folder.path() / "services.json";
+    auto path = folder.path() / "services.json";
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

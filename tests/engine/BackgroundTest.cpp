@@ -53,13 +53,13 @@ TEST(BackgroundTest, LockstepDeliversOnTheNextFrameOnTheMainThreadInStartOrder) 
             slow.Wait();
             return std::string("slow");
         },
-        [&](std::string s) {
+        [&](const std::string& s) {
             landed.push_back(s);
             frames.push_back(e.time().frameCount);
         });
     e.background().Run<std::string>(
         e.time().frameCount, [] { return std::string("quick"); },
-        [&](std::string s) {
+        [&](const std::string& s) {
             EXPECT_EQ(std::this_thread::get_id(), mainThread);
             landed.push_back(s);
             frames.push_back(e.time().frameCount);
@@ -96,7 +96,7 @@ TEST(BackgroundTest, WorkThatThrowsIsLoggedWhereItsResultWouldHaveLandedAndTheRe
     e.background().Run(e.time().frameCount, []() -> Background::Completion { throw std::runtime_error("disk gone"); });
     e.background().Run(e.time().frameCount, []() -> Background::Completion { throw 7; });
     e.background().Run<std::string>(
-        e.time().frameCount, [] { return std::string("after"); }, [&](std::string s) { landed.push_back(s); });
+        e.time().frameCount, [] { return std::string("after"); }, [&](const std::string& s) { landed.push_back(s); });
     e.background().WaitIdle();
     EXPECT_FALSE(e.log().Contains("Background:")) << "said on the main loop, not from the worker";
     Step(e);

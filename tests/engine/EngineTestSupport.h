@@ -15,7 +15,7 @@ public:
     std::vector<std::string>* journal = nullptr;
     std::string label;
 
-    void Note(const std::string& what) {
+    void Note(const std::string& what) const {
         if (journal) journal->push_back(label + "." + what);
     }
 

@@ -16,7 +16,7 @@ namespace {
 struct Journal : Component {
     std::vector<std::string>* out = nullptr;
 
-    Routine Wait(std::string label, WaitKind kind, double seconds) {
+    Routine Wait(std::string label, WaitKind kind, double seconds) const {
         switch (kind) {
             case WaitKind::Scaled: co_await WaitForSeconds{seconds}; break;
             case WaitKind::Realtime: co_await WaitForSecondsRealtime{seconds}; break;
@@ -24,7 +24,7 @@ struct Journal : Component {
         }
         out->push_back(label);
     }
-    Routine Stopper(std::string label, Component* victim) {
+    Routine Stopper(std::string label, Component* victim) const {
         co_await NextFrame{};
         out->push_back(label);
         victim->StopAllCoroutines();

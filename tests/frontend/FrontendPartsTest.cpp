@@ -151,7 +151,7 @@ struct Screen : testing::Test {
         engine.Tick(1.0 / 60);
         view.Build(engine);
     }
-    std::string Hit(engine::Vec2 p) {
+    std::string Hit(engine::Vec2 p) const {
         const frontend::UiItem* item = view.HitTest(p);
         return item ? item->name : "";
     }

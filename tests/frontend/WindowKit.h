@@ -42,7 +42,7 @@ struct Picture {
     const std::uint8_t* At(float refX, float refY) const {
         const int x = std::clamp(static_cast<int>(refX * static_cast<float>(width) / 1920), 0, width - 1);
         const int y = std::clamp(static_cast<int>((1080 - refY) * static_cast<float>(height) / 1080), 0, height - 1);
-        return &rgb[static_cast<std::size_t>((y * width + x) * 3)];
+        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
     }
     static float Luma(const std::uint8_t* p) { return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]; }
     // Mean brightness (0..255) of a reference rectangle given by its centre and size.

@@ -48,7 +48,7 @@ struct Walk : LevelScene {
     }
     AdditionalFunctionality& Extras(engine::GameObject& cp) { return *cp.GetComponent<AdditionalFunctionality>(); }
     void WalkInto(engine::GameObject& cp) { Enter(*Object("Player"), cp); }
-    int IconPulses() {
+    int IconPulses() const {
         int n = 0;
         for (const auto& c : icon->components())
             if (auto* t = dynamic_cast<platform::TweenAnimation*>(c.get()); t && t->isPlaying()) ++n;

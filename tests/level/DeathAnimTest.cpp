@@ -27,7 +27,7 @@ struct Eye : FixedScene {
         Step();
     }
     float Left() { return engine::Vec3::Distance(camera->transform.position(), Cube()); }
-    engine::Vec3 Cube() { return death->gameObject().transform.position(); }
+    engine::Vec3 Cube() const { return death->gameObject().transform.position(); }
 
     engine::GameObject* camera = nullptr;
     DeathAnim* death = nullptr;

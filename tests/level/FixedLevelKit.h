@@ -174,7 +174,7 @@ struct FixedScene : gametest::Game {
         Step();
     }
     // The checkpoints of the level that are shown.
-    std::vector<std::string> ShownCheckpoints() {
+    std::vector<std::string> ShownCheckpoints() const {
         std::vector<std::string> shown;
         if (engine::GameObject* container = gm->checkpoints.Get())
             for (engine::GameObject* c : container->children())

@@ -22,7 +22,7 @@ constexpr float kRadius = 0.4f;  // the default agent's
 struct Level {
     Level() { Ground(); }
     void Ground(float half = 10) { leveltest::Ground(engine, root, half); }
-    platform::NavGrid Grid(const platform::NavGridSettings& settings = {}) {
+    platform::NavGrid Grid(const platform::NavGridSettings& settings = {}) const {
         return platform::NavGrid::Build(*root, settings);
     }
     engine::Engine engine;

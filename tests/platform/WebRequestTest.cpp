@@ -208,7 +208,7 @@ TEST(WebRequestTest, OnlySoundPngAndJpegPicturesWithinTheSideLimitDecode) {
     const std::vector<Case> cases = {
         {"text", "<html>not a picture</html>", "not a PNG or JPEG"},
         {"empty", "", "empty body"},
-        {"gif", "GIF89a\x01\x00\x01\x00", "not a PNG or JPEG"},
+        {"gif", std::string("GIF89a\x01\x00\x01\x00", 10), "not a PNG or JPEG"},
         {"png signature only", png.substr(0, 8), "broken picture"},
         {"png cut after its header", png.substr(0, 40), "broken picture"},
         {"jpeg cut short", Jpeg(32, 32).substr(0, 60), "broken picture"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/Engine.h"
@@ -26,9 +27,9 @@ struct Sandbox {
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
     }
-    void Seconds(double s) { Step(static_cast<int>(s * kFps + 0.5)); }
+    void Seconds(double s) { Step(static_cast<int>(std::lround(s * kFps))); }
 
-    engine::GameObject& Object(const std::string& name) {
+    engine::GameObject& Object(const std::string& name) const {
         engine::GameObject* o = engine.FindIncludingInactive(name);
         EXPECT_NE(o, nullptr) << name;
         return *o;

@@ -103,7 +103,7 @@ struct Prompt : Room {
                            }};
         Step();
     }
-    void PlayerAt(float distance) { player->transform.SetPosition({0, 0, 10 - distance}); }
+    void PlayerAt(float distance) const { player->transform.SetPosition({0, 0, 10 - distance}); }
     float ImageAlpha() const { return viewpoint->ImageUI->color.a; }
     float TextAlpha() const { return viewpoint->ImageText->color.a; }
 

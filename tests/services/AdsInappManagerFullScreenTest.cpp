@@ -30,7 +30,7 @@ TEST(AdsInappManagerFullScreenTest, InterstitialLeadInRunsOnRealTimeWhilePaused)
     game.engine.time().timeScale = 0;
     ads.ShowInterstitial();
     EXPECT_TRUE(game.Up(game.loadingPanel));
-    game.Step(Frames(2.5) - 1);
+    game.Step(static_cast<int>(Frames(2.5)) - 1);
     EXPECT_FALSE(game.network->FullScreenUp());
     EXPECT_TRUE(ads.showAppOpenAd);
     game.Step();
@@ -64,7 +64,7 @@ TEST(AdsInappManagerFullScreenTest, AnInterstitialGoneByTheEndOfTheLeadInLeavesT
     game.Seconds(20);
     EXPECT_TRUE(game.Up(game.noAdPanel)) << "1.5 s of game time, which stands still";
     game.engine.time().timeScale = 1;
-    game.Step(Frames(1.5) - 1);
+    game.Step(static_cast<int>(Frames(1.5)) - 1);
     EXPECT_TRUE(game.Up(game.noAdPanel));
     game.Step();
     EXPECT_FALSE(game.Up(game.noAdPanel));
@@ -115,7 +115,7 @@ TEST_P(AppOpenBannerTest, TheBannerMakesWayAndComesBackAfterwards) {
     EXPECT_FALSE(game.Up(game.backImage));
     EXPECT_FALSE(game.BannerOnScreen("test-banner"));
     EXPECT_TRUE(ads.bannerhiddenforappopen);
-    game.Step(Frames(1.5) - 1);
+    game.Step(static_cast<int>(Frames(1.5)) - 1);
     EXPECT_FALSE(game.network->FullScreenUp());
     game.Step();
     if (!c.failShow) {

@@ -59,7 +59,7 @@ struct PromoGame : gametest::Game {
         stbi_write_png_to_func(&Append, &png, w, h, 4, rgba.data(), w * 4);
         return File(name, png);
     }
-    std::string File(const std::string& name, const std::string& bytes) {
+    std::string File(const std::string& name, const std::string& bytes) const {
         const auto path = folder.path() / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return "file://" + path.string();

@@ -58,7 +58,7 @@ struct Remote : gametest::Game {
         Write(content);
         service = &engine.services().Emplace<platform::RemoteConfigService>(engine, settings);
     }
-    void Write(const std::string& content) {
+    void Write(const std::string& content) const {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << content;
     }
