@@ -32,7 +32,7 @@ LightItem FrameLights::DefaultMoon() {
 
 FrameLights::FrameLights(const std::vector<LightItem>& lights, Vec3 camera, float reach,
                          const std::function<bool(Vec3, float)>& inView) {
-    for (LightItem& l : lights) {
+    for (const LightItem& l : lights) {
         if (Directional(l)) {
             directional_.push_back(l);
             continue;

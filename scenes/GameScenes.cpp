@@ -22,7 +22,7 @@ void RegisterGameScenes(engine::Engine& engine, std::shared_ptr<const level::Lev
     RegisterGameScenes(engine, std::move(levels), {ShippedFixedLevels(engine), 1});
 }
 
-void RegisterGameScenes(engine::Engine& engine, const std::shared_ptr<const level::LevelSet>& levels, FixedLevelChoice fixed) {
+void RegisterGameScenes(engine::Engine& engine, std::shared_ptr<const level::LevelSet> levels, FixedLevelChoice fixed) {
     if (!fixed.levels) fixed.levels = std::make_shared<const level::FixedLevelSet>();
     // The splash must stay first and the pre-loading screen right after it: the engine opens the
     // first, and the splash goes on to whatever follows it.
@@ -30,7 +30,8 @@ void RegisterGameScenes(engine::Engine& engine, const std::shared_ptr<const leve
     engine.RegisterScene("PreLoading", BuildPreLoading);
     engine.RegisterScene("MainMenu", BuildMainMenu);
     engine.RegisterScene("SelectLevel", BuildSelectLevel);
-    engine.RegisterScene("MainGame 1", [levels](engine::Engine& e) { BuildMainGameLevels(e, *levels); });
+    engine.RegisterScene("MainGame 1",
+                         [levels = std::move(levels)](engine::Engine& e) { BuildMainGameLevels(e, *levels); });
     engine.RegisterScene("Loading", BuildLoading);
     engine.RegisterScene("MainGame",
                          [fixed](engine::Engine& e) { BuildMainGame(e, *fixed.levels, fixed.currentLevel); });

@@ -17,7 +17,7 @@ struct FixedLevelChoice {
 // second, then "MainMenu", "SelectLevel", "MainGame 1", "Loading", "MainGame", "LevelComplete"
 // and "LevelFailed".
 // "MainGame 1" plays `levels`; "MainGame" plays `fixed`.
-void RegisterGameScenes(engine::Engine& engine, const std::shared_ptr<const level::LevelSet>& levels, FixedLevelChoice fixed);
+void RegisterGameScenes(engine::Engine& engine, std::shared_ptr<const level::LevelSet> levels, FixedLevelChoice fixed);
 // The same with the fixed levels shipped in the content folder, "MainGame" set to level 1.
 void RegisterGameScenes(engine::Engine& engine, std::shared_ptr<const level::LevelSet> levels);
 // The same with all the levels shipped in the content folder; a level file with problems is

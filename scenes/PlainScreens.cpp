@@ -43,8 +43,9 @@ constexpr engine::Vec2 kBackButtonPosition{180, FromTop(980)};
 constexpr int kCompleteScreenLevel = 1;
 
 engine::Vec2 LevelCell(int level) {
-    return {kLevelFirstColumn + kLevelColumnStep * static_cast<float>(level % kLevelColumns),
-            FromTop(kLevelFirstRow + kLevelRowStep * static_cast<float>(level / kLevelColumns))};
+    const int row = level / kLevelColumns, column = level % kLevelColumns;
+    return {kLevelFirstColumn + kLevelColumnStep * static_cast<float>(column),
+            FromTop(kLevelFirstRow + kLevelRowStep * static_cast<float>(row))};
 }
 }  // namespace
 

@@ -26,7 +26,7 @@ struct Eye : FixedScene {
         death = &cube.AddComponent<DeathAnim>();
         Step();
     }
-    float Left() { return engine::Vec3::Distance(camera->transform.position(), Cube()); }
+    float Left() const { return engine::Vec3::Distance(camera->transform.position(), Cube()); }
     engine::Vec3 Cube() const { return death->gameObject().transform.position(); }
 
     engine::GameObject* camera = nullptr;

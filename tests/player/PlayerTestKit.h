@@ -40,7 +40,7 @@ struct Sandbox {
         EXPECT_NE(c, nullptr) << name;
         return *c;
     }
-    engine::GameObject& Body() { return Object(scenes::rig::kBodyName); }
+    engine::GameObject& Body() const { return Object(scenes::rig::kBodyName); }
     Quillbrook::PlayerController& Player() { return On<Quillbrook::PlayerController>(scenes::rig::kBodyName); }
     engine::CharacterController& Controller() { return On<engine::CharacterController>(scenes::rig::kBodyName); }
     FPSGun& Gun() { return On<FPSGun>(scenes::rig::kGunName); }

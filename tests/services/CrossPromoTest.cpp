@@ -53,7 +53,7 @@ struct PromoGame : gametest::Game {
         return p;
     }
     // A PNG file of the given size, as a file: link.
-    std::string Picture(const std::string& name, int w, int h) {
+    std::string Picture(const std::string& name, int w, int h) const {
         std::vector<unsigned char> rgba(static_cast<std::size_t>(w) * h * 4, 200);
         std::string png;
         stbi_write_png_to_func(&Append, &png, w, h, 4, rgba.data(), w * 4);
