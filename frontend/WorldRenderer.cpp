@@ -191,7 +191,8 @@ WorldRenderer::~WorldRenderer() {
     if (surfaces_) glDeleteTextures(1, &surfaces_);
 }
 
-void WorldRenderer::BuildMesh(GlMesh& mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices) const {
+void WorldRenderer::BuildMesh(GlMesh& mesh, const std::vector<float>& vertices,
+                              const std::vector<unsigned>& indices) const {
     glGenVertexArrays(1, &mesh.vao);
     glBindVertexArray(mesh.vao);
     glGenBuffers(1, &mesh.vbo);

@@ -114,7 +114,8 @@ struct PictureResponse {
 // and "If-Modified-Since" with what was kept, and a 304 answer is a success with `notModified`
 // set and no body. A 304 to a request that named no version is a protocol error.
 WebResponse FetchBlocking(const std::string& url, const WebRequestSettings& settings,
-                          const std::shared_ptr<const std::atomic<bool>>& stop = nullptr, const Validators& ifChanged = {});
+                          const std::shared_ptr<const std::atomic<bool>>& stop = nullptr,
+                          const Validators& ifChanged = {});
 // Decodes a PNG (libpng) or JPEG (libjpeg-turbo) body, told by its signature bytes, into four
 // channels. The size is read from the header and checked against maxPictureSide before anything
 // is decoded; any decoder error, and any JPEG data warning (a segment cut short, corrupt data),

@@ -147,7 +147,8 @@ private:
     engine::Routine ClearRewardAtFrameEnd();
 
     void RegisterEventHandlers(platform::FullScreenAd& ad, platform::AdFormat format);
-    void OnInterstitialLoaded(std::shared_ptr<platform::FullScreenAd> ad, const std::optional<platform::AdError>& error);
+    void OnInterstitialLoaded(std::shared_ptr<platform::FullScreenAd> ad,
+                              const std::optional<platform::AdError>& error);
     void OnRewardedLoaded(std::shared_ptr<platform::FullScreenAd> ad, const std::optional<platform::AdError>& error);
     void OnAppOpenLoaded(std::shared_ptr<platform::FullScreenAd> ad, const std::optional<platform::AdError>& error);
     void OnFullScreenOver(platform::AdFormat format);

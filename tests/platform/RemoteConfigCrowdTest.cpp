@@ -70,7 +70,8 @@ struct Figures {
     std::vector<int> perSecond;
     // The most requests in one second within [from, to).
     int PeakIn(int from, int to) const {
-        return *std::max_element(perSecond.begin() + from, perSecond.begin() + std::min(to, static_cast<int>(perSecond.size())));
+        return *std::max_element(perSecond.begin() + from,
+                                 perSecond.begin() + std::min(to, static_cast<int>(perSecond.size())));
     }
 };
 
