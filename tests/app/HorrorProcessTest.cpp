@@ -108,7 +108,8 @@ struct TraceLine {
 };
 
 std::vector<TraceLine> ParseTrace(const std::string& trace) {
-    static const std::regex kLine(R"(^\[ *([0-9]+\.[0-9]{3})\] ([a-z]+): (.*)$)");
+    // SOURCE is one word, or "error (success)" for a success logged at error level.
+    static const std::regex kLine(R"(^\[ *([0-9]+\.[0-9]{3})\] ([a-z]+(?: \(success\))?): (.*)$)");
     std::vector<TraceLine> lines;
     std::istringstream in(trace);
     for (std::string line; std::getline(in, line);) {
