@@ -108,7 +108,7 @@ void AddClick(std::vector<float>& s, Noise& noise, float at, float hz, float gai
     for (int i = 0; i < Samples(0.04f) && start + i < static_cast<int>(s.size()); ++i) {
         const float t = Time(i);
         bp.Run(noise.Next() * Decay(t, 0.002f));
-        s[static_cast<std::size_t>(start + i)] += gain * bp.band() * 6 * Decay(t, 0.012f);
+        s[static_cast<std::size_t>(start) + static_cast<std::size_t>(i)] += gain * bp.band() * 6 * Decay(t, 0.012f);
     }
 }
 
@@ -240,8 +240,8 @@ std::vector<float> Wind(Noise& noise) {
     const int seam = Samples(kSeam);
     for (int i = 0; i < seam; ++i) {
         const float w = static_cast<float>(i) / static_cast<float>(seam);
-        s[static_cast<std::size_t>(i)] =
-            s[static_cast<std::size_t>(i)] * w + raw[static_cast<std::size_t>(Samples(kLoop) + i)] * (1 - w);
+        const std::size_t k = static_cast<std::size_t>(i);
+        s[k] = s[k] * w + raw[s.size() + k] * (1 - w);
     }
     return s;
 }

@@ -8,7 +8,7 @@ void Level1Girl::Update() {
     Invoke([this] { GirlActive(); }, kAppearSeconds);
 }
 
-void Level1Girl::GirlActive() {
+void Level1Girl::GirlActive() const {
     if (engine::GameObject* g = girl.Get()) g->SetActive(true);
 }
 

@@ -15,7 +15,7 @@ public:
     engine::ObjectRef girl;
     bool once = true;
 
-    void GirlActive();
+    void GirlActive() const;
 
 protected:
     void Update() override;

@@ -524,13 +524,13 @@ void AdNetwork::CloseUp(bool watchedToEnd) {
     });
 }
 
-void AdNetwork::RaiseBanner(std::uint64_t id, std::function<void(AdBannerView&)> raise) {
+void AdNetwork::RaiseBanner(std::uint64_t id, const std::function<void(AdBannerView&)>& raise) {
     auto it = banners_.find(id);
     if (it == banners_.end() || it->second.view == nullptr) return;
     raise(*it->second.view);
 }
 
-void AdNetwork::RaiseFullScreen(std::uint64_t id, std::function<void(FullScreenAd&)> raise) {
+void AdNetwork::RaiseFullScreen(std::uint64_t id, const std::function<void(FullScreenAd&)>& raise) {
     auto it = fullScreens_.find(id);
     if (it == fullScreens_.end() || it->second.ad == nullptr) return;
     raise(*it->second.ad);

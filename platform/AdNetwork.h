@@ -353,8 +353,8 @@ private:
 
     void CloseUp(bool watchedToEnd);
     // Raises an event of a banner / full-screen ad if it is still alive then.
-    void RaiseBanner(std::uint64_t id, std::function<void(AdBannerView&)> raise);
-    void RaiseFullScreen(std::uint64_t id, std::function<void(FullScreenAd&)> raise);
+    void RaiseBanner(std::uint64_t id, const std::function<void(AdBannerView&)>& raise);
+    void RaiseFullScreen(std::uint64_t id, const std::function<void(FullScreenAd&)>& raise);
 
     engine::Engine& engine_;
     AdNetworkSettings settings_;

@@ -16,7 +16,7 @@ void ItemChange::SwitchToLight() { ItemIdInt = kTorch; }
 void ItemChange::SwitchToGun() { ItemIdInt = kGun; }
 void ItemChange::SwitchAxe() { ItemIdInt = kAxe; }
 
-void ItemChange::SetHideBool(bool value) {
+void ItemChange::SetHideBool(bool value) const {
     if (engine::Animator* a = ani.Get()) a->SetBool("Hide", value);
 }
 

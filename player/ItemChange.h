@@ -48,7 +48,7 @@ protected:
 
 private:
     engine::Routine ItemChangeObject();
-    void SetHideBool(bool value);
+    void SetHideBool(bool value) const;
     // ItemIdInt brought into 0..MaxItems by the wrap or clamp rule.
     int Normalised(int index) const;
 };

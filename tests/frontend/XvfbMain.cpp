@@ -74,7 +74,10 @@ bool NeedsDisplay() {
 
 // Under the sanitizers: no leak check in these processes, for Mesa's unloaded driver keeps memory
 // to the end that the check cannot name (see CMakeLists.txt).
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// The name is the sanitizer runtime's, reserved as it is.
+extern "C" const char* __asan_default_options() {  // NOLINT(bugprone-reserved-identifier)
+    return "detect_leaks=0";
+}
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -32,7 +33,7 @@ struct NetworkGame : gametest::Game {
     void Load(AdFormat format, std::shared_ptr<FullScreenAd>& ad, std::optional<AdError>& error) {
         auto done = [&ad, &error](std::shared_ptr<FullScreenAd> a, std::optional<AdError> e) {
             ad = std::move(a);
-            error = e;
+            error = std::move(e);
         };
         if (format == AdFormat::Interstitial) network.LoadInterstitial("unit", {}, done);
         if (format == AdFormat::Rewarded) network.LoadRewarded("unit", {}, done);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/ConsentSdk.h"
 #include "tests/progression/GameTestKit.h"
@@ -24,7 +25,7 @@ constexpr const char* kDevice = "0123456789abcdef0123456789ABCDEF";
 
 // The SDK on an engine of its own, with what its completions reported.
 struct Consent : gametest::Game {
-    explicit Consent(ConsentSettings settings = {}, const std::filesystem::path& dataFolder = {}) {
+    explicit Consent(const ConsentSettings& settings = {}, const std::filesystem::path& dataFolder = {}) {
         if (!dataFolder.empty()) engine.store().Open(dataFolder);
         sdk = &engine.services().Emplace<ConsentSdk>(engine, settings);
     }
@@ -34,7 +35,7 @@ struct Consent : gametest::Game {
         std::optional<ConsentError> error;
         sdk->RequestConsentInfoUpdate(parameters, [&](std::optional<ConsentError> e) {
             done = true;
-            error = e;
+            error = std::move(e);
         });
         EXPECT_FALSE(done) << "completions wait for a later frame";
         Step();
@@ -44,8 +45,8 @@ struct Consent : gametest::Game {
     std::shared_ptr<platform::ConsentForm> Load(std::optional<ConsentError>* error = nullptr) {
         std::shared_ptr<platform::ConsentForm> form;
         sdk->LoadConsentForm([&](std::shared_ptr<platform::ConsentForm> f, std::optional<ConsentError> e) {
-            form = f;
-            if (error) *error = e;
+            form = std::move(f);
+            if (error) *error = std::move(e);
         });
         Step();
         return form;
@@ -56,7 +57,7 @@ struct Consent : gametest::Game {
         std::optional<ConsentError> error;
         sdk->ShowForm(form, [&](std::optional<ConsentError> e) {
             done = true;
-            error = e;
+            error = std::move(e);
         });
         for (int i = 0; i < 60 * gametest::kFramesPerSecond && !done; ++i) Step();
         EXPECT_TRUE(done);
@@ -116,7 +117,7 @@ TEST(ConsentSdkTest, TheFormIsOnScreenUntilTheUserAnswersAndTheAnswerSetsTheStat
         auto form = consent.Load();
         ASSERT_NE(form, nullptr);
         bool dismissed = false;
-        consent.sdk->ShowForm(form, [&](std::optional<ConsentError> e) { dismissed = !e; });
+        consent.sdk->ShowForm(form, [&](const std::optional<ConsentError>& e) { dismissed = !e; });
         EXPECT_TRUE(consent.sdk->FormOnScreen());
         consent.Step(gametest::kFramesPerSecond - 1);
         EXPECT_FALSE(dismissed) << "the user takes a second";

@@ -71,8 +71,8 @@ struct Room {
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Tick(leveltest::kFrame);
     }
-    void Seconds(double s) { Step(static_cast<int>(s * kFps + 0.5)); }
-    void MovePlayer(Vec3 feet) { player->transform.SetPosition(feet + Vec3{0, 1, 0}); }
+    void Seconds(double s) { Step(static_cast<int>(std::lround(s * kFps))); }
+    void MovePlayer(Vec3 feet) const { player->transform.SetPosition(feet + Vec3{0, 1, 0}); }
 
     engine::Engine engine;
     engine::GameObject* room = &engine.CreateObject("Room");

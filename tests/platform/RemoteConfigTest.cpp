@@ -51,7 +51,7 @@ struct Remote : gametest::Game {
         Step(2);
         return status;
     }
-    std::string Text(const std::string& key) { return service->GetValue(key).text; }
+    std::string Text(const std::string& key) const { return service->GetValue(key).text; }
 
     testsupport::TempFolder folder{"remote"};
     std::filesystem::path file = folder.path() / "remote.json";

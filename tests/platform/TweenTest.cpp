@@ -10,7 +10,7 @@ constexpr double kFrame = 1.0 / 60;
 
 struct Stage {
     Stage() { object = &engine.CreateObject("Thing"); }
-    platform::TweenAnimation& Tween(const char* id, platform::TweenAnimation::Kind kind) {
+    platform::TweenAnimation& Tween(const char* id, platform::TweenAnimation::Kind kind) const {
         auto& t = object->AddComponent<platform::TweenAnimation>();
         t.id = id;
         t.kind = kind;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/Animator.h"
@@ -29,7 +30,7 @@ struct Hands {
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Tick(playertest::kFrame);
     }
-    void Seconds(double s) { Step(static_cast<int>(s * playertest::kFps + 0.5)); }
+    void Seconds(double s) { Step(static_cast<int>(std::lround(s * playertest::kFps))); }
     // The one active item, or -1 when it is not exactly one.
     int Shown() const {
         int shown = -1;

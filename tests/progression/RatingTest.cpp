@@ -208,13 +208,13 @@ struct StarGame : ShellGame {
         rating = Rating1::instance.Get();
         Click("RateUsButton");
     }
-    std::vector<std::string> Sprites() {
+    std::vector<std::string> Sprites() const {
         std::vector<std::string> sprites;
         for (const auto& star : rating->Stars) sprites.push_back(star->GetComponent<engine::Image>()->sprite);
         return sprites;
     }
-    engine::Animation* PanelAnimation() { return rating->rateUs->GetComponent<engine::Animation>(); }
-    engine::Animation* ButtonAnimation() { return rating->rateUsButton->GetComponent<engine::Animation>(); }
+    engine::Animation* PanelAnimation() const { return rating->rateUs->GetComponent<engine::Animation>(); }
+    engine::Animation* ButtonAnimation() const { return rating->rateUsButton->GetComponent<engine::Animation>(); }
     Rating1* rating = nullptr;
 };
 
