@@ -550,7 +550,7 @@ void Engine::Tick(double realSeconds) {
     for (std::size_t i = 0, n = components_.size(); i < n; ++i)
         if (Component* c = components_[i]; Runs(c)) c->Update();
     // 6. Background completions, the services' own deliveries, timed routines and delayed calls.
-    background_->Deliver(time_.frameCount);
+    background_->Deliver(time_.frameCount, time_.unscaledTime);
     services_.TickAll();
     scheduler_.RunDue();
     // 7. LateUpdate.

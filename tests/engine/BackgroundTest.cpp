@@ -122,11 +122,11 @@ TEST(BackgroundTest, WithoutLockstepTheFrameNeverWaits) {
         gate.Wait();
         return [&] { delivered = true; };
     });
-    background.Deliver(1);
+    background.Deliver(1, 0);
     EXPECT_FALSE(delivered) << "unfinished work is not waited for";
     gate.Open();
     background.WaitIdle();
-    background.Deliver(2);
+    background.Deliver(2, 0);
     EXPECT_TRUE(delivered);
 }
 
