@@ -1,11 +1,13 @@
 #include "bench/AllocCounter.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-// Every allocation of the benchmark process goes through these replacements, so a frame that
-// should not touch the heap can be checked to really not touch it. They sit on malloc and free
+// Every allocation of the benchmark process goes through these replacements (Bullet's too, see
+// below), so a frame that should not touch the heap can be checked to really not touch it. They sit on malloc and free
 // and only add a relaxed atomic increment: cheap enough not to skew the timings they sit under.
 
 namespace {
@@ -65,6 +67,15 @@ void* AllocateAlignedNoThrow(std::size_t size, std::align_val_t alignment) noexc
         return nullptr;
     }
 }
+
+// Bullet takes its memory from malloc unless told otherwise: sent through operator new, its
+// allocations are counted with everyone else's.
+void* BulletAllocate(std::size_t size) { return ::operator new(size); }
+void BulletFree(void* block) { ::operator delete(block); }
+const bool g_bulletCounted = [] {
+    btAlignedAllocSetCustom(BulletAllocate, BulletFree);
+    return true;
+}();
 
 }  // namespace
 

@@ -1,26 +1,38 @@
-// Frame-loop benchmarks: hook dispatch, timed routines and scene loads, each with the heap
-// allocations it makes. A frame in steady state must not allocate: on a console the allocator
-// is the first thing to show up as a hitch, so the dispatch benchmark fails loudly if it does.
+// Frame-loop benchmarks: hook dispatch, timed routines, finding objects and scene loads, each
+// with the heap allocations it makes and, where there is one, the plain C++ that does the same
+// work beside it (the *Plain twins), so a ratio comes out of one run. A frame in steady state
+// must not allocate: on a phone the allocator is the first thing to show up as a hitch, so the
+// dispatch benchmark fails loudly if it does.
 
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/PlainHooks.h"
 #include "engine/Engine.h"
 
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
-constexpr int kComponents = 10'000;
 // Frames run before anything is measured: Start, and the first growth of every list the
 // frame loop keeps, happen here.
 constexpr int kWarmupFrames = 8;
 // Frames counted by the zero-allocation check, before and after the timed loop. The check
 // after the loop catches a list that keeps growing, which would only allocate now and then.
 constexpr int kCheckFrames = 16;
+
+// The sizes the per-item figures are compared at: a cost per item that stays flat across them
+// is one that does not grow with the count.
+void AtThreeSizes(benchmark::internal::Benchmark* b) { b->Arg(1'000)->Arg(10'000)->Arg(100'000); }
 
 // ---- Components ----
 
@@ -123,15 +135,15 @@ bool CheckNoAllocations(benchmark::State& state, engine::Engine& engine, const c
 
 // ---- Hook dispatch, and no allocation per frame ----
 
-// 10,000 components with Update and LateUpdate, spread as `per_object` components on each of
-// 10,000 / per_object objects. One iteration is one whole frame (the two GUI passes included,
-// which reach every component too).
-void BM_Dispatch10kComponents(benchmark::State& state) {
-    const int perObject = static_cast<int>(state.range(0));
+// `count` components with Update and LateUpdate, spread as `per_object` components on each of
+// count / per_object objects. One iteration is one whole frame.
+void BM_ComponentFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int perObject = static_cast<int>(state.range(1));
     engine::Engine engine;
     std::vector<Ticker*> tickers;
-    tickers.reserve(kComponents);
-    for (int o = 0; o < kComponents / perObject; ++o) {
+    tickers.reserve(static_cast<std::size_t>(count));
+    for (int o = 0; o < count / perObject; ++o) {
         engine::GameObject& object = engine.CreateObject("Ticker " + std::to_string(o));
         for (int c = 0; c < perObject; ++c) tickers.push_back(&object.AddComponent<Ticker>());
     }
@@ -151,66 +163,219 @@ void BM_Dispatch10kComponents(benchmark::State& state) {
             return;
         }
     }
-    state.counters["components"] = kComponents;
     state.counters["allocs_per_frame"] = static_cast<double>(loopAllocs) / static_cast<double>(state.iterations());
     // Seconds per component per frame.
     state.counters["per_component"] =
-        benchmark::Counter(kComponents, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Dispatch10kComponents)->ArgName("per_object")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComponentFrame)
+    ->ArgNames({"components", "per_object"})
+    ->Args({1'000, 1})
+    ->Args({10'000, 1})
+    ->Args({100'000, 1})
+    ->Args({10'000, 4})
+    ->Unit(benchmark::kMicrosecond);
 
-// ---- 10,000 timed routines ----
+// The plain C++ twin: a vector of heap objects and two virtual calls on each, the same payload
+// and the same work as a Ticker (see PlainHooks.h).
+void BM_ComponentFramePlain(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<bench::PlainHooks>> objects;
+    for (int i = 0; i < count; ++i) objects.push_back(bench::MakePlainTicker());
+    for (auto _ : state) {
+        for (auto& o : objects) o->Update();
+        for (auto& o : objects) o->LateUpdate();
+    }
+    for (const auto& o : objects) {
+        if (o->Calls() != 2 * static_cast<std::uint64_t>(state.iterations())) {
+            state.SkipWithError("an object missed a call");
+            return;
+        }
+    }
+    state.counters["per_component"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ComponentFramePlain)->ArgName("components")->Apply(AtThreeSizes)->Unit(benchmark::kMicrosecond);
 
-// 10,000 routines waiting in scaled time, `per_component` of them on each Waiter. With
+// ---- Timed routines ----
+
+// `count` routines waiting in scaled time, `per_component` of them on each Waiter. With
 // `allDue` every routine's wait is one frame long, so each frame resumes all of them and they
 // wait again; without it none comes due, and the frame pays only for the waiting.
-void BM_Routines10kWaiting(benchmark::State& state, bool allDue) {
-    constexpr int kRoutines = 10'000;
-    const int perComponent = static_cast<int>(state.range(0));
+struct WaitingRoutines {
     engine::Engine engine;
     std::vector<Waiter*> waiters;
-    for (int o = 0; o < kRoutines / perComponent; ++o) {
-        Waiter& w = engine.CreateObject("Waiter " + std::to_string(o)).AddComponent<Waiter>();
-        w.period = allDue ? kStep : 1e6;
-        w.routines = perComponent;
-        waiters.push_back(&w);
-    }
-    Frames(engine, kWarmupFrames);
-    if (engine.scheduler().PendingCount() != kRoutines) {
-        state.SkipWithError("not every routine is waiting after the warm-up");
-        return;
-    }
-    std::uint64_t before = 0;
-    for (const Waiter* w : waiters) before += w->resumes;
+    int count = 0;
 
-    bench::AllocationScope loop;
-    for (auto _ : state) engine.Tick(kStep);
-    const std::uint64_t loopAllocs = loop.Count();
+    WaitingRoutines(int routines, int perComponent, bool allDue) : count(routines) {
+        for (int o = 0; o < routines / perComponent; ++o) {
+            Waiter& w = engine.CreateObject("Waiter " + std::to_string(o)).AddComponent<Waiter>();
+            w.period = allDue ? kStep : 1e6;
+            w.routines = perComponent;
+            waiters.push_back(&w);
+        }
+        Frames(engine, kWarmupFrames);
+    }
+    std::uint64_t Resumes() const {
+        std::uint64_t n = 0;
+        for (const Waiter* w : waiters) n += w->resumes;
+        return n;
+    }
+    bool AllWaiting() { return engine.scheduler().PendingCount() == static_cast<std::size_t>(count); }
+};
 
-    std::uint64_t after = 0;
-    for (const Waiter* w : waiters) after += w->resumes;
-    const std::uint64_t expected = allDue ? static_cast<std::uint64_t>(state.iterations()) * kRoutines : 0;
-    if (after - before != expected) {
+// Fails the benchmark unless every routine was resumed once per iteration (or, none due, never).
+void CheckResumes(benchmark::State& state, const WaitingRoutines& r, std::uint64_t before, bool allDue,
+                  std::uint64_t allocs) {
+    const std::uint64_t expected = allDue ? static_cast<std::uint64_t>(state.iterations()) * r.count : 0;
+    if (r.Resumes() - before != expected) {
         state.SkipWithError(allDue ? "a routine was not resumed every frame" : "a routine came due too early");
         return;
     }
-    state.counters["routines"] = kRoutines;
-    state.counters["resumed_per_frame"] = allDue ? kRoutines : 0;
-    state.counters["allocs_per_frame"] = static_cast<double>(loopAllocs) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     // Seconds per routine per frame.
     state.counters["per_routine"] =
-        benchmark::Counter(kRoutines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(r.count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK_CAPTURE(BM_Routines10kWaiting, all_due, true)
-    ->ArgName("per_component")
-    ->Arg(1)
-    ->Arg(100)
+
+// One iteration is one whole frame.
+void BM_RoutinesWaiting(benchmark::State& state, bool allDue) {
+    WaitingRoutines r(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), allDue);
+    if (!r.AllWaiting()) {
+        state.SkipWithError("not every routine is waiting after the warm-up");
+        return;
+    }
+    const std::uint64_t before = r.Resumes();
+    bench::AllocationScope loop;
+    for (auto _ : state) r.engine.Tick(kStep);
+    CheckResumes(state, r, before, allDue, loop.Count());
+}
+BENCHMARK_CAPTURE(BM_RoutinesWaiting, all_due, true)
+    ->ArgNames({"routines", "per_component"})
+    ->Args({1'000, 1})
+    ->Args({10'000, 1})
+    ->Args({100'000, 1})
+    ->Args({10'000, 100})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Routines10kWaiting, none_due, false)
-    ->ArgName("per_component")
-    ->Arg(1)
-    ->Arg(100)
+BENCHMARK_CAPTURE(BM_RoutinesWaiting, none_due, false)
+    ->ArgNames({"routines", "per_component"})
+    ->Args({10'000, 1})
+    ->Args({10'000, 100})
     ->Unit(benchmark::kMicrosecond);
+
+// The timed-routine step of the frame on its own: the clock moves on a frame and the step
+// resumes every routine.
+void BM_RoutinePassAllDue(benchmark::State& state) {
+    WaitingRoutines r(static_cast<int>(state.range(0)), 1, true);
+    if (!r.AllWaiting()) {
+        state.SkipWithError("not every routine is waiting after the warm-up");
+        return;
+    }
+    engine::Time& time = r.engine.time();
+    const std::uint64_t before = r.Resumes();
+    bench::AllocationScope loop;
+    for (auto _ : state) {
+        time.time += kStep;
+        time.unscaledTime += kStep;
+        ++time.frameCount;
+        r.engine.scheduler().RunDue();
+    }
+    CheckResumes(state, r, before, true, loop.Count());
+}
+BENCHMARK(BM_RoutinePassAllDue)->ArgName("routines")->Apply(AtThreeSizes)->Unit(benchmark::kMicrosecond);
+
+// The plain C++ twin: coroutines that park their handle on a list and are resumed from it.
+struct PlainTask {
+    struct promise_type {
+        PlainTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { std::terminate(); }
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+struct Park {
+    std::vector<std::coroutine_handle<>>* parked;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const { parked->push_back(h); }
+    void await_resume() const noexcept {}
+};
+
+PlainTask PlainLoop(std::vector<std::coroutine_handle<>>* parked, std::uint64_t* resumes) {
+    for (;;) {
+        co_await Park{parked};
+        ++*resumes;
+        benchmark::DoNotOptimize(*resumes);
+    }
+}
+
+void BM_RoutinePassPlain(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::coroutine_handle<>> parked, resuming;
+    parked.reserve(static_cast<std::size_t>(count));
+    resuming.reserve(static_cast<std::size_t>(count));
+    std::vector<std::uint64_t> resumes(static_cast<std::size_t>(count));
+    std::vector<PlainTask> tasks;
+    for (int i = 0; i < count; ++i) {
+        tasks.push_back(PlainLoop(&parked, &resumes[static_cast<std::size_t>(i)]));
+        tasks.back().handle.resume();
+    }
+    for (auto _ : state) {
+        resuming.swap(parked);
+        for (auto h : resuming) h.resume();
+        resuming.clear();
+    }
+    for (auto& t : tasks) t.handle.destroy();
+    state.counters["per_routine"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RoutinePassPlain)->ArgName("routines")->Apply(AtThreeSizes)->Unit(benchmark::kMicrosecond);
+
+// ---- Finding an object by name ----
+
+// The last object made, among `count`: a walk in creation order would pass every other one.
+void BM_FindByName(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    engine::Engine engine;
+    for (int i = 0; i < count; ++i) engine.CreateObject("Prop " + std::to_string(i));
+    const std::string wanted = "Prop " + std::to_string(count - 1);
+    bench::AllocationScope allocations;
+    for (auto _ : state) {
+        engine::GameObject* found = engine.Find(wanted);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["allocs_per_find"] =
+        static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
+    if (engine.Find(wanted) == nullptr) state.SkipWithError("the object was not found");
+}
+BENCHMARK(BM_FindByName)->ArgName("objects")->Apply(AtThreeSizes)->Unit(benchmark::kNanosecond);
+
+// The plain C++ twin: a hash map from names to objects.
+void BM_FindByNamePlain(benchmark::State& state) {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct Prop {
+        std::string name;
+    };
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<Prop>> props;
+    std::unordered_map<std::string, Prop*, Hash, std::equal_to<>> byName;
+    for (int i = 0; i < count; ++i) {
+        props.push_back(std::make_unique<Prop>(Prop{"Prop " + std::to_string(i)}));
+        byName.emplace(props.back()->name, props.back().get());
+    }
+    const std::string wanted = "Prop " + std::to_string(count - 1);
+    for (auto _ : state) {
+        auto it = byName.find(std::string_view(wanted));
+        Prop* found = it == byName.end() ? nullptr : it->second;
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_FindByNamePlain)->ArgName("objects")->Apply(AtThreeSizes)->Unit(benchmark::kNanosecond);
 
 // ---- Loading a scene of 1,000 objects ----
 

@@ -4,7 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <vector>
 
 #include "bench/AllocCounter.h"
 #include "engine/Engine.h"
@@ -18,6 +21,8 @@ namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kWarmupFrames = 120;
+// A minute of play, so the 99th percentile stands on 36 frames.
+constexpr int kMeasuredFrames = 3'600;
 
 // The player in the garden between the well and the house, walking a slow circle with his look
 // finger moving; both enemy groups are out and after him. He cannot die here, so the enemies
@@ -46,11 +51,15 @@ void BM_FirstLevelFrameWithEnemiesAwake(benchmark::State& state) {
     for (int i = 0; i < kWarmupFrames; ++i) engine.Tick(kStep);
 
     long long frame = 0;
+    std::vector<double> micros;
+    micros.reserve(kMeasuredFrames);
     bench::AllocationScope allocations;
     for (auto _ : state) {
         ++frame;
         input.QueueTouch(0, engine::TouchPhase::Moved, {1400 + 30 * std::sin(static_cast<float>(frame) * 0.02f), 500});
+        const auto start = std::chrono::steady_clock::now();
         engine.Tick(kStep);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations()));
@@ -59,8 +68,13 @@ void BM_FirstLevelFrameWithEnemiesAwake(benchmark::State& state) {
         if (engine::GameObject* o = engine.Find(name))
             awake += o->GetComponent<platform::EnemyAgent>()->aware() ? 1 : 0;
     state.counters["enemies awake"] = awake;
+    double sum = 0;
+    for (double m : micros) sum += m;
+    std::sort(micros.begin(), micros.end());
+    state.counters["mean_us"] = sum / static_cast<double>(micros.size());
+    state.counters["p99_us"] = micros[static_cast<std::size_t>(0.99 * static_cast<double>(micros.size() - 1))];
     if (engine.ActiveScene().name != scenes::mainlevels::kSceneName) state.SkipWithError("the level ended");
 }
-BENCHMARK(BM_FirstLevelFrameWithEnemiesAwake);
+BENCHMARK(BM_FirstLevelFrameWithEnemiesAwake)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -51,8 +51,7 @@ void BM_PlayerSandboxFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerSandboxFrame);
 
-// A 10 x 10 x 10 block of boxes and a ray along its diagonal: every collider is tested, several
-// are hit, the nearest wins.
+// A 10 x 10 x 10 block of boxes and a ray along its diagonal: several are hit, the nearest wins.
 void BM_RaycastThousandColliders(benchmark::State& state) {
     engine::Engine engine;
     for (int i = 0; i < 10; ++i)
@@ -62,6 +61,9 @@ void BM_RaycastThousandColliders(benchmark::State& state) {
                 o.transform.SetPosition({i * 3.0f, j * 3.0f, k * 3.0f});
                 o.AddComponent<engine::BoxCollider>();
             }
+    // A frame first, as a level has after its build: new colliders settle in at its contact step
+    // (until then every query reads them all again, in case the build is still moving them).
+    engine.Tick(kStep);
     const engine::Vec3 origin{-5, -5, -5};
     const engine::Vec3 direction{1, 1, 1};
     engine::RaycastHit hit;

@@ -1,11 +1,15 @@
-// Saving the progress store, with the heap allocations one save makes.
+// Saving the progress store, with the heap allocations one save makes, beside the plain C++ twin
+// that writes the same bytes durably by hand.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -14,39 +18,97 @@
 
 namespace {
 
-// A save at a checkpoint: 100 keys of mixed types, one of them changed since the last save.
-// Wall time, since nearly all of it is spent waiting for the disk to confirm the flushes.
-void BM_Save100Keys(benchmark::State& state) {
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("horror-store-bench-" + std::to_string(::getpid()));
+namespace fs = std::filesystem;
+
+// A folder of the benchmark's own, removed when it ends.
+class BenchFolder {
+public:
+    explicit BenchFolder(const char* what)
+        : path_(fs::temp_directory_path() / ("horror-" + std::string(what) + "-" + std::to_string(::getpid()))) {
+        fs::create_directories(path_);
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Keys of mixed types, as a game's progress has them: visits, fear levels and notes per room.
+void Fill(engine::ProgressStore& store, int keys) {
+    for (int i = 0; i < keys; ++i) {
+        const std::string key = "level" + std::to_string(i / 10) + ".room" + std::to_string(i % 10);
+        switch (i % 3) {
+            case 0: store.SetInt(key + ".visits", i * 7); break;
+            case 1: store.SetFloat(key + ".fear", static_cast<float>(i) * 0.37f); break;
+            default: store.SetString(key + ".note", "the door at the end of corridor " + std::to_string(i)); break;
+        }
+    }
+}
+
+// A save at a checkpoint: `keys` keys, one of them changed since the last save. Wall time, since
+// most of it is spent waiting for the disk to confirm the flushes.
+void BM_Save(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    const BenchFolder folder("store-bench");
+    engine::Log log;
+    engine::ProgressStore store(log);
+    store.Open(folder.path());
+    Fill(store, keys);
+    store.Save();
+    int visits = 0;
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        store.SetInt("level0.room0.visits", ++visits);
+        if (!store.Save()) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    const auto saves = static_cast<double>(state.iterations());
+    state.counters["allocs_per_save"] = static_cast<double>(allocations.Count()) / saves;
+    state.counters["bytes_per_save"] = static_cast<double>(allocations.Bytes()) / saves;
+    state.counters["file_bytes"] = static_cast<double>(fs::file_size(store.FilePath()));
+}
+BENCHMARK(BM_Save)->ArgName("keys")->Arg(10)->Arg(100)->Arg(1'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The plain C++ twin: the bytes of the same store written to a temporary file, flushed, renamed
+// over the file and the folder flushed: what a durable save cannot do without.
+void BM_SavePlain(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    const BenchFolder folder("store-plain-bench");
+    std::string bytes;
     {
         engine::Log log;
         engine::ProgressStore store(log);
-        store.Open(folder);
-        for (int i = 0; i < 100; ++i) {
-            const std::string key = "level" + std::to_string(i / 10) + ".room" + std::to_string(i % 10);
-            switch (i % 3) {
-                case 0: store.SetInt(key + ".visits", i * 7); break;
-                case 1: store.SetFloat(key + ".fear", static_cast<float>(i) * 0.37f); break;
-                default: store.SetString(key + ".note", "the door at the end of corridor " + std::to_string(i)); break;
-            }
-        }
-        int visits = 0;
-        const bench::AllocationScope allocations;
-        for (auto _ : state) {
-            store.SetInt("level0.room0.visits", ++visits);
-            if (!store.Save()) {
-                state.SkipWithError("save failed");
-                break;
-            }
-        }
-        const auto saves = static_cast<double>(state.iterations());
-        state.counters["allocsPerSave"] = static_cast<double>(allocations.Count()) / saves;
-        state.counters["bytesPerSave"] = static_cast<double>(allocations.Bytes()) / saves;
+        store.Open(folder.path());
+        Fill(store, keys);
+        store.Save();
+        std::ifstream in(store.FilePath(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    const std::string file = (folder.path() / "plain.store").string();
+    const std::string temp = file + ".tmp";
+    for (auto _ : state) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                        ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        const int dir = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool renamed = ok && ::rename(temp.c_str(), file.c_str()) == 0 && dir >= 0 && ::fsync(dir) == 0;
+        if (dir >= 0) ::close(dir);
+        if (!renamed) {
+            state.SkipWithError("the plain write failed");
+            break;
+        }
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_Save100Keys)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SavePlain)->ArgName("keys")->Arg(10)->Arg(100)->Arg(1'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -17,6 +17,9 @@ bool CharacterController::Move(Vec3 offset) {
         engine().log().Warning("CharacterController: ignored a move by a non-finite offset");
         return false;
     }
+    Physics& physics = engine().physics();
+    // Whatever else moved since the last query (enemies, the tweened door) is where it is now.
+    physics.SyncForQuery();
     Transform& t = transform();
     const Vec3 start = t.position();
     const float minCos = std::cos(Clamp(slopeLimit, 0, 90) * kDegToRad);
@@ -25,29 +28,28 @@ bool CharacterController::Move(Vec3 offset) {
     const Vec3 stepOffset = offset / static_cast<float>(steps);
     grounded_ = false;
     bool touched = false;
-    const auto& all = engine().physics().colliders();
     for (int s = 0; s < steps; ++s) {
         t.SetPosition(t.position() + stepOffset);
-        // A few rounds, since leaving one collider can push into its neighbour.
+        // A few rounds, since leaving one collider can push into its neighbour. A collider that
+        // alone pushed in a round has just been left exactly: the next round need not ask it.
+        const Collider* left = nullptr;
         for (int round = 0; round < 4; ++round) {
-            bool pushed = false;
-            for (Collider* c : all) {
-                if (c == this || c->isTrigger) continue;
-                // Our own body's parts never block us.
-                bool ours = false;
-                for (const GameObject* o = &c->gameObject(); o != nullptr; o = o->parent())
-                    if (o == &gameObject()) ours = true;
-                if (ours) continue;
-                auto me = std::get<geometry::Rounded>(Shape());
-                auto other = c->Shape();
-                std::optional<geometry::Push> push =
-                    std::visit([&me](const auto& shape) { return geometry::Penetration(me, shape); }, other);
+            int pushes = 0;
+            const Collider* pusher = nullptr;
+            // What a push in this round can reach: no further than a radius and a step away.
+            const auto& near = physics.SolidsNear(std::get<geometry::Rounded>(Shape()), radius + stepLength, *this);
+            for (Collider* c : near) {
+                if (c == left) continue;
+                std::optional<geometry::Push> push = physics.PushOut(std::get<geometry::Rounded>(Shape()), *c);
                 if (!push) continue;
                 t.SetPosition(t.position() + push->normal * push->depth);
-                touched = pushed = true;
+                touched = true;
+                ++pushes;
+                pusher = c;
                 if (push->normal.y >= minCos) grounded_ = true;
             }
-            if (!pushed) break;
+            if (pushes == 0) break;
+            left = pushes == 1 ? pusher : nullptr;
         }
     }
     float dt = engine().time().deltaTime;

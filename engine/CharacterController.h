@@ -21,6 +21,7 @@ public:
     Vec3 velocity() const { return velocity_; }
 
     WorldShape Shape() const override;
+    std::array<float, 3> Measures() const override { return {radius, height, 0}; }
 
 private:
     bool grounded_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Engine.h"
 
@@ -9,6 +10,11 @@ namespace engine {
 
 void Collider::OnEnable() { engine().physics().Add(this); }
 void Collider::OnDisable() { engine().physics().Remove(this); }
+
+std::array<float, 3> Collider::Measures() const {
+    const float unknown = std::numeric_limits<float>::quiet_NaN();
+    return {unknown, unknown, unknown};
+}
 
 Vec3 Collider::LossyScale() const {
     Vec3 s{1, 1, 1};

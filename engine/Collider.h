@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <variant>
 
 #include "engine/Component.h"
@@ -21,22 +22,32 @@ public:
 
     using WorldShape = std::variant<geometry::Rounded, geometry::Box>;
     virtual WorldShape Shape() const = 0;
+    // The collider's own measures as Shape() reads them (size, or radius and height), so the
+    // physics can tell a collider that did not change without working its shape out again. NaN
+    // (the default, for a collider that does not say) reads as changed every time.
+    virtual std::array<float, 3> Measures() const;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class Physics;
+    int physicsSlot_ = -1;  // the physics' record of this collider while it takes part
 };
 
 class BoxCollider : public Collider {
 public:
     Vec3 size{1, 1, 1};
     WorldShape Shape() const override;
+    std::array<float, 3> Measures() const override { return {size.x, size.y, size.z}; }
 };
 
 class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
     WorldShape Shape() const override;
+    std::array<float, 3> Measures() const override { return {radius, 0, 0}; }
 };
 
 // A capsule standing along the object's up axis.
@@ -45,6 +56,7 @@ public:
     float radius = 0.5f;
     float height = 2;
     WorldShape Shape() const override;
+    std::array<float, 3> Measures() const override { return {radius, height, 0}; }
 };
 
 // The world shape of a capsule standing along the object's up axis.

@@ -14,11 +14,19 @@ bool Component::isActiveAndEnabled() const { return enabled_ && awake_ && !destr
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    RefreshRuns();
     if (!awake_ || destroyed_ || !owner_->activeInHierarchy()) return;
     if (value)
         NotifyEnable();
     else
         NotifyDisable();
+}
+
+void Component::RefreshRuns() {
+    const bool now = started_ && enabled_ && ownerActive_ && !destroyed_;
+    if (now == runs_) return;
+    runs_ = now;
+    if (hooks_ != 0) engine_->HooksRunChanged(*this);
 }
 
 void Component::NotifyEnable() {

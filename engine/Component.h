@@ -1,12 +1,17 @@
 #pragma once
 
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <new>
 
 #include "engine/Contact.h"
 #include "engine/Handle.h"
 #include "engine/Input.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/SlabPool.h"
 
 namespace engine {
 
@@ -22,6 +27,16 @@ public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+
+    // Components live in slabs of their own (see SlabPool): made one after another, they sit
+    // side by side, and the frame's passes over them stream through memory.
+    static void* operator new(std::size_t size) { return SlabPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { SlabPool::Free(block, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
+    }
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
@@ -51,9 +66,33 @@ public:
     bool isDestroyedForEngine() const { return destroyed_; }
     bool isStartedForEngine() const { return started_; }
     bool isAwake() const { return awake_; }
-    // The frame loop reads this copy of the owner's active state: one memory load fewer per
-    // component per pass.
     bool ownerActiveForEngine() const { return ownerActive_; }
+    // Started, enabled, on an active object and not destroyed: what a frame pass asks of a
+    // component before it calls a hook.
+    bool runsForEngine() const { return runs_; }
+
+    // The per-frame hooks a class overrides; the frame visits a component only for those.
+    enum Hook : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kOnGUI = 4 };
+    // Told from the class alone, at compile time: `&T::Update` names Component's own hook only
+    // when no class on the way down declares one. An override declared protected or private in
+    // T is out of reach from here, which says just as surely that T has one.
+    template <class T>
+    static constexpr std::uint8_t HooksOf() {
+        std::uint8_t hooks = 0;
+        if constexpr (!requires {
+                          { &T::Update } -> std::same_as<void (Component::*)()>;
+                      })
+            hooks |= kUpdate;
+        if constexpr (!requires {
+                          { &T::LateUpdate } -> std::same_as<void (Component::*)()>;
+                      })
+            hooks |= kLateUpdate;
+        if constexpr (!requires {
+                          { &T::OnGUI } -> std::same_as<void (Component::*)()>;
+                      })
+            hooks |= kOnGUI;
+        return hooks;
+    }
 
 protected:
     friend class Engine;
@@ -78,6 +117,9 @@ private:
     // never hears OnDisable.
     void NotifyEnable();
     void NotifyDisable();
+    // Called after any of the four flags changes; tells the engine's hook lists when the answer
+    // does.
+    void RefreshRuns();
 
     GameObject* owner_ = nullptr;
     Engine* engine_ = nullptr;
@@ -90,6 +132,8 @@ private:
     bool ownerActive_ = true;
     bool enableNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool scheduled_ = false;       // ever started a routine or a delayed call
+    bool runs_ = false;            // see runsForEngine
+    std::uint8_t hooks_ = 0;       // see HooksOf
 };
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/Slots.h"
 #include "engine/UI.h"
 
 namespace engine {
@@ -25,9 +26,14 @@ Engine* EngineBySerial(std::uint64_t serial) {
 
 std::uint32_t NextGeneration(std::uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
 
-bool Runs(const Component* c) {
-    return c != nullptr && !c->isDestroyedForEngine() && c->isStartedForEngine() && c->enabled() &&
-           c->ownerActiveForEngine();
+// Calls `hook` on every component of a hook list, as the list stood when the pass began: what is
+// added during the pass waits for the next frame. A component that does not run has a null entry
+// (see Engine::HooksRunChanged), so one switched off by an earlier one in the same pass is
+// skipped and one switched on is visited, without a look at the component itself.
+template <class Hook>
+void RunPass(const std::vector<Component*>& list, Hook hook) {
+    for (std::size_t i = 0, n = list.size(); i < n; ++i)
+        if (Component* c = list[i]) hook(*c);
 }
 }  // namespace
 
@@ -55,8 +61,16 @@ Engine::Engine(EngineSettings settings)
       app_(log_),
       scheduler_(time_),
       background_(std::make_unique<Background>(settings.backgroundLockstep, Background::kDefaultWorkers, &log_)) {
-    // Belt and braces: whatever happens, nothing is resumed for a component that is gone.
-    scheduler_.SetOwnerCheck([this](Handle h) { return ResolveComponent(h) != nullptr; });
+    // Whoever schedules for a component, its deactivation and destruction stop it (see
+    // PropagateActive and DestroyTrees): nothing is resumed for a component that is gone.
+    scheduler_.SetOwnerClaim(
+        [](void* self, Handle h) {
+            Component* c = static_cast<Engine*>(self)->ResolveComponent(h);
+            if (c == nullptr || c->destroyed_) return false;
+            c->scheduled_ = true;
+            return true;
+        },
+        this);
     LiveEngines().push_back(this);
     previousCurrent_ = g_current;
     g_current = this;
@@ -240,35 +254,42 @@ void Engine::ProcessLoads() {
 // ---- Objects ----
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
-    std::uint32_t index;
-    if (!freeObjectSlots_.empty()) {
-        index = freeObjectSlots_.back();
-        freeObjectSlots_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(objectSlots_.size());
-        objectSlots_.emplace_back();
-    }
+    const std::uint32_t index = TakeSlot(objectSlots_, freeObjectSlots_);
     ObjectSlot& slot = objectSlots_[index];
     slot.object = std::make_unique<GameObject>(*this, Handle{index, slot.generation}, std::move(name));
     GameObject& o = *slot.object;
     o.sceneHandle_ = active_.handle;
+    o.order_ = nextObjectOrder_++;
     objects_.push_back(&o);
+    Index(o, 0);
+    Index(o, 1);
+    o.indexed_ = true;
     if (parent != nullptr) o.SetParent(parent, false);
     return o;
 }
 
-void Engine::RegisterComponent(Component& c, GameObject&) {
-    std::uint32_t index;
-    if (!freeComponentSlots_.empty()) {
-        index = freeComponentSlots_.back();
-        freeComponentSlots_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(componentSlots_.size());
-        componentSlots_.emplace_back();
-    }
+void Engine::RegisterComponent(Component& c) {
+    const std::uint32_t index = TakeSlot(componentSlots_, freeComponentSlots_);
     componentSlots_[index].component = &c;
     c.handle_ = Handle{index, componentSlots_[index].generation};
     components_.push_back(&c);
+    AddToHookLists(c);
+}
+
+void Engine::AddToHookLists(Component& c) {
+    ComponentSlot& slot = componentSlots_[c.handle_.index];
+    for (int k = 0; k < kHookKinds; ++k) {
+        if ((c.hooks_ & (1u << k)) == 0) continue;
+        slot.hookIndex[k] = static_cast<std::uint32_t>(hookLists_[k].size());
+        hookLists_[k].push_back(c.runs_ ? &c : nullptr);
+    }
+}
+
+void Engine::HooksRunChanged(Component& c) {
+    const ComponentSlot& slot = componentSlots_[c.handle_.index];
+    if (slot.component != &c) return;  // not registered yet, or already released
+    for (int k = 0; k < kHookKinds; ++k)
+        if (c.hooks_ & (1u << k)) hookLists_[k][slot.hookIndex[k]] = c.runs_ ? &c : nullptr;
 }
 
 void Engine::WakeComponent(Component& c) {
@@ -287,7 +308,10 @@ void Engine::PropagateActive(GameObject& o, bool parentActive) {
     bool now = parentActive && o.activeSelf_;
     if (now == o.activeInHierarchy_ || o.destroyed_) return;
     o.activeInHierarchy_ = now;
-    for (auto& c : o.components_) c->ownerActive_ = now;
+    for (auto& c : o.components_) {
+        c->ownerActive_ = now;
+        c->RefreshRuns();
+    }
     ObjectRef self = o.ref();
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -363,6 +387,7 @@ void Engine::DestroyTrees(const std::vector<GameObject*>& tops) {
         for (auto& c : o->components_) {
             if (c->destroyed_) continue;
             c->destroyed_ = true;
+            c->RefreshRuns();
             if (c->awake_) notify.push_back(c.get());
         }
     }
@@ -377,6 +402,11 @@ void Engine::DestroyTrees(const std::vector<GameObject*>& tops) {
 }
 
 void Engine::ReleaseObject(GameObject& o) {
+    if (o.indexed_) {
+        o.indexed_ = false;
+        Unindex(o, 0);
+        Unindex(o, 1);
+    }
     for (auto& c : o.components_) {
         ComponentSlot& cs = componentSlots_[c->handle_.index];
         if (cs.component == c.get()) {
@@ -411,24 +441,48 @@ void Engine::CompactComponents() {
     components_.erase(
         std::remove_if(components_.begin(), components_.end(), [](const Component* c) { return c->destroyed_; }),
         components_.end());
+    for (auto& list : hookLists_) list.clear();
+    for (Component* c : components_) AddToHookLists(*c);
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const GameObject* o) { return o->destroyed_; }),
                    objects_.end());
     componentsDirty_ = false;
 }
 
-GameObject* Engine::Find(std::string_view name) const {
-    for (GameObject* o : objects_)
-        if (!o->destroyed_ && o->activeInHierarchy_ && o->name == name) return o;
-    return nullptr;
+namespace {
+const ObjectLabel& LabelOf(const GameObject& o, int kind) { return kind == 0 ? o.name : o.tag; }
+}  // namespace
+
+void Engine::Index(GameObject& o, int kind) {
+    const std::string& text = LabelOf(o, kind);
+    // Most objects keep the default tag and nobody looks for it: FindWithTag walks for that one.
+    if (kind == 1 && text == GameObject::kDefaultTag) return;
+    // Elements of an unordered_map stay where they are when it rehashes; an iterator would not.
+    auto* entry = &*labels_[kind].try_emplace(text).first;
+    LabelList& list = entry->second;
+    GameObject::IndexLink& link = o.links_[kind];
+    link.entry = entry;
+    // Objects are filed as they are made, so a new one goes last; a renamed one finds its place.
+    GameObject* after = list.tail;
+    while (after != nullptr && after->order_ > o.order_) after = after->links_[kind].prev;
+    link.prev = after;
+    link.next = after ? after->links_[kind].next : list.head;
+    (link.prev ? link.prev->links_[kind].next : list.head) = &o;
+    (link.next ? link.next->links_[kind].prev : list.tail) = &o;
 }
 
-GameObject* Engine::FindIncludingInactive(std::string_view name) const {
-    for (GameObject* o : objects_)
-        if (!o->destroyed_ && o->name == name) return o;
-    return nullptr;
+void Engine::Unindex(GameObject& o, int kind) {
+    GameObject::IndexLink& link = o.links_[kind];
+    auto* entry = static_cast<LabelIndex::value_type*>(link.entry);
+    if (entry == nullptr) return;
+    LabelList& list = entry->second;
+    (link.prev ? link.prev->links_[kind].next : list.head) = link.next;
+    (link.next ? link.next->links_[kind].prev : list.tail) = link.prev;
+    link = {};
+    if (list.head == nullptr) labels_[kind].erase(labels_[kind].find(entry->first));
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
+    if (tag != GameObject::kDefaultTag) return FirstLabelled(1, tag, true);
     for (GameObject* o : objects_)
         if (!o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o;
     return nullptr;
@@ -476,6 +530,9 @@ void Engine::DeliverContacts() {
                 c->OnCollisionEnter(pc.contact);
         }
     }
+    // The list's room goes back for the next frame's contacts (unless a handler queued more).
+    due.clear();
+    if (contacts_.empty()) contacts_.swap(due);
 }
 
 // ---- The frame ----
@@ -492,6 +549,7 @@ void Engine::RunStarts() {
             continue;
         }
         c->started_ = true;
+        c->RefreshRuns();
         c->Start();
     }
     pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(kept),
@@ -547,20 +605,17 @@ void Engine::Tick(double realSeconds) {
     physics_.FindContacts();
     DeliverContacts();
     // 5. Update.
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i)
-        if (Component* c = components_[i]; Runs(c)) c->Update();
+    RunPass(hookLists_[kUpdateList], [](Component& c) { c.Update(); });
     // 6. Background completions, the services' own deliveries, timed routines and delayed calls.
     background_->Deliver(time_.frameCount, time_.unscaledTime);
     services_.TickAll();
     scheduler_.RunDue();
     // 7. LateUpdate.
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i)
-        if (Component* c = components_[i]; Runs(c)) c->LateUpdate();
+    RunPass(hookLists_[kLateUpdateList], [](Component& c) { c.LateUpdate(); });
     // 8. Immediate-mode GUI.
     for (int pass = 0; pass < settings_.guiPassesPerFrame; ++pass) {
         gui_.BeginPass(pass);
-        for (std::size_t i = 0, n = components_.size(); i < n; ++i)
-            if (Component* c = components_[i]; Runs(c)) c->OnGUI();
+        RunPass(hookLists_[kGuiList], [](Component& c) { c.OnGUI(); });
     }
     // 9. End of frame.
     scheduler_.RunEndOfFrame();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Application.h"
@@ -119,10 +120,12 @@ public:
     void DestroyImmediate(GameObject* object);
     // Marks the object's root to survive scene changes.
     void DontDestroyOnLoad(GameObject* object);
-    // The first active object with this name, in creation order.
-    GameObject* Find(std::string_view name) const;
+    // The first active object with this name, in creation order. By index: the cost does not
+    // grow with the number of objects.
+    GameObject* Find(std::string_view name) const { return FirstLabelled(0, name, true); }
     // The same, hidden objects included.
-    GameObject* FindIncludingInactive(std::string_view name) const;
+    GameObject* FindIncludingInactive(std::string_view name) const { return FirstLabelled(0, name, false); }
+    // The first active object with this tag, in creation order; by index too.
     GameObject* FindWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType() const {
@@ -156,14 +159,21 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class ObjectLabel;
 
     struct ObjectSlot {
         std::unique_ptr<GameObject> object;
         std::uint32_t generation = 1;
     };
+    // The per-frame hook lists, one per bit of Component::Hook, in that order.
+    static constexpr int kUpdateList = 0;
+    static constexpr int kLateUpdateList = 1;
+    static constexpr int kGuiList = 2;
+    static constexpr int kHookKinds = 3;
     struct ComponentSlot {
         Component* component = nullptr;
         std::uint32_t generation = 1;
+        std::uint32_t hookIndex[kHookKinds] = {};  // the component's place in each hook list
     };
     struct LoadRequest {
         int buildIndex = -1;
@@ -176,13 +186,30 @@ private:
         Contact contact;
         bool trigger = false;
     };
+    // The objects of one name (or one tag), in creation order, linked through the objects.
+    struct LabelList {
+        GameObject* head = nullptr;
+        GameObject* tail = nullptr;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using LabelIndex = std::unordered_map<std::string, LabelList, TextHash, std::equal_to<>>;
 
     // Component bookkeeping, called by GameObject.
-    void RegisterComponent(Component& c, GameObject& owner);
+    void RegisterComponent(Component& c);
+    void AddToHookLists(Component& c);
+    // Brings the component's hook-list entries in line with Component::runsForEngine.
+    void HooksRunChanged(Component& c);
     void WakeComponent(Component& c);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void OnActiveChanged(GameObject& object);
+    // Files the object under its current name (kind 0) or tag (kind 1), and takes it out again.
+    void Index(GameObject& object, int kind);
+    void Unindex(GameObject& object, int kind);
+    GameObject* FirstLabelled(int kind, std::string_view text, bool activeOnly) const;
     void PropagateActive(GameObject& object, bool parentActive);
 
     void DestroyTree(GameObject& object);
@@ -224,8 +251,14 @@ private:
     std::vector<std::uint32_t> freeObjectSlots_;
     std::vector<ComponentSlot> componentSlots_;
     std::vector<std::uint32_t> freeComponentSlots_;
-    std::vector<GameObject*> objects_;    // creation order
-    std::vector<Component*> components_;  // creation order; null once destroyed
+    std::vector<GameObject*> objects_;  // creation order
+    std::uint64_t nextObjectOrder_ = 1;
+    LabelIndex labels_[2];                // by name, by tag
+    std::vector<Component*> components_;  // creation order
+    // For each per-frame hook, the components whose class overrides it, in creation order: a
+    // frame visits only these (see Component::HooksOf). An entry is null while its component
+    // does not run (not started, disabled, on an inactive object, destroyed).
+    std::vector<Component*> hookLists_[kHookKinds];
     std::vector<Handle> pendingStart_;
     std::vector<ObjectRef> destroyQueue_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
@@ -233,5 +266,15 @@ private:
     bool inFrame_ = false;
     bool componentsDirty_ = false;
 };
+
+// Inline, so a look-up costs what the hash map's costs and little more.
+inline GameObject* Engine::FirstLabelled(int kind, std::string_view text, bool activeOnly) const {
+    const LabelIndex& index = labels_[kind];
+    const auto it = index.find(text);
+    if (it == index.end()) return nullptr;
+    for (GameObject* o = it->second.head; o != nullptr; o = o->links_[kind].next)
+        if (!o->destroyed_ && (!activeOnly || o->activeInHierarchy_)) return o;
+    return nullptr;
+}
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Collider.h"
 #include "engine/Engine.h"
 
 namespace engine {
@@ -53,7 +54,17 @@ void Transform::SetRotation(Quat world) {
 // ---- GameObject ----
 
 GameObject::GameObject(Engine& engine, Handle handle, std::string objectName)
-    : name(std::move(objectName)), engine_(engine), handle_(handle) {}
+    : name(*this, ObjectLabel::Kind::Name, std::move(objectName)), engine_(engine), handle_(handle) {}
+
+// ---- ObjectLabel ----
+
+void ObjectLabel::Changing() {
+    if (owner_ != nullptr && owner_->indexed_) owner_->engine_.Unindex(*owner_, static_cast<int>(kind_));
+}
+
+void ObjectLabel::Changed() {
+    if (owner_ != nullptr && owner_->indexed_) owner_->engine_.Index(*owner_, static_cast<int>(kind_));
+}
 
 GameObject::~GameObject() = default;
 
@@ -64,8 +75,11 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c.owner_ = this;
     c.engine_ = &engine_;
     c.ownerActive_ = activeInHierarchy_;
+    c.RefreshRuns();
     components_.push_back(std::move(component));
-    engine_.RegisterComponent(c, *this);
+    engine_.RegisterComponent(c);
+    // Colliders under it become moving bodies.
+    if (dynamic_cast<Rigidbody*>(&c) != nullptr) engine_.physics().HierarchyChanged();
     if (!engine_.building_ && activeInHierarchy_ && !destroyed_) engine_.WakeComponent(c);
 }
 
@@ -116,6 +130,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         transform.SetRotation(worldRot);
     }
     engine_.PropagateActive(*this, parent_ == nullptr || parent_->activeInHierarchy_);
+    // A Rigidbody above may have come or gone.
+    engine_.physics().HierarchyChanged();
 }
 
 }  // namespace engine

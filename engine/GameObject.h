@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/ObjectLabel.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -57,8 +59,12 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
-    std::string name;
-    std::string tag = "Untagged";
+    // The tag every object starts with.
+    static constexpr std::string_view kDefaultTag = "Untagged";
+
+    // Both read as strings; a change to either is seen by Engine::Find and FindWithTag at once.
+    ObjectLabel name;
+    ObjectLabel tag{*this, ObjectLabel::Kind::Tag, std::string(kDefaultTag)};
     int layer = 0;
     Transform transform{*this};
 
@@ -86,6 +92,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& c = *owned;
+        static_cast<Component&>(c).hooks_ = Component::HooksOf<T>();
         Attach(std::move(owned));
         return c;
     }
@@ -118,6 +125,14 @@ public:
 private:
     friend class Engine;
     friend class Transform;
+    friend class ObjectLabel;
+    // Where the object sits in the engine's index of one of its labels: a list per distinct
+    // text, in creation order.
+    struct IndexLink {
+        GameObject* prev = nullptr;
+        GameObject* next = nullptr;
+        void* entry = nullptr;  // the index entry of the list
+    };
     void Attach(std::unique_ptr<Component> component);
     static bool IsGone(const Component& c);
 
@@ -129,6 +144,9 @@ private:
     bool destroyed_ = false;
     bool survives_ = false;
     int sceneHandle_ = 0;
+    bool indexed_ = false;     // filed in the engine's label index
+    std::uint64_t order_ = 0;  // creation order, across the run
+    IndexLink links_[2];       // by ObjectLabel::Kind
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -1,41 +1,47 @@
 #include "engine/Physics.h"
 
+#include <btBulletCollisionCommon.h>
+
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <tuple>
 
 #include "engine/CharacterController.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
+#include "engine/Slots.h"
 
 namespace engine {
 
 namespace {
-// Contacts count a little before surfaces meet, so a body resting against a wall stays in
-// touch instead of flickering between touching and not.
-constexpr float kContactMargin = 0.01f;
 
-Collider::WorldShape Inflate(Collider::WorldShape s, float by) {
-    if (auto* r = std::get_if<geometry::Rounded>(&s))
-        r->radius += by;
-    else
-        std::get<geometry::Box>(s).half += Vec3{by, by, by};
-    return s;
+btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
 }
 
-bool ShapesOverlap(const Collider::WorldShape& a, const Collider::WorldShape& b) {
-    return std::visit(
-        [](const auto& x, const auto& y) -> bool {
-            using X = std::decay_t<decltype(x)>;
-            using Y = std::decay_t<decltype(y)>;
-            if constexpr (std::is_same_v<X, geometry::Box> && std::is_same_v<Y, geometry::Rounded>)
-                return geometry::Overlaps(y, x);
-            else
-                return geometry::Overlaps(x, y);
-        },
-        a, b);
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Collider::WorldShape& s) {
+    if (const auto* r = std::get_if<geometry::Rounded>(&s))
+        return Finite(r->a) && Finite(r->b) && std::isfinite(r->radius);
+    const auto& b = std::get<geometry::Box>(s);
+    return Finite(b.center) && Finite(b.half) && std::isfinite(b.rotation.x) && std::isfinite(b.rotation.y) &&
+           std::isfinite(b.rotation.z) && std::isfinite(b.rotation.w);
 }
 
-GameObject* BodyOf(Collider& c) {
+bool Same(const Collider::WorldShape& a, const Collider::WorldShape& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* r = std::get_if<geometry::Rounded>(&a)) {
+        const auto& s = std::get<geometry::Rounded>(b);
+        return r->a == s.a && r->b == s.b && r->radius == s.radius;
+    }
+    const auto& x = std::get<geometry::Box>(a);
+    const auto& y = std::get<geometry::Box>(b);
+    return x.center == y.center && x.rotation == y.rotation && x.half == y.half;
+}
+
+GameObject* OwningBody(const Collider& c) {
     Rigidbody* body = c.gameObject().GetComponentInParent<Rigidbody>();
     return body ? &body->gameObject() : &c.gameObject();
 }
@@ -60,7 +66,178 @@ bool Less(const std::pair<Handle, Handle>& a, const std::pair<Handle, Handle>& b
     };
     return key(a) < key(b);
 }
+
+std::pair<Handle, Handle> Ordered(Handle a, Handle b) {
+    return Less({a, b}, {b, a}) ? std::pair{a, b} : std::pair{b, a};
+}
+
+// A Bullet shape for one of our world shapes, made in place and made again when the shape
+// changes, so a collider that moves, grows or shrinks (a crouching controller) allocates nothing.
+// Boxes get no collision margin: Bullet would round their edges by it, and walls have corners.
+class ShapeSlot {
+public:
+    ShapeSlot() = default;
+    ShapeSlot(const ShapeSlot&) = delete;
+    ShapeSlot& operator=(const ShapeSlot&) = delete;
+    ~ShapeSlot() { Clear(); }
+
+    btCollisionShape* Make(const Collider::WorldShape& s, btTransform& pose) {
+        Clear();
+        pose.setIdentity();
+        if (const auto* r = std::get_if<geometry::Rounded>(&s)) {
+            const Vec3 axis = r->b - r->a;
+            const float length = axis.Length();
+            const float radius = std::abs(r->radius);
+            if (length <= 1e-6f) {
+                shape_ = new (room_) btSphereShape(radius);
+                pose.setOrigin(ToBt(r->a));
+            } else {
+                // Bullet's capsules stand along y: turn that onto the segment.
+                shape_ = new (room_) btCapsuleShape(radius, length);
+                pose.setOrigin(ToBt((r->a + r->b) * 0.5f));
+                pose.setRotation(shortestArcQuat(btVector3(0, 1, 0), ToBt(axis / length)));
+            }
+        } else {
+            const auto& b = std::get<geometry::Box>(s);
+            shape_ = new (room_) btBoxShape(ToBt({std::abs(b.half.x), std::abs(b.half.y), std::abs(b.half.z)}));
+            shape_->setMargin(0);
+            pose.setOrigin(ToBt(b.center));
+            pose.setRotation(btQuaternion(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w));
+        }
+        return shape_;
+    }
+
+private:
+    void Clear() {
+        if (shape_ != nullptr) shape_->~btConvexInternalShape();
+        shape_ = nullptr;
+    }
+    static constexpr std::size_t kRoom = std::max({sizeof(btBoxShape), sizeof(btCapsuleShape), sizeof(btSphereShape)});
+    alignas(16) unsigned char room_[kRoom];
+    btConvexInternalShape* shape_ = nullptr;
+};
+
+btDefaultCollisionConstructionInfo SmallPools() {
+    // We keep no persistent contact manifolds (no simulation step): a query makes one algorithm
+    // at a time and gives it back, so small pools are plenty.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+}
+
+// What a collider's world shape is made of: its own measures and centre, and the local transform
+// of its object and of each object above it. Compared field by field it tells a collider that has
+// not moved in a few loads, where working the shape out again walks the chain with a rotation at
+// every step.
+class ShapeInputs {
+public:
+    // True when anything differs from the last Record (or nothing was recorded yet).
+    bool Changed(const Collider& c) const {
+        if (!known_ || c.center != center_ || c.Measures() != measures_) return true;
+        int i = 0;
+        for (const GameObject* o = &c.gameObject(); o != nullptr; o = o->parent(), ++i) {
+            if (i == kDepth) return true;  // deeper than we keep: always worked out again
+            const Link& l = links_[static_cast<std::size_t>(i)];
+            const Transform& t = o->transform;
+            if (l.object != o || t.localPosition != l.position || t.localRotation != l.rotation ||
+                t.localScale != l.scale)
+                return true;
+        }
+        return i != depth_;
+    }
+    void Record(const Collider& c) {
+        center_ = c.center;
+        measures_ = c.Measures();
+        depth_ = 0;
+        for (const GameObject* o = &c.gameObject(); o != nullptr && depth_ < kDepth; o = o->parent(), ++depth_) {
+            const Transform& t = o->transform;
+            links_[static_cast<std::size_t>(depth_)] = {o, t.localPosition, t.localRotation, t.localScale};
+        }
+        known_ = true;
+    }
+
+private:
+    static constexpr int kDepth = 6;
+    struct Link {
+        const GameObject* object = nullptr;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    std::array<Link, kDepth> links_;
+    int depth_ = 0;
+    bool known_ = false;
+    Vec3 center_;
+    std::array<float, 3> measures_{};
+};
+
 }  // namespace
+
+struct Physics::Body {
+    Collider* collider = nullptr;
+    btCollisionObject object;
+    ShapeSlot shape;
+    Collider::WorldShape cached;  // as Bullet has it
+    ShapeInputs inputs;           // what `cached` was made of
+    std::uint64_t order = 0;      // when it joined, across the run: ties go to the earlier
+    bool moving = false;
+    bool fresh = true;  // joined since the last contact step
+    bool inWorld = false;
+    bool warned = false;
+};
+
+struct Physics::World {
+    World() {
+        // Pairs are never kept (we make no simulation step): no pair cache to fill as bounds move.
+        broadphase.m_deferedcollide = true;
+        world.setForceUpdateAllAabbs(false);
+    }
+    ~World() {
+        for (auto& body : bodies)
+            if (body && body->inWorld) world.removeCollisionObject(&body->object);
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    btDefaultCollisionConfiguration configuration{SmallPools()};
+    btCollisionDispatcher dispatcher{&configuration};
+    btNullPairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+
+    std::vector<std::unique_ptr<Body>> bodies;  // by Collider::physicsSlot_
+    std::vector<int> freeBodies;
+    std::vector<Body*> movers;
+    std::vector<Body*> fresh;
+    std::vector<Body*> scratch;
+    std::uint64_t nextOrder = 1;
+    // The controller's capsule, where PushOut tests it: outside the world.
+    btCollisionObject probe;
+    ShapeSlot probeShape;
+};
+
+namespace {
+
+Physics::Body* BodyOfObject(const btCollisionObject* o);
+
+}  // namespace
+
+Physics::Physics(Engine& engine) : engine_(engine) {}
+
+Physics::~Physics() = default;
+
+Physics::World& Physics::TheWorld() {
+    if (!world_) world_ = std::make_unique<World>();
+    return *world_;
+}
+
+Physics::Body* Physics::BodyOf(const Collider& c) const {
+    if (!world_ || c.physicsSlot_ < 0 || static_cast<std::size_t>(c.physicsSlot_) >= world_->bodies.size())
+        return nullptr;
+    Body* b = world_->bodies[static_cast<std::size_t>(c.physicsSlot_)].get();
+    return b != nullptr && b->collider == &c ? b : nullptr;
+}
 
 bool IsMovingBody(const Collider& c) {
     if (dynamic_cast<const CharacterController*>(&c) != nullptr) return true;
@@ -68,57 +245,247 @@ bool IsMovingBody(const Collider& c) {
 }
 
 void Physics::Add(Collider* c) {
-    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+    if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
+    colliders_.push_back(c);
+    World& w = TheWorld();
+    const int slot = TakeSlot(w.bodies, w.freeBodies);
+    auto& room = w.bodies[static_cast<std::size_t>(slot)];
+    if (!room) room = std::make_unique<Body>();
+    Body& b = *room;
+    b.collider = c;
+    b.order = w.nextOrder++;
+    b.moving = IsMovingBody(*c);
+    b.fresh = true;
+    b.warned = false;
+    b.object.setUserPointer(&b);
+    b.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    c->physicsSlot_ = slot;
+    if (b.moving) w.movers.push_back(&b);
+    w.fresh.push_back(&b);
+    b.inputs.Record(*c);
+    b.cached = c->Shape();
+    Place(b);
 }
 
 void Physics::Remove(Collider* c) {
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+    Body* b = BodyOf(*c);
+    if (b == nullptr) return;
+    World& w = *world_;
+    if (b->inWorld) w.world.removeCollisionObject(&b->object);
+    b->inWorld = false;
+    for (auto* list : {&w.movers, &w.fresh}) list->erase(std::remove(list->begin(), list->end(), b), list->end());
+    b->collider = nullptr;
+    w.freeBodies.push_back(c->physicsSlot_);
+    c->physicsSlot_ = -1;
 }
 
-bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask) const {
-    float len = direction.Length();
-    if (!(len > 0) || !std::isfinite(len) || !(maxDistance >= 0)) return false;
-    Vec3 dir = direction / len;
-    bool found = false;
-    for (Collider* c : colliders_) {
-        if (c->isTrigger && !queriesHitTriggers) continue;
-        int layer = c->gameObject().layer;
-        if (layer < 0 || layer > 31 || (layerMask & (1u << layer)) == 0) continue;
-        auto shape = c->Shape();
-        auto h = std::visit([&](const auto& s) { return geometry::Raycast(origin, dir, s); }, shape);
-        if (!h || h->distance > maxDistance || (found && h->distance >= hit.distance)) continue;
-        found = true;
-        hit.collider = c;
-        hit.body = BodyOf(*c);
-        hit.point = h->point;
-        hit.normal = h->normal;
-        hit.distance = h->distance;
+void Physics::Place(Body& b) const {
+    World& w = *world_;
+    if (!Finite(b.cached)) {
+        // A broken pose or size would poison the broad phase's bounds: such a collider sits out
+        // until it is sound again.
+        if (!b.warned) {
+            b.warned = true;
+            engine_.log().Warning("Physics: \"" + b.collider->gameObject().name +
+                                  "\" has a position, rotation or size that is not a number; its collider takes no "
+                                  "part until it has one");
+        }
+        if (b.inWorld) w.world.removeCollisionObject(&b.object);
+        b.inWorld = false;
+        return;
     }
-    return found;
+    btTransform pose;
+    b.object.setCollisionShape(b.shape.Make(b.cached, pose));
+    b.object.setWorldTransform(pose);
+    if (!b.inWorld) {
+        w.world.addCollisionObject(&b.object);
+        b.inWorld = true;
+    }
+    // Bounds a little wider than the shape (Bullet's contact threshold), so what is closer than
+    // the contact margin is found.
+    w.world.updateSingleAabb(&b.object);
 }
+
+void Physics::Sync(Body& b) const {
+    if (!b.inputs.Changed(*b.collider)) return;
+    b.inputs.Record(*b.collider);
+    Collider::WorldShape now = b.collider->Shape();
+    if (b.inWorld && Same(now, b.cached)) return;
+    b.cached = now;
+    Place(b);
+}
+
+void Physics::Classify() const {
+    hierarchyChanged_ = false;
+    World& w = *world_;
+    w.movers.clear();
+    for (auto& b : w.bodies) {
+        if (!b || b->collider == nullptr) continue;
+        b->moving = IsMovingBody(*b->collider);
+        if (b->moving) w.movers.push_back(b.get());
+    }
+    // In the order they joined, as Add made the list.
+    std::sort(w.movers.begin(), w.movers.end(), [](const Body* x, const Body* y) { return x->order < y->order; });
+}
+
+void Physics::SyncForQuery() const {
+    if (!world_) return;
+    if (hierarchyChanged_) Classify();
+    for (Body* b : world_->movers) Sync(*b);
+    for (Body* b : world_->fresh) Sync(*b);
+}
+
+void Physics::SyncAll() {
+    if (hierarchyChanged_) Classify();
+    for (auto& b : world_->bodies)
+        if (b && b->collider != nullptr) {
+            Sync(*b);
+            b->fresh = false;
+        }
+    world_->fresh.clear();
+}
+
+// ---- Rays ----
+
+namespace {
+
+// What the broad phase's walk along the ray hands over: each candidate gets our exact ray test,
+// and the walk is cut short past the nearest hit so far.
+struct RayCandidates final : btBroadphaseRayCallback {
+    RayCandidates(Vec3 o, Vec3 d, float reach, float maxDistance, std::uint32_t mask, bool triggers)
+        : origin(o), dir(d), maxDistance(maxDistance), layerMask(mask), hitTriggers(triggers) {
+        const btVector3 bd = ToBt(d);
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = bd[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / bd[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = reach;
+    }
+    bool process(const btBroadphaseProxy* proxy) override;
+
+    Vec3 origin, dir;
+    float maxDistance;
+    std::uint32_t layerMask;
+    bool hitTriggers;
+    bool found = false;
+    geometry::RayHit best;
+    Physics::Body* bestBody = nullptr;
+};
+
+}  // namespace
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask) const {
+    const float len = direction.Length();
+    if (!(len > 0) || !std::isfinite(len) || !(maxDistance >= 0) || !Finite(origin)) return false;
+    if (!world_ || colliders_.empty()) return false;
+    SyncForQuery();
+    const Vec3 dir = direction / len;
+    // The walk goes no further than the far side of everything in the world: a ray "to
+    // infinity" is as long as the level is wide, which keeps Bullet's arithmetic sound.
+    btVector3 lo, hi;
+    world_->broadphase.getBroadphaseAabb(lo, hi);
+    const btVector3 o = ToBt(origin);
+    btVector3 far = (o - lo).absolute();
+    far.setMax((hi - o).absolute());
+    const auto span = static_cast<float>(far.length());
+    const float reach = std::max(std::min(maxDistance, span + 1), 1e-3f);
+    RayCandidates walk(origin, dir, reach, maxDistance, layerMask, queriesHitTriggers);
+    world_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), walk);
+    if (!walk.found) return false;
+    Collider* c = walk.bestBody->collider;
+    hit.collider = c;
+    hit.body = OwningBody(*c);
+    hit.point = walk.best.point;
+    hit.normal = walk.best.normal;
+    hit.distance = walk.best.distance;
+    return true;
+}
+
+namespace {
+
+Physics::Body* BodyOfObject(const btCollisionObject* o) { return static_cast<Physics::Body*>(o->getUserPointer()); }
+
+bool RayCandidates::process(const btBroadphaseProxy* proxy) {
+    Physics::Body* b = BodyOfObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const Collider& c = *b->collider;
+    if (c.isTrigger && !hitTriggers) return true;
+    const int layer = c.gameObject().layer;
+    if (layer < 0 || layer > 31 || (layerMask & (1u << layer)) == 0) return true;
+    const auto h = std::visit([&](const auto& s) { return geometry::Raycast(origin, dir, s); }, b->cached);
+    if (!h || h->distance > maxDistance) return true;
+    if (found && (h->distance > best.distance || (h->distance == best.distance && b->order > bestBody->order)))
+        return true;
+    found = true;
+    best = *h;
+    bestBody = b;
+    // Nothing beyond the nearest hit can win; a hair more keeps a tie in the running.
+    m_lambda_max = std::min(m_lambda_max, btScalar(h->distance * 1.0001f + 1e-4f));
+    return true;
+}
+
+}  // namespace
+
+// ---- Contacts ----
+
+namespace {
+
+// Every collider a moving body comes within the contact margin of, as Bullet's shape tests
+// measure it.
+struct Touching final : btCollisionWorld::ContactResultCallback {
+    Touching(Physics::Body& mover, std::vector<std::pair<Handle, Handle>>& out)
+        : a(mover), bodyA(&MoverOf(*mover.collider)), pairs(out) {
+        m_closestDistanceThreshold = Physics::kContactMargin;
+        const btScalar margin = Physics::kContactMargin;
+        a.object.getCollisionShape()->getAabb(a.object.getWorldTransform(), lo, hi);
+        lo -= btVector3(margin, margin, margin);
+        hi += btVector3(margin, margin, margin);
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Physics::Body* b = BodyOfObject(object);
+        if (b == &a || b->collider == nullptr) return false;
+        // Two moving bodies: the pair is looked at from the one that joined first.
+        if (b->moving && b->order < a.order) return false;
+        // A body's own parts never touch each other; things that merely share a parent do (a car
+        // and the markers it drives through, both part of one cutscene).
+        if (IsPartOf(b->collider->gameObject(), *bodyA) || IsPartOf(a.collider->gameObject(), MoverOf(*b->collider)))
+            return false;
+        // The broad phase's bounds are wide; bounds that do not meet within the margin spare
+        // Bullet's shape test.
+        btVector3 otherLo, otherHi;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), otherLo, otherHi);
+        return TestAabbAgainstAabb2(lo, hi, otherLo, otherHi);
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
+                             const btCollisionObjectWrapper* second, int, int) override {
+        if (point.getDistance() >= Physics::kContactMargin) return 0;
+        const btCollisionObject* other =
+            first->getCollisionObject() == &a.object ? second->getCollisionObject() : first->getCollisionObject();
+        pairs.push_back(Ordered(a.collider->handle(), BodyOfObject(other)->collider->handle()));
+        return 0;
+    }
+
+    Physics::Body& a;
+    const GameObject* bodyA;  // what the mover moves with
+    std::vector<std::pair<Handle, Handle>>& pairs;
+    btVector3 lo, hi;  // the mover's bounds, widened by the margin
+};
+
+}  // namespace
 
 void Physics::FindContacts() {
     now_.clear();
-    // Snapshot: a contact handler may switch colliders on or off, but that is for next frame.
-    const std::size_t count = colliders_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Collider* a = colliders_[i];
-        if (!IsMovingBody(*a)) continue;
-        const GameObject& bodyA = MoverOf(*a);
-        auto shapeA = Inflate(a->Shape(), kContactMargin);
-        for (std::size_t j = 0; j < count; ++j) {
-            Collider* b = colliders_[j];
-            // A body's own parts never touch each other; things that merely share a parent do (a
-            // car and the markers it drives through, both part of one cutscene).
-            if (b == a || IsPartOf(b->gameObject(), bodyA) || IsPartOf(a->gameObject(), MoverOf(*b))) continue;
-            // Two moving bodies: look at the pair once.
-            if (IsMovingBody(*b) && j < i) continue;
-            if (!ShapesOverlap(shapeA, b->Shape())) continue;
-            Handle ha = a->handle(), hb = b->handle();
-            now_.push_back(Less({ha, hb}, {hb, ha}) ? std::pair{ha, hb} : std::pair{hb, ha});
+    if (world_ && !colliders_.empty()) {
+        SyncAll();
+        for (Body* a : world_->movers) {
+            if (!a->inWorld) continue;
+            Touching touching(*a, now_);
+            world_->world.contactTest(&a->object, touching);
         }
     }
     std::sort(now_.begin(), now_.end(), Less);
+    now_.erase(std::unique(now_.begin(), now_.end()), now_.end());
     for (const auto& pair : now_) {
         if (std::binary_search(touching_.begin(), touching_.end(), pair, Less)) continue;
         Collider* a = static_cast<Collider*>(engine_.ResolveComponent(pair.first));
@@ -137,6 +504,77 @@ void Physics::FindContacts() {
         engine_.QueueContact(b->gameObject().ref(), contactWith(*a), trigger);
     }
     touching_.swap(now_);
+}
+
+// ---- The character controller's moves ----
+
+namespace {
+
+struct Near final : btBroadphaseAabbCallback {
+    Near(const Collider& s, std::vector<Physics::Body*>& out) : self(s), found(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        Physics::Body* b = BodyOfObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const Collider* c = b->collider;
+        if (c == nullptr || c == &self || c->isTrigger || IsPartOf(c->gameObject(), self.gameObject())) return true;
+        found.push_back(b);
+        return true;
+    }
+    const Collider& self;
+    std::vector<Physics::Body*>& found;
+};
+
+// The deepest point of a capsule's overlap with one collider, turned to push the capsule out.
+struct Deepest final : btCollisionWorld::ContactResultCallback {
+    explicit Deepest(const btCollisionObject& probe) : self(probe) {}
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (point.getDistance() >= depth) return 0;
+        depth = point.getDistance();
+        // Bullet's normal lies on the second object and points at the first.
+        normal = first->getCollisionObject() == &self ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+        return 0;
+    }
+    const btCollisionObject& self;
+    btScalar depth = 0;  // the most negative distance
+    btVector3 normal{0, 1, 0};
+};
+
+}  // namespace
+
+const std::vector<Collider*>& Physics::SolidsNear(const geometry::Rounded& capsule, float reach, const Collider& self) {
+    near_.clear();
+    if (!world_) return near_;
+    const float r = std::abs(capsule.radius) + reach;
+    const btVector3 lo(std::min(capsule.a.x, capsule.b.x) - r, std::min(capsule.a.y, capsule.b.y) - r,
+                       std::min(capsule.a.z, capsule.b.z) - r);
+    const btVector3 hi(std::max(capsule.a.x, capsule.b.x) + r, std::max(capsule.a.y, capsule.b.y) + r,
+                       std::max(capsule.a.z, capsule.b.z) + r);
+    world_->scratch.clear();
+    Near near(self, world_->scratch);
+    world_->broadphase.aabbTest(lo, hi, near);
+    std::sort(world_->scratch.begin(), world_->scratch.end(),
+              [](const Body* x, const Body* y) { return x->order < y->order; });
+    for (Body* b : world_->scratch) near_.push_back(b->collider);
+    return near_;
+}
+
+std::optional<geometry::Push> Physics::PushOut(const geometry::Rounded& capsule, const Collider& other) {
+    Body* b = BodyOf(other);
+    if (b == nullptr || !b->inWorld || !Finite(Collider::WorldShape{capsule})) return std::nullopt;
+    World& w = *world_;
+    btTransform pose;
+    btCollisionShape* shape = w.probeShape.Make(capsule, pose);
+    // Bounds that do not meet cannot overlap: a few comparisons spare Bullet's shape test.
+    btVector3 lo, hi, otherLo, otherHi;
+    shape->getAabb(pose, lo, hi);
+    b->object.getCollisionShape()->getAabb(b->object.getWorldTransform(), otherLo, otherHi);
+    if (!TestAabbAgainstAabb2(lo, hi, otherLo, otherHi)) return std::nullopt;
+    w.probe.setCollisionShape(shape);
+    w.probe.setWorldTransform(pose);
+    Deepest deepest(w.probe);
+    w.world.contactPairTest(&w.probe, &b->object, deepest);
+    if (!(deepest.depth < 0)) return std::nullopt;
+    return geometry::Push{FromBt(deepest.normal), static_cast<float>(-deepest.depth)};
 }
 
 }  // namespace engine

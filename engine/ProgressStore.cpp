@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -23,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using namespace std::string_view_literals;
 using ValueMap = std::map<std::string, ProgressStore::Value, std::less<>>;
 
 // First line of every file: "<magic> <version> <body bytes> <crc-32 of the body>\n". The length
@@ -37,29 +40,41 @@ constexpr std::string_view kTypeInt = "int";
 constexpr std::string_view kTypeFloat = "float";
 constexpr std::string_view kTypeString = "string";
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
+// Eight tables, so the checksum takes eight bytes a step: a save of a big store spends next to
+// nothing on it beside the disk.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeCrcTables() {
+    std::array<std::array<std::uint32_t, 256>, 8> tables{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
         for (int bit = 0; bit < 8; ++bit) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        tables[0][i] = c;
     }
-    return table;
+    for (std::size_t t = 1; t < 8; ++t)
+        for (std::size_t i = 0; i < 256; ++i)
+            tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xFFu];
+    return tables;
 }
-constexpr auto kCrcTable = MakeCrcTable();
+constexpr auto kCrcTables = MakeCrcTables();
 
 // CRC-32 as zlib computes it, so a file can be checked by hand with any common tool.
 std::uint32_t Crc32(std::string_view bytes) {
+    const auto& t = kCrcTables;
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : bytes) crc = kCrcTable[(crc ^ c) & 0xFFu] ^ (crc >> 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        const std::uint32_t low = crc ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                         std::uint32_t{p[3]} << 24);
+        crc = t[7][low & 0xFFu] ^ t[6][(low >> 8) & 0xFFu] ^ t[5][(low >> 16) & 0xFFu] ^ t[4][low >> 24] ^ t[3][p[4]] ^
+              t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; n > 0; --n, ++p) crc = t[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
-std::string Hex8(std::uint32_t value) {
+void WriteHex8(std::uint32_t value, char* out) {
     constexpr char kDigits[] = "0123456789abcdef";
-    std::string text(8, '0');
-    for (int i = 7; i >= 0; --i, value >>= 4) text[i] = kDigits[value & 0xFu];
-    return text;
+    for (int i = 7; i >= 0; --i, value >>= 4) out[i] = kDigits[value & 0xFu];
 }
 
 // Exactly eight lowercase hex digits, as Hex8 writes them; anything else is not our writing.
@@ -324,41 +339,118 @@ LoadResult LoadFile(const fs::path& path) {
     return Decode(bytes);
 }
 
-std::string Encode(const ValueMap& values) {
-    // One entry per line keeps the file readable and its changes easy to compare.
-    std::string body = "[";
-    // One entry object reused for all keys: its fields are made once, not once per key.
-    Json entry = Json::object();
-    for (const auto& [key, value] : values) {
-        entry["key"] = key;
-        if (const auto* i = std::get_if<std::int32_t>(&value)) {
-            entry["type"] = kTypeInt;
-            entry["value"] = *i;
-        } else if (const auto* f = std::get_if<float>(&value)) {
-            entry["type"] = kTypeFloat;
-            entry["value"] = Hex8(std::bit_cast<std::uint32_t>(*f));
-        } else {
-            entry["type"] = kTypeString;
-            entry["value"] = std::get<std::string>(value);
-        }
-        body += body.size() == 1 ? "\n" : ",\n";
-        body += entry.dump();
-    }
-    body += "\n]\n";
-    std::string text = std::string(kMagic) + ' ' + std::to_string(kVersion) + ' ' + std::to_string(body.size()) + ' ' +
-                       Hex8(Crc32(body)) + '\n';
-    text += body;
-    return text;
+// A JSON string as the JSON library writes one (so a file reads the same whichever wrote it):
+// quotes, backslashes and control characters escaped, everything else as it is (the text is
+// UTF-8, checked when it was stored).
+// True when any of the eight bytes is below 0x20, a quote or a backslash: the bytes to escape.
+bool AnyToEscape(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    // A byte below 0x20 borrows past its high bit when 0x20 is taken away; a byte with the high
+    // bit already set (UTF-8) is let through by the mask.
+    const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
+    return (below | hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\'))) != 0;
 }
 
-std::string WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+void AppendJsonString(std::string& out, std::string_view text) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;  // start of the stretch that needs no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Most text needs no escape at all: eight bytes at a time until some might.
+        while (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if (AnyToEscape(word)) break;
+            i += 8;
+        }
+        if (i >= text.size()) break;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"': out += "\\\""sv; break;
+            case '\\': out += "\\\\"sv; break;
+            case '\b': out += "\\b"sv; break;
+            case '\f': out += "\\f"sv; break;
+            case '\n': out += "\\n"sv; break;
+            case '\r': out += "\\r"sv; break;
+            case '\t': out += "\\t"sv; break;
+            default: {
+                const char escaped[] = {'\\', 'u', '0', '0', kDigits[c >> 4], kDigits[c & 0xFu]};
+                out.append(escaped, sizeof escaped);
+            }
+        }
+    }
+    out.append(text.data() + plain, text.size() - plain);
+    out += '"';
+}
+
+// The body, one entry per line (readable, and its changes easy to compare), written into `body`
+// whose room is kept from save to save: a save makes no allocation of its own once the store
+// has stopped growing.
+void EncodeBody(const ValueMap& values, std::string& body) {
+    body.clear();
+    body += '[';
+    bool first = true;
+    for (const auto& [key, value] : values) {
+        body += first ? "\n{\"key\":"sv : ",\n{\"key\":"sv;
+        first = false;
+        AppendJsonString(body, key);
+        body += ",\"type\":\""sv;
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+            body += kTypeInt;
+            body += "\",\"value\":"sv;
+            char digits[16];
+            body.append(digits, std::to_chars(digits, digits + sizeof digits, *i).ptr);
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            body += kTypeFloat;
+            body += "\",\"value\":"sv;
+            // The bit pattern, so every float comes back exactly.
+            char hex[10] = {'"'};
+            WriteHex8(std::bit_cast<std::uint32_t>(*f), hex + 1);
+            hex[9] = '"';
+            body.append(hex, sizeof hex);
+        } else {
+            body += kTypeString;
+            body += "\",\"value\":"sv;
+            AppendJsonString(body, std::get<std::string>(value));
+        }
+        body += '}';
+    }
+    body += "\n]\n"sv;
+}
+
+// The header line for a body; returns its length.
+std::size_t WriteHeader(std::string_view body, std::array<char, 64>& line) {
+    char* p = line.data();
+    p = std::copy(kMagic.begin(), kMagic.end(), p);
+    *p++ = ' ';
+    p = std::to_chars(p, line.data() + line.size(), kVersion).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, line.data() + line.size(), body.size()).ptr;
+    *p++ = ' ';
+    WriteHex8(Crc32(body), p);
+    p += 8;
+    *p++ = '\n';
+    return static_cast<std::size_t>(p - line.data());
+}
+
+// The header and the body in one system call (more when the kernel takes less at a time).
+std::string WriteAll(int fd, std::string_view head, std::string_view body) {
+    while (!head.empty() || !body.empty()) {
+        iovec parts[2] = {{const_cast<char*>(head.data()), head.size()}, {const_cast<char*>(body.data()), body.size()}};
+        const ssize_t n = head.empty() ? ::writev(fd, parts + 1, 1) : ::writev(fd, parts, 2);
         if (n < 0) {
             if (errno == EINTR) continue;
             return ErrorText(errno);
         }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        auto done = static_cast<std::size_t>(n);
+        const std::size_t fromHead = std::min(done, head.size());
+        head.remove_prefix(fromHead);
+        body.remove_prefix(done - fromHead);
     }
     return {};
 }
@@ -391,6 +483,9 @@ void ProgressStore::Open(const fs::path& folder) {
         mainIsGood_ = false;
         folder_ = folder;
         file_ = folder / kFileName;
+        tempFile_ = TempPath(file_).string();
+        backupFile_ = BackupPath(file_).string();
+        backupTempFile_ = BackupTempPath(file_).string();
         std::error_code ec;
         fs::create_directories(folder, ec);
         if (ec) {
@@ -500,14 +595,17 @@ bool ProgressStore::Save() {
         return true;
     }
     try {
-        const std::string text = Encode(values_);
+        EncodeBody(values_, body_);
+        std::array<char, 64> header;
+        const std::size_t headerSize = WriteHeader(body_, header);
+        const std::size_t size = headerSize + body_.size();
         // Open would refuse such a file as damaged, so writing it would lose everything.
-        if (text.size() > kMaxFileBytes) {
-            log_.Error("Progress store: cannot save " + file_.string() + ": " + std::to_string(text.size()) +
+        if (size > kMaxFileBytes) {
+            log_.Error("Progress store: cannot save " + file_.string() + ": " + std::to_string(size) +
                        " bytes is over the limit of " + std::to_string(kMaxFileBytes));
             return false;
         }
-        const std::string error = WriteDurably(text);
+        const std::string error = WriteDurably({header.data(), headerSize}, body_);
         if (!error.empty()) {
             log_.Error("Progress store: cannot save " + file_.string() + ": " + error);
             return false;
@@ -523,17 +621,17 @@ bool ProgressStore::Save() {
     return false;
 }
 
-std::string ProgressStore::WriteDurably(const std::string& text) {
+std::string ProgressStore::WriteDurably(std::string_view head, std::string_view body) {
     // The new content goes to a file of its own and reaches the disk before it takes the main
     // file's name, and rename is atomic: a crash at any moment leaves the old or the new file.
-    const fs::path temp = TempPath(file_);
+    const std::string& temp = tempFile_;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + temp.string() + ": " + ErrorText(errno);
+    if (fd < 0) return "cannot create " + temp + ": " + ErrorText(errno);
     // Plain write() keeps no buffer of its own, so fsync alone is the flush.
-    std::string error = WriteAll(fd, text);
-    if (!error.empty()) error = "cannot write " + temp.string() + ": " + error;
-    if (error.empty() && ::fsync(fd) != 0) error = "cannot flush " + temp.string() + ": " + ErrorText(errno);
-    if (::close(fd) != 0 && error.empty()) error = "cannot close " + temp.string() + ": " + ErrorText(errno);
+    std::string error = WriteAll(fd, head, body);
+    if (!error.empty()) error = "cannot write " + temp + ": " + error;
+    if (error.empty() && ::fsync(fd) != 0) error = "cannot flush " + temp + ": " + ErrorText(errno);
+    if (::close(fd) != 0 && error.empty()) error = "cannot close " + temp + ": " + ErrorText(errno);
     if (!error.empty()) {
         ::unlink(temp.c_str());
         return error;
@@ -542,7 +640,7 @@ std::string ProgressStore::WriteDurably(const std::string& text) {
     if (mainIsGood_) RefreshBackup();
 
     if (::rename(temp.c_str(), file_.c_str()) != 0) {
-        error = "cannot rename " + temp.string() + " to " + file_.string() + ": " + ErrorText(errno);
+        error = "cannot rename " + temp + " to " + file_.string() + ": " + ErrorText(errno);
         ::unlink(temp.c_str());
         return error;
     }
@@ -560,10 +658,12 @@ void ProgressStore::RefreshBackup() {
     // A hard link costs no copy and the main file is never written in place, so the link keeps
     // the previous content whole after the new file takes the main name. The link is made under
     // a temporary name and renamed, so the old backup stays until the new one is in place.
-    const fs::path backup = BackupPath(file_);
-    const fs::path temp = BackupTempPath(file_);
-    ::unlink(temp.c_str());
-    if (::link(file_.c_str(), temp.c_str()) != 0) {
+    const std::string& backup = backupFile_;
+    const std::string& temp = backupTempFile_;
+    // Open clears a stale link; one left since by a save cut short is cleared here, on demand.
+    bool linked = ::link(file_.c_str(), temp.c_str()) == 0;
+    if (!linked && errno == EEXIST) linked = ::unlink(temp.c_str()) == 0 && ::link(file_.c_str(), temp.c_str()) == 0;
+    if (!linked) {
         log_.Warning("Progress store: cannot keep " + file_.string() + " as the last good copy: " + ErrorText(errno));
         return;
     }

@@ -69,7 +69,7 @@ private:
     // be written to the file, so it is refused at the door with an error line.
     void Put(std::string_view key, Value value);
     // The file writes of Save(); returns what went wrong, or an empty text on success.
-    std::string WriteDurably(const std::string& text);
+    std::string WriteDurably(std::string_view head, std::string_view body);
     // Points the last good copy at the current main file; a failure only costs the backup.
     void RefreshBackup();
     // Logs a damaged file and moves it aside as <name>.damaged-N.
@@ -80,6 +80,11 @@ private:
     SaveObserver onSave_;
     std::filesystem::path folder_;
     std::filesystem::path file_;
+    // Beside the file, named once at Open so a save builds no paths.
+    std::string tempFile_;
+    std::string backupFile_;
+    std::string backupTempFile_;
+    std::string body_;  // the last save's body, its room kept for the next
     std::map<std::string, Value, std::less<>> values_;
     int saveCount_ = 0;
     // True while the main file is known sound (we loaded it or wrote it): only then may it

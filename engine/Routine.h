@@ -10,6 +10,7 @@
 namespace engine {
 
 class Scheduler;
+struct Time;
 
 // A timed routine: a C++20 coroutine owned by the component that starts it.
 //
@@ -26,6 +27,7 @@ class Routine {
 public:
     struct promise_type {
         Scheduler* scheduler = nullptr;
+        const Time* time = nullptr;  // the scheduler's clock, one step nearer for each wait
         Handle owner;
         bool running = false;
         bool cancelled = false;
@@ -62,14 +64,14 @@ private:
     HandleType h_;
 };
 
-enum class WaitKind { Scaled, Realtime, NextFrame, EndOfFrame };
+enum class WaitKind : std::uint8_t { Scaled, Realtime, NextFrame, EndOfFrame };
 
 namespace detail {
 struct WaitAwaiter {
     WaitKind kind;
     double seconds;
     bool await_ready() const noexcept { return false; }
-    bool await_suspend(Routine::HandleType h) const;
+    inline bool await_suspend(Routine::HandleType h) const;  // in Scheduler.h
     void await_resume() const noexcept {}
 };
 }  // namespace detail
@@ -92,3 +94,6 @@ struct EndOfFrame : detail::WaitAwaiter {
 };
 
 }  // namespace engine
+
+// The awaiters' suspend is inline and needs the scheduler whole.
+#include "engine/Scheduler.h"  // IWYU pragma: export

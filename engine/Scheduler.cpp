@@ -1,6 +1,9 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
+
+#include "engine/Slots.h"
 
 namespace engine {
 
@@ -9,51 +12,43 @@ namespace {
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
 
-bool detail::WaitAwaiter::await_suspend(Routine::HandleType h) const {
-    h.promise().scheduler->Suspend(h, kind, seconds);
-    // Always suspend: a routine cancelled while it ran is destroyed by the scheduler as soon
-    // as control comes back to it, so it never runs past this wait.
-    return true;
-}
+Scheduler::Scheduler(const Time& time) : time_(time) {}
 
 Scheduler::~Scheduler() { Clear(); }
+
+void Scheduler::SetOwnerCheck(std::function<bool(Handle)> check) { ownerAlive_ = std::move(check); }
+
+void Scheduler::SetOwnerClaim(OwnerClaim claim, void* context) {
+    claim_ = claim;
+    claimContext_ = context;
+}
 
 void Scheduler::Start(Handle owner, Routine routine) {
     Routine::HandleType h = routine.Release();
     if (!h) return;
+    if (!Claim(owner)) {
+        h.destroy();
+        return;
+    }
     h.promise().scheduler = this;
+    h.promise().time = &time_;
     h.promise().owner = owner;
     Resume(h);
 }
 
 void Scheduler::Call(Handle owner, std::function<void()> call, double seconds, bool realtime) {
-    Entry e;
-    e.call = std::move(call);
-    e.owner = owner;
-    e.kind = realtime ? WaitKind::Realtime : WaitKind::Scaled;
-    e.start = realtime ? time_.unscaledTime : time_.time;
-    e.seconds = seconds;
-    e.frame = time_.frameCount;
-    entries_.push_back(std::move(e));
+    if (!Claim(owner)) return;
+    const std::uint32_t index = TakeSlot(calls_, freeCalls_);
+    calls_[index] = std::move(call);
+    Add((std::uintptr_t{index} << 1) | 1, owner, realtime ? WaitKind::Realtime : WaitKind::Scaled,
+        realtime ? time_.unscaledTime : time_.time, seconds);
 }
 
-bool Scheduler::Suspend(Routine::HandleType routine, WaitKind kind, double seconds) {
-    if (routine.promise().cancelled) return false;
-    Entry e;
-    e.routine = routine;
-    e.owner = routine.promise().owner;
-    e.kind = kind;
-    e.start = kind == WaitKind::Realtime ? time_.unscaledTime : time_.time;
-    e.seconds = seconds;
-    e.frame = time_.frameCount;
-    if (kind == WaitKind::EndOfFrame)
-        endOfFrame_.push_back(std::move(e));
-    else
-        entries_.push_back(std::move(e));
-    return true;
+void Scheduler::AddAtEndOfFrame(Routine::HandleType routine) {
+    endOfFrame_.emplace_back(reinterpret_cast<std::uintptr_t>(routine.address()), routine.promise().owner);
 }
 
-void Scheduler::Resume(Routine::HandleType h) {
+inline void Scheduler::Resume(Routine::HandleType h) {
     auto& p = h.promise();
     p.running = true;
     running_.push_back(h);
@@ -63,80 +58,160 @@ void Scheduler::Resume(Routine::HandleType h) {
     if (h.done() || p.cancelled) h.destroy();
 }
 
-bool Scheduler::IsDue(const Entry& e) const {
-    switch (e.kind) {
-        case WaitKind::Scaled: return e.seconds <= 0 || time_.time - e.start + kTimeEpsilon >= e.seconds;
-        case WaitKind::Realtime: return e.seconds <= 0 || time_.unscaledTime - e.start + kTimeEpsilon >= e.seconds;
-        case WaitKind::NextFrame: return time_.frameCount > e.frame;
-        case WaitKind::EndOfFrame: return true;
-    }
-    return false;
+void Scheduler::RunCall(std::uint32_t slot) {
+    // Moved out first: the call may schedule more, which may reuse its slot.
+    std::function<void()> call = std::move(calls_[slot]);
+    calls_[slot] = nullptr;
+    freeCalls_.push_back(slot);
+    call();
+}
+
+void Scheduler::KeepRun(const Run& run, std::size_t end) {
+    // Moves the run's live items down behind what was kept before it; nothing runs meanwhile.
+    // A run left with no items is dropped: the one kept before it then ends where the next
+    // kept one begins, with nothing in between.
+    Run kept = run;
+    kept.begin = static_cast<std::uint32_t>(keptItems_);
+    for (std::size_t i = run.begin; i < end; ++i)
+        if (queue_.items[i].what != 0) queue_.items[keptItems_++] = queue_.items[i];
+    nextItem_ = end;
+    if (keptItems_ == kept.begin) return;
+    Note(kept);
+    queue_.runs[keptRuns_++] = kept;
+}
+
+void Scheduler::CompactIfSparse() {
+    if (inPass_ || ended_ < 64 || ended_ * 2 < queue_.items.size()) return;
+    keptItems_ = keptRuns_ = 0;
+    ResetBound();
+    const std::size_t runCount = queue_.runs.size();
+    const std::size_t itemCount = queue_.items.size();
+    for (std::size_t r = 0; r < runCount; ++r)
+        KeepRun(queue_.runs[r], r + 1 < runCount ? queue_.runs[r + 1].begin : itemCount);
+    queue_.items.erase(queue_.items.begin() + static_cast<std::ptrdiff_t>(keptItems_), queue_.items.end());
+    queue_.runs.erase(queue_.runs.begin() + static_cast<std::ptrdiff_t>(keptRuns_), queue_.runs.end());
+    keptItems_ = keptRuns_ = nextItem_ = 0;
+    ended_ = 0;
+    ResetMerge();
 }
 
 void Scheduler::RunDue() {
-    // Only what was pending when the pass began; new entries land beyond `count`.
-    const std::size_t count = entries_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (entries_[i].dead || !IsDue(entries_[i])) continue;
-        if (!entries_[i].owner.IsNull() && ownerAlive_ && !ownerAlive_(entries_[i].owner)) {
-            KillRoutine(entries_[i]);
+    const double clocks[3] = {time_.time, time_.unscaledTime, static_cast<double>(time_.frameCount)};
+    if (queue_.runs.empty() || (clocks[0] < earliest_[0] && clocks[1] < earliest_[1] && clocks[2] < earliest_[2]))
+        return;
+    // One walk over the runs: one that is not due moves down over what has run, in order, and
+    // the bound is rebuilt from what stays; the items of one that is due run in order. What is
+    // scheduled meanwhile waits in incoming_, so it neither runs in this pass nor moves under the
+    // walk, and a reference into the queue stays good. The walk is past an item (nextItem_)
+    // before it runs, so a cancel from what runs leaves it be.
+    inPass_ = true;
+    addTo_ = &incoming_;
+    ResetMerge();
+    keptItems_ = keptRuns_ = nextItem_ = 0;
+    ResetBound();
+    const std::size_t runCount = queue_.runs.size();
+    const std::size_t itemCount = queue_.items.size();
+    for (std::size_t r = 0; r < runCount; ++r) {
+        const Run run = queue_.runs[r];
+        const std::size_t end = r + 1 < runCount ? queue_.runs[r + 1].begin : itemCount;
+        if (!(run.seconds <= 0 || clocks[run.clock] - run.start + kTimeEpsilon >= run.seconds)) {
+            KeepRun(run, end);
             continue;
         }
-        entries_[i].dead = true;
-        anyDead_ = true;
-        if (entries_[i].routine) {
-            Resume(entries_[i].routine);
-        } else {
-            // Moved out first: the call may schedule more and grow the list under us.
-            auto call = std::move(entries_[i].call);
-            call();
+        for (nextItem_ = run.begin; nextItem_ < end;) {
+            Item& item = queue_.items[nextItem_++];
+            if (item.what == 0) continue;
+            if (OwnerGone(item.owner))
+                Kill(item);
+            else if (IsCall(item))
+                RunCall(static_cast<std::uint32_t>(item.what >> 1));
+            else
+                Resume(RoutineOf(item));
         }
     }
-    if (anyDead_) {
-        Compact(entries_);
-        anyDead_ = false;
+    queue_.items.erase(queue_.items.begin() + static_cast<std::ptrdiff_t>(keptItems_), queue_.items.end());
+    queue_.runs.erase(queue_.runs.begin() + static_cast<std::ptrdiff_t>(keptRuns_), queue_.runs.end());
+    // The walk dropped every ended item it passed; those that ended in incoming_ are few.
+    ended_ = 0;
+    inPass_ = false;
+    addTo_ = &queue_;
+    ResetMerge();
+    // What was kept was scheduled before the pass, what came in during it: together, still in
+    // the order they were scheduled.
+    if (queue_.items.empty()) {
+        std::swap(queue_, incoming_);
+    } else {
+        const auto offset = static_cast<std::uint32_t>(queue_.items.size());
+        queue_.items.insert(queue_.items.end(), incoming_.items.begin(), incoming_.items.end());
+        for (Run run : incoming_.runs) {
+            run.begin += offset;
+            queue_.runs.push_back(run);
+        }
     }
+    incoming_.items.clear();
+    incoming_.runs.clear();
 }
 
 void Scheduler::RunEndOfFrame() {
     const std::size_t count = endOfFrame_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (endOfFrame_[i].dead) continue;
-        if (ownerAlive_ && !ownerAlive_(endOfFrame_[i].owner)) {
-            KillRoutine(endOfFrame_[i]);
+        Item& item = endOfFrame_[i];
+        if (item.what == 0) continue;
+        if (OwnerGone(item.owner)) {
+            Kill(item);
             continue;
         }
-        endOfFrame_[i].dead = true;
-        Resume(endOfFrame_[i].routine);
+        const Routine::HandleType h = RoutineOf(item);
+        item.what = 0;
+        Resume(h);
     }
-    Compact(endOfFrame_);
+    endOfFrame_.erase(std::remove_if(endOfFrame_.begin(), endOfFrame_.end(), [](const Item& i) { return i.what == 0; }),
+                      endOfFrame_.end());
 }
 
-void Scheduler::Compact(std::vector<Entry>& list) {
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.dead; }), list.end());
+void Scheduler::Kill(Item& item) {
+    if (item.what == 0) return;
+    if (IsCall(item)) {
+        const auto slot = static_cast<std::uint32_t>(item.what >> 1);
+        calls_[slot] = nullptr;
+        freeCalls_.push_back(slot);
+    } else {
+        RoutineOf(item).destroy();
+    }
+    item.what = 0;
+    ++ended_;
 }
 
-void Scheduler::KillRoutine(Entry& e) {
-    e.dead = true;
-    anyDead_ = true;
-    if (e.routine) {
-        e.routine.destroy();
-        e.routine = {};
+template <class Self, class Visit>
+void Scheduler::ForEachLive(Self& self, Visit visit) {
+    auto span = [&visit](auto& list, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (list[i].what != 0) visit(list[i]);
+    };
+    if (self.inPass_) {
+        span(self.queue_.items, 0, self.keptItems_);
+        span(self.queue_.items, self.nextItem_, self.queue_.items.size());
+        span(self.incoming_.items, 0, self.incoming_.items.size());
+    } else {
+        span(self.queue_.items, 0, self.queue_.items.size());
     }
-    e.call = nullptr;
+    span(self.endOfFrame_, 0, self.endOfFrame_.size());
 }
 
 void Scheduler::StopRoutines(Handle owner) {
     for (auto& h : running_)
         if (h.promise().owner == owner) h.promise().cancelled = true;
-    for (auto* list : {&entries_, &endOfFrame_})
-        for (auto& e : *list)
-            if (!e.dead && e.routine && e.owner == owner) KillRoutine(e);
+    ForEachLive(*this, [&](Item& i) {
+        if (!IsCall(i) && i.owner == owner) Kill(i);
+    });
+    CompactIfSparse();
 }
 
 void Scheduler::CancelCalls(Handle owner) {
-    for (auto& e : entries_)
-        if (!e.dead && !e.routine && e.owner == owner) KillRoutine(e);
+    ForEachLive(*this, [&](Item& i) {
+        if (IsCall(i) && i.owner == owner) Kill(i);
+    });
+    CompactIfSparse();
 }
 
 namespace {
@@ -148,33 +223,38 @@ void Scheduler::StopOwners(const std::vector<Handle>& owners) {
     auto listed = [&owners](Handle h) { return std::binary_search(owners.begin(), owners.end(), h, HandleLess); };
     for (auto& h : running_)
         if (listed(h.promise().owner)) h.promise().cancelled = true;
-    for (auto* list : {&entries_, &endOfFrame_})
-        for (auto& e : *list)
-            if (!e.dead && listed(e.owner)) KillRoutine(e);
+    ForEachLive(*this, [&](Item& i) {
+        if (listed(i.owner)) Kill(i);
+    });
+    CompactIfSparse();
 }
 
 void Scheduler::Clear() {
     for (auto& h : running_) h.promise().cancelled = true;
-    for (auto* list : {&entries_, &endOfFrame_}) {
-        for (auto& e : *list)
-            if (!e.dead) KillRoutine(e);
-        list->clear();
+    ForEachLive(*this, [this](Item& i) { Kill(i); });
+    for (Queue* q : {&queue_, &incoming_}) {
+        q->items.clear();
+        q->runs.clear();
     }
-    anyDead_ = false;
+    endOfFrame_.clear();
+    calls_.clear();
+    freeCalls_.clear();
+    keptItems_ = keptRuns_ = nextItem_ = 0;
+    ended_ = 0;
+    ResetBound();
+    ResetMerge();
 }
 
 std::size_t Scheduler::PendingCount() const {
     std::size_t n = 0;
-    for (const auto* list : {&entries_, &endOfFrame_})
-        for (const auto& e : *list)
-            if (!e.dead) ++n;
+    ForEachLive(*this, [&n](const Item&) { ++n; });
     return n;
 }
 
 bool Scheduler::HasPendingCalls(Handle owner) const {
-    for (const auto& e : entries_)
-        if (!e.dead && !e.routine && e.owner == owner) return true;
-    return false;
+    bool found = false;
+    ForEachLive(*this, [&](const Item& i) { found = found || (IsCall(i) && i.owner == owner); });
+    return found;
 }
 
 }  // namespace engine

@@ -17,9 +17,11 @@ namespace engine {
 // - whatever is scheduled during a pass does not run in that pass;
 // - due entries run in the order they were scheduled;
 // - cancelling during a pass only marks; a cancelled routine is never resumed.
+// A pass with nothing due returns at once (each clock keeps the earliest moment anything on it
+// can come due), and one with something due walks the queue once, without allocating.
 class Scheduler {
 public:
-    explicit Scheduler(const Time& time) : time_(time) {}
+    explicit Scheduler(const Time& time);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -45,37 +47,145 @@ public:
     void Clear();
 
     // Tells whether an owner still exists; entries of owners that are gone are dropped unrun.
-    void SetOwnerCheck(std::function<bool(Handle)> check) { ownerAlive_ = std::move(check); }
+    // Asked for every entry that comes due.
+    void SetOwnerCheck(std::function<bool(Handle)> check);
+    // Asked once when a routine starts or a call is scheduled for an owner: false when the owner
+    // is gone, and then nothing is run or kept. The engine answers it, and marks the component
+    // as one whose deactivation and destruction must stop what it owns; that is what keeps a
+    // routine from ever being resumed after its owner is gone, without a look-up per resume.
+    using OwnerClaim = bool (*)(void* context, Handle owner);
+    void SetOwnerClaim(OwnerClaim claim, void* context);
 
     std::size_t PendingCount() const;
     bool HasPendingCalls(Handle owner) const;
 
     // Used by the awaiters: registers the wait of a suspended routine; false when the routine was
-    // cancelled while it ran, so it must not suspend into the scheduler.
+    // cancelled while it ran, so it must not suspend into the scheduler. Inline, as the awaiters
+    // are: a wait is a few stores, and the awaiter knows its kind at compile time.
     bool Suspend(Routine::HandleType routine, WaitKind kind, double seconds);
 
 private:
-    struct Entry {
-        Routine::HandleType routine;  // empty for a delayed call
-        std::function<void()> call;
+    // One routine or delayed call waiting: what runs and who owns it. Waits begun one after
+    // another with the same clock, start and length come due together, so they share one Run:
+    // a frame in which ten thousand routines wait for the next frame (or for the same 0.2 s)
+    // checks one clock and then resumes ten thousand handles in a row.
+    struct Item {
+        // Made in place with every field given: built on the stack and copied, its fields would
+        // be read back wide before their narrow stores land, a stall on every wait.
+        Item(std::uintptr_t w, Handle o) : what(w), owner(o) {}
+        // A routine's frame address (even), a delayed call's slot as (index << 1) | 1, or 0
+        // once it has ended.
+        std::uintptr_t what;
         Handle owner;
-        WaitKind kind = WaitKind::Scaled;
-        double start = 0;
-        double seconds = 0;
-        long long frame = 0;
-        bool dead = false;
     };
+    // The items from `begin` up to the next run's begin (or the end) wait on one clock from one
+    // start for one length. The end is not kept: a wait that joins the last run writes nothing
+    // to it.
+    struct Run {
+        Run(double s, double secs, std::uint32_t b, std::uint8_t c) : start(s), seconds(secs), begin(b), clock(c) {}
+        double start;    // the clock when the wait began (a frame count for NextFrame)
+        double seconds;  // 0.5 for NextFrame: due on any later frame
+        std::uint32_t begin;
+        std::uint8_t clock;  // the WaitKind: which of the pass's clocks counts
+    };
+    // The routines and calls waiting, and the runs over them, in the order they were scheduled.
+    struct Queue {
+        std::vector<Item> items;
+        std::vector<Run> runs;
+    };
+    static Routine::HandleType RoutineOf(const Item& i) {
+        return Routine::HandleType::from_address(reinterpret_cast<void*>(i.what));
+    }
+    static bool IsCall(const Item& i) { return (i.what & 1) != 0; }
+
+    void Add(std::uintptr_t what, Handle owner, WaitKind kind, double start, double seconds);
+    void AddAtEndOfFrame(Routine::HandleType routine);
     void Resume(Routine::HandleType routine);
-    bool IsDue(const Entry& e) const;
-    static void Compact(std::vector<Entry>& list);
-    void KillRoutine(Entry& e);
+    void RunCall(std::uint32_t slot);
+    void KeepRun(const Run& run, std::size_t end);
+    // Drops ended items from the queue once they are the greater part of it: cancelled waits
+    // that never come due would otherwise pile up for good.
+    void CompactIfSparse();
+    // Forgets the last run's wait, so the next wait opens a run of its own.
+    void ResetMerge() { mergeClock_ = kNoClock; }
+    // The earliest each clock can bring a run due, so that a pass with nothing due returns at
+    // once: a little early, never late.
+    void Note(const Run& r) {
+        const double due = r.seconds <= 0 ? -kNever : r.start + r.seconds - kBoundSlack;
+        if (due < earliest_[r.clock]) earliest_[r.clock] = due;
+    }
+    void ResetBound() { earliest_[0] = earliest_[1] = earliest_[2] = kNever; }
+    bool OwnerGone(Handle owner) const { return ownerAlive_ && !owner.IsNull() && !ownerAlive_(owner); }
+    bool Claim(Handle owner) { return owner.IsNull() || claim_ == nullptr || claim_(claimContext_, owner); }
+    void Kill(Item& i);
+    // Every live item (the parts of the queue a pass has not left behind, what came in during
+    // the pass, the end-of-frame list), for the cancelling and counting calls.
+    template <class Self, class Visit>
+    static void ForEachLive(Self& self, Visit visit);
+
+    static constexpr double kNever = 1e300;
+    static constexpr std::uint8_t kNoClock = 0xff;
+    // How much earlier than its exact moment the bound takes a wait to be due: the exact test
+    // rounds differently, and a pass that finds nothing costs one walk, a late one a broken rule.
+    static constexpr double kBoundSlack = 1e-6;
 
     const Time& time_;
-    std::vector<Entry> entries_;
-    std::vector<Entry> endOfFrame_;
+    Queue queue_;
+    Queue incoming_;          // scheduled during a pass
+    Queue* addTo_ = &queue_;  // incoming_ during a pass
+    // The wait of the last run of *addTo_, kept here where a new wait compares it at once.
+    double mergeStart_ = 0;
+    double mergeSeconds_ = 0;
+    std::uint8_t mergeClock_ = kNoClock;
+    std::vector<Item> endOfFrame_;
+    std::vector<std::function<void()>> calls_;
+    std::vector<std::uint32_t> freeCalls_;
     std::vector<Routine::HandleType> running_;
-    bool anyDead_ = false;
+    bool inPass_ = false;
+    // During a pass, queue_.items[0, keptItems_) and runs[0, keptRuns_) are what stays so far,
+    // and items from nextItem_ on are still to come; what lies between has run or moved down.
+    std::size_t keptItems_ = 0;
+    std::size_t keptRuns_ = 0;
+    std::size_t nextItem_ = 0;
+    std::size_t ended_ = 0;  // items of the queue ended but not yet dropped
+    double earliest_[3] = {kNever, kNever, kNever};
+    OwnerClaim claim_ = nullptr;
+    void* claimContext_ = nullptr;
     std::function<bool(Handle)> ownerAlive_;
 };
+
+inline bool Scheduler::Suspend(Routine::HandleType routine, WaitKind kind, double seconds) {
+    const auto& p = routine.promise();
+    if (p.cancelled) return false;
+    const Handle owner = p.owner;
+    const Time& time = *p.time;
+    const auto what = reinterpret_cast<std::uintptr_t>(routine.address());
+    switch (kind) {
+        case WaitKind::Scaled: Add(what, owner, kind, time.time, seconds); break;
+        case WaitKind::Realtime: Add(what, owner, kind, time.unscaledTime, seconds); break;
+        case WaitKind::NextFrame: Add(what, owner, kind, static_cast<double>(time.frameCount), 0.5); break;
+        case WaitKind::EndOfFrame: AddAtEndOfFrame(routine); break;
+    }
+    return true;
+}
+
+inline void Scheduler::Add(std::uintptr_t what, Handle owner, WaitKind kind, double start, double seconds) {
+    Queue& q = *addTo_;
+    const auto at = static_cast<std::uint32_t>(q.items.size());
+    q.items.emplace_back(what, owner);
+    const auto clock = static_cast<std::uint8_t>(kind);
+    if (start == mergeStart_ && seconds == mergeSeconds_ && clock == mergeClock_) return;
+    mergeStart_ = start;
+    mergeSeconds_ = seconds;
+    mergeClock_ = clock;
+    Note(q.runs.emplace_back(start, seconds, at, clock));
+}
+
+inline bool detail::WaitAwaiter::await_suspend(Routine::HandleType h) const {
+    h.promise().scheduler->Suspend(h, kind, seconds);
+    // Always suspend: a routine cancelled while it ran is destroyed by the scheduler as soon as
+    // control comes back to it, so it never runs past this wait.
+    return true;
+}
 
 }  // namespace engine
