@@ -184,6 +184,10 @@ struct ConfigUpdate {
 // - A failed read (no answer, any error status, unusable content) doubles the wait up to
 //   maxBackoffSeconds; "Retry-After" is obeyed when longer. Until the wait is over a fetch fails
 //   at once without asking ("throttled"). A success resets it.
+// - Every read keeps the run's web limits (WebSettingsOf: the time limit, the connection time
+//   limit, redirects; the stricter of the two body caps), and no frame waits for one: a read
+//   with no answer once the time limit has passed on the game's unscaled clock fails then as
+//   unreachable, "<address>: no answer within the time limit of N s of game time".
 // A file source has none of this (its real-time reads keep the jitter): there is nobody to spare.
 //
 // Threads: the start-up dependency check runs on a worker thread of its own and its completion

@@ -106,7 +106,7 @@ void AdsInappManager::OnInitialized(const platform::AdapterStatusMap& statuses) 
     double appOpenDelay = 0.5;
     if (opened == 0 || opened == 1) {
         engine().store().SetInt(kFirstOpenKey, opened + 1);
-        engine().store().Save();
+        engine().store().SaveInBackground();
         appOpenDelay = 11;
     }
     Invoke([this] { RequestAppOpenAd(); }, appOpenDelay);
@@ -232,7 +232,7 @@ void AdsInappManager::ShowAppOpenAd() {
     if (opened == 1) return;
     if (opened == 2) {
         engine().store().SetInt(kFirstOpenKey, 3);
-        engine().store().Save();
+        engine().store().SaveInBackground();
         return;
     }
     ShowAdIfAvailable();

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -11,31 +9,14 @@
 #include "engine/Background.h"
 #include "engine/Engine.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/Gate.h"
 
 using namespace engine;
 using enginetest::Step;
 
 namespace {
 
-// A gate that work waits at until the test opens it: how a test plays a slow disk or server
-// without sleeping.
-class Gate {
-public:
-    void Open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        cv_.notify_all();
-    }
-    void Wait() {
-        std::unique_lock lock(mutex_);
-        cv_.wait(lock, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
+using testsupport::Gate;
 
 TEST(BackgroundTest, LockstepDeliversOnTheNextFrameOnTheMainThreadInStartOrder) {
     Engine e;

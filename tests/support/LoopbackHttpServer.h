@@ -22,6 +22,23 @@
 
 namespace testsupport {
 
+// A listening socket on 127.0.0.1, on a port of the system's choosing, and a pipe that wakes the
+// server's thread to stop it. False when any of it failed.
+inline bool Listen(int& listenFd, int& port, int (&wake)[2]) {
+    listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (listenFd < 0 || ::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd, SOMAXCONN) != 0 || ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+        ::pipe2(wake, O_CLOEXEC) != 0)
+        return false;
+    port = ntohs(addr.sin_port);
+    return true;
+}
+
 // A small HTTP/1.1 server on 127.0.0.1 for tests, on a port of the system's choosing. One
 // request per connection ("Connection: close"), served one after another on its own thread,
 // which the destructor stops and joins.
@@ -66,19 +83,10 @@ public:
     };
 
     LoopbackHttpServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        socklen_t len = sizeof addr;
-        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listen_, SOMAXCONN) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+        if (!Listen(listen_, port_, wake_)) {
             failed_ = true;
             return;
         }
-        port_ = ntohs(addr.sin_port);
         thread_ = std::thread([this] { Serve(); });
     }
     ~LoopbackHttpServer() {
@@ -339,18 +347,10 @@ public:
     enum class Mode { Silent, Trickle };
 
     explicit StallingServer(Mode mode) : mode_(mode) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listen_, SOMAXCONN) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+        if (!Listen(listen_, port_, wake_)) {
             failed_ = true;
             return;
         }
-        port_ = ntohs(addr.sin_port);
         thread_ = std::thread([this] { Serve(); });
     }
     ~StallingServer() {
