@@ -136,9 +136,8 @@ void BM_SaveInBackground(benchmark::State& state) {
             break;
         }
     }
-    state.PauseTiming();
+    // Past the loop the clock has stopped: the writes still under way are not the main thread's.
     store.Flush();
-    state.ResumeTiming();
     state.counters["writes_per_save"] =
         static_cast<double>(store.WriteCount() - writesBefore) / static_cast<double>(state.iterations());
 }
@@ -184,14 +183,12 @@ void BM_SaveInBackgroundPlain(benchmark::State& state) {
         }
         wake.notify_one();
     }
-    state.PauseTiming();
     {
         std::lock_guard lock(mutex);
         stop = true;
     }
     wake.notify_one();
     writer.join();
-    state.ResumeTiming();
     state.counters["writes_per_save"] = static_cast<double>(writes) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SaveInBackgroundPlain)->ArgName("keys")->Arg(10)->Arg(100)->Arg(1'000)->Unit(benchmark::kMicrosecond);
