@@ -296,8 +296,7 @@ void AdNetwork::Initialize(InitCompletion done) {
 std::optional<AdError> AdNetwork::DrawLoadOutcome(AdFormat format) {
     const AdFormatSettings& fs = settings_.format(format);
     if (counters_[Index(format)].loads <= fs.failFirstLoads) return AdError{kAdErrorScripted, "Scripted load failure"};
-    std::uniform_real_distribution<double> draw(0.0, 1.0);
-    if (!(draw(random_) < fs.fillRate)) return AdError{kAdErrorNoFill, "No fill"};
+    if (!random_.Chance(fs.fillRate)) return AdError{kAdErrorNoFill, "No fill"};
     return std::nullopt;
 }
 

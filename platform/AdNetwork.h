@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine/Application.h"
 #include "engine/Deferred.h"
 #include "engine/Listeners.h"
+#include "engine/Random.h"
 #include "engine/Services.h"
 
 namespace engine {
@@ -354,7 +354,7 @@ private:
     engine::Engine& engine_;
     AdNetworkSettings settings_;
     std::shared_ptr<detail::AdNetworkLink> link_;
-    std::mt19937_64 random_;
+    engine::Random random_;
     bool raiseEventsOnMainLoop_ = false;
     bool warnedMainLoopOff_ = false;
     bool initialized_ = false;
