@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/Time.h"
@@ -29,8 +30,11 @@ public:
     void NextFrame(std::function<void()> call);
 
     // Whether a Run now would call anything.
-    bool AnyDue() const;
-    void Run();
+    bool AnyDue() const { return MayBeDue() && AnyDueNow(); }
+    // Inline up to the bound, as every service calls it on every frame with nothing due.
+    void Run() {
+        if (MayBeDue()) RunDue();
+    }
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -46,12 +50,25 @@ private:
     bool Due(const Entry& entry) const {
         return time_.frameCount > entry.afterFrame && Reached(time_.unscaledTime, entry.due);
     }
+    // False when no call can be due: the earliest due moment and the earliest frame bound of
+    // what waits are both still ahead. True does not promise that one is.
+    bool MayBeDue() const { return time_.frameCount > earliestFrame_ && Reached(time_.unscaledTime, earliestDue_); }
+    bool AnyDueNow() const;
+    void RunDue();
+    void Add(Entry entry);
+    void ResetBound();
 
     const Time& time_;
     std::vector<Entry> entries_;
     // The due calls of the Run under way, kept between Runs so a frame does not allocate.
     std::vector<Entry> running_;
     std::uint64_t nextSequence_ = 0;
+    // The bound of MayBeDue, over what waits.
+    double earliestDue_ = kNever;
+    long long earliestFrame_ = kNeverFrame;
+
+    static constexpr double kNever = 1e300;
+    static constexpr long long kNeverFrame = std::numeric_limits<long long>::max();
 };
 
 }  // namespace engine
