@@ -50,8 +50,8 @@ private:
     bool Due(const Entry& entry) const {
         return time_.frameCount > entry.afterFrame && Reached(time_.unscaledTime, entry.due);
     }
-    // False when no call can be due: the earliest due moment and the earliest frame bound of
-    // what waits are both still ahead. True does not promise that one is.
+    // False when no call can be due: the earliest due moment of what waits is still ahead, or
+    // every NextFrame call among them was scheduled in this frame. True does not promise one is.
     bool MayBeDue() const { return time_.frameCount > earliestFrame_ && Reached(time_.unscaledTime, earliestDue_); }
     bool AnyDueNow() const;
     void RunDue();
