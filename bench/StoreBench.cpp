@@ -129,6 +129,8 @@ void BM_SaveInBackground(benchmark::State& state) {
     store.Save();
     const int writesBefore = store.WriteCount();
     int visits = 0;
+    // Counted on every thread: the writer's part is in it too.
+    const bench::AllocationScope allocations;
     for (auto _ : state) {
         store.SetInt("level0.room0.visits", ++visits);
         if (!store.SaveInBackground()) {
@@ -138,8 +140,9 @@ void BM_SaveInBackground(benchmark::State& state) {
     }
     // Past the loop the clock has stopped: the writes still under way are not the main thread's.
     store.Flush();
-    state.counters["writes_per_save"] =
-        static_cast<double>(store.WriteCount() - writesBefore) / static_cast<double>(state.iterations());
+    const auto saves = static_cast<double>(state.iterations());
+    state.counters["writes_per_save"] = static_cast<double>(store.WriteCount() - writesBefore) / saves;
+    state.counters["allocs_per_save"] = static_cast<double>(allocations.Count()) / saves;
 }
 BENCHMARK(BM_SaveInBackground)->ArgName("keys")->Arg(10)->Arg(100)->Arg(1'000)->Unit(benchmark::kMicrosecond);
 

@@ -308,7 +308,8 @@ std::shared_ptr<const RemoteConfigApp> RemoteConfigAppHandle::Get() const {
 RemoteConfigService::RemoteConfigService(engine::Engine& engine, RemoteConfigSettings settings)
     : engine_(engine),
       settings_(std::move(settings)),
-      defaultApp_(std::make_shared<const RemoteConfigApp>(RemoteConfigApp{kDefaultAppName})) {
+      defaultApp_(std::make_shared<const RemoteConfigApp>(RemoteConfigApp{kDefaultAppName})),
+      deferred_(engine.time()) {
     // A test or a hand-made setting may ask for a poll every frame; a real service would refuse.
     if (!(settings_.realtimeIntervalSeconds >= RemoteConfigSettings::kMinRealtimeIntervalSeconds))
         settings_.realtimeIntervalSeconds = RemoteConfigSettings::kMinRealtimeIntervalSeconds;
@@ -359,10 +360,6 @@ void RemoteConfigService::WaitForChecks() {
     }
     for (Worker& worker : running)
         if (worker.thread.joinable()) worker.thread.join();
-}
-
-void RemoteConfigService::Defer(std::function<void()> call) {
-    deferred_.push_back({engine_.time().frameCount, std::move(call)});
 }
 
 void RemoteConfigService::SetDefaults(const RemoteDefaults& defaults, std::function<void()> done) {
@@ -530,17 +527,7 @@ void RemoteConfigService::RemoveUpdateListener(int id) { listeners_.Remove(id); 
 void RemoteConfigService::Notify(const ConfigUpdate& update) { listeners_.Notify(*this, update); }
 
 void RemoteConfigService::Tick() {
-    const long long frame = engine_.time().frameCount;
-    std::vector<Deferred> due;
-    for (auto it = deferred_.begin(); it != deferred_.end();) {
-        if (it->frame < frame) {
-            due.push_back(std::move(*it));
-            it = deferred_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Deferred& d : due) d.call();
+    deferred_.Run();
 
     const double now = engine_.time().unscaledTime;
     if (listeners_.empty() || settings_.source == RemoteSourceKind::None || realtimeReading_ || now < nextRealtimeAt_)

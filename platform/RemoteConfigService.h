@@ -19,6 +19,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/Deferred.h"
 #include "engine/Listeners.h"
 #include "engine/Services.h"
 #include "platform/WebRequest.h"
@@ -267,12 +268,9 @@ public:
 
 private:
     using Values = std::map<std::string, std::string>;
-    struct Deferred {
-        long long frame = 0;
-        std::function<void()> call;
-    };
 
-    void Defer(std::function<void()> call);
+    // Every completion of ours runs on a later frame than its call.
+    void Defer(std::function<void()> call) { deferred_.NextFrame(std::move(call)); }
     // Reads the source off the main loop; `done` gets the result on it (if the service is alive).
     void ReadSource(std::function<void(SourceRead)> done);
     // `startedAt`: the unscaled time the read was asked for.
@@ -312,7 +310,7 @@ private:
 
     // Completions capture a weak copy: once the service is gone they do nothing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    std::vector<Deferred> deferred_;
+    engine::Deferred deferred_;
     Values defaults_;
     Values staged_;
     bool hasStaged_ = false;
