@@ -48,7 +48,7 @@ struct Remote : gametest::Game {
             status = r.status;
             if (r.status == FetchStatus::Success) service->Activate();
         });
-        Step(2);
+        StepAnswered(2);
         return status;
     }
     std::string Text(const std::string& key) const { return service->GetValue(key).text; }
