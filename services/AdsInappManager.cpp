@@ -476,7 +476,7 @@ void AdsInappManager::ListenToViewEvents(Format format) {
 
 void AdsInappManager::LoadFullScreen(Format format) {
     auto done = [me = self(), format](std::shared_ptr<platform::FullScreenAd> ad,
-                                      std::optional<platform::AdError> error) {
+                                      const std::optional<platform::AdError>& error) {
         if (AdsInappManager* m = me.Get()) m->OnFullScreenLoaded(format, std::move(ad), error);
     };
     const std::string& unit = this->*Row(format).unit;
@@ -492,7 +492,7 @@ void AdsInappManager::LoadFullScreen(Format format) {
 }
 
 void AdsInappManager::OnFullScreenLoaded(Format format, std::shared_ptr<platform::FullScreenAd> ad,
-                                         std::optional<platform::AdError> error) {
+                                         const std::optional<platform::AdError>& error) {
     AdSlot& slot = Slot(format);
     if (error || !ad) {
         if (ad) ad->Destroy();

@@ -187,7 +187,7 @@ private:
     void ListenToViewEvents(Format format);
     void LoadFullScreen(Format format);
     void OnFullScreenLoaded(Format format, std::shared_ptr<platform::FullScreenAd> ad,
-                            std::optional<platform::AdError> error);
+                            const std::optional<platform::AdError>& error);
     void RegisterEventHandlers(platform::FullScreenAd& ad, Format format);
     void OnFullScreenOver(Format format);
     // Held, and the network says it can be shown.

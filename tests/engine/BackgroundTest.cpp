@@ -101,7 +101,7 @@ TEST(BackgroundTest, WorkThatThrowsIsLoggedWhereItsResultWouldHaveLandedAndTheRe
 TEST(BackgroundTest, OutsideWorkLandsWhenItIsInOrAtItsDeadlineAndHoldsNothingBack) {
     Engine e;
     std::vector<std::string> landed;
-    auto land = [&](std::string what) { landed.push_back(what + "@" + std::to_string(e.time().frameCount)); };
+    auto land = [&](const std::string& what) { landed.push_back(what + "@" + std::to_string(e.time().frameCount)); };
     Step(e);
     Gate server;
     e.background().RunOutside<std::string>(

@@ -23,7 +23,7 @@ struct DeferredTest : ::testing::Test {
         ++time.frameCount;
         queue.Run();
     }
-    std::function<void()> Note(std::string label) {
+    std::function<void()> Note(const std::string& label) {
         return [this, label] { out.push_back(label); };
     }
 };

@@ -389,7 +389,7 @@ TEST(WebRequestTest, AStallingServerHoldsNoFrameAndTheGameClockEndsTheRequest) {
             });
         }
         long long localFrame = 0;
-        web.GetText(local, [&](platform::WebResponse) { localFrame = game.engine.time().frameCount; });
+        web.GetText(local, [&](const platform::WebResponse&) { localFrame = game.engine.time().frameCount; });
         // The game's clock runs far ahead of the wall's here: let the request reach the server
         // first, so that it is the server that holds it.
         while (server.connectionCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
