@@ -60,6 +60,8 @@ public:
     // helpers the game calls without an engine argument reach it here.
     static Engine* Current();
     std::uint64_t serial() const { return serial_; }
+    // Where the references this engine issues find it (see Ref).
+    const detail::EngineRecord* record() const { return record_; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -225,6 +227,7 @@ private:
 
     EngineSettings settings_;
     std::uint64_t serial_;
+    detail::EngineRecord* record_;
     Engine* previousCurrent_ = nullptr;
     Time time_;
     Random random_;
