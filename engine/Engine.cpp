@@ -5,6 +5,8 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/Background.h"
+#include "engine/Prefab.h"
 #include "engine/Slots.h"
 #include "engine/UI.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "engine/Application.h"
-#include "engine/Background.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Gui.h"
@@ -18,7 +16,6 @@
 #include "engine/Listeners.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
-#include "engine/Prefab.h"
 #include "engine/ProgressStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -27,6 +24,9 @@
 #include "engine/Time.h"
 
 namespace engine {
+
+class Background;
+struct Prefab;
 
 struct EngineSettings {
     std::uint64_t seed = 1;
