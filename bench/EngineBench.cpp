@@ -284,7 +284,9 @@ void BM_RoutinePassAllDue(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutinePassAllDue)->ArgName("routines")->Apply(AtThreeSizes)->Unit(benchmark::kMicrosecond);
 
-// The plain C++ twin: coroutines that park their handle on a list and are resumed from it.
+// The plain C++ twin: coroutines that park their handle on a list and are resumed from it. Each
+// belongs to an object of its own on the heap, whose wait length it reads and whose count it
+// bumps, as the engine's routines do with their component's fields.
 struct PlainTask {
     struct promise_type {
         PlainTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
@@ -296,18 +298,27 @@ struct PlainTask {
     std::coroutine_handle<promise_type> handle;
 };
 
+struct PlainOwner {
+    double period = kStep;
+    std::uint64_t resumes = 0;
+};
+
 struct Park {
     std::vector<std::coroutine_handle<>>* parked;
+    double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const { parked->push_back(h); }
+    void await_suspend(std::coroutine_handle<> h) const {
+        benchmark::DoNotOptimize(seconds);
+        parked->push_back(h);
+    }
     void await_resume() const noexcept {}
 };
 
-PlainTask PlainLoop(std::vector<std::coroutine_handle<>>* parked, std::uint64_t* resumes) {
+PlainTask PlainLoop(std::vector<std::coroutine_handle<>>* parked, PlainOwner* owner) {
     for (;;) {
-        co_await Park{parked};
-        ++*resumes;
-        benchmark::DoNotOptimize(*resumes);
+        co_await Park{parked, owner->period};
+        ++owner->resumes;
+        benchmark::DoNotOptimize(owner->resumes);
     }
 }
 
@@ -316,10 +327,11 @@ void BM_RoutinePassPlain(benchmark::State& state) {
     std::vector<std::coroutine_handle<>> parked, resuming;
     parked.reserve(static_cast<std::size_t>(count));
     resuming.reserve(static_cast<std::size_t>(count));
-    std::vector<std::uint64_t> resumes(static_cast<std::size_t>(count));
+    std::vector<std::unique_ptr<PlainOwner>> owners;
     std::vector<PlainTask> tasks;
     for (int i = 0; i < count; ++i) {
-        tasks.push_back(PlainLoop(&parked, &resumes[static_cast<std::size_t>(i)]));
+        owners.push_back(std::make_unique<PlainOwner>());
+        tasks.push_back(PlainLoop(&parked, owners.back().get()));
         tasks.back().handle.resume();
     }
     for (auto _ : state) {

@@ -29,7 +29,9 @@ public:
         Scheduler* scheduler = nullptr;
         const Time* time = nullptr;  // the scheduler's clock, one step nearer for each wait
         Handle owner;
-        bool running = false;
+        // While it runs: the routine that was running when it was resumed (a routine may start
+        // another, which runs at once), so the scheduler keeps the running ones as a chain.
+        promise_type* outer = nullptr;
         bool cancelled = false;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }

@@ -50,11 +50,10 @@ void Scheduler::AddAtEndOfFrame(Routine::HandleType routine) {
 
 inline void Scheduler::Resume(Routine::HandleType h) {
     auto& p = h.promise();
-    p.running = true;
-    running_.push_back(h);
+    p.outer = running_;
+    running_ = &p;
     h.resume();
-    running_.pop_back();
-    p.running = false;
+    running_ = p.outer;
     if (h.done() || p.cancelled) h.destroy();
 }
 
@@ -199,8 +198,8 @@ void Scheduler::ForEachLive(Self& self, Visit visit) {
 }
 
 void Scheduler::StopRoutines(Handle owner) {
-    for (auto& h : running_)
-        if (h.promise().owner == owner) h.promise().cancelled = true;
+    for (Routine::promise_type* p = running_; p != nullptr; p = p->outer)
+        if (p->owner == owner) p->cancelled = true;
     ForEachLive(*this, [&](Item& i) {
         if (!IsCall(i) && i.owner == owner) Kill(i);
     });
@@ -221,8 +220,8 @@ bool HandleLess(Handle a, Handle b) { return a.index != b.index ? a.index < b.in
 void Scheduler::StopOwners(const std::vector<Handle>& owners) {
     if (owners.empty()) return;
     auto listed = [&owners](Handle h) { return std::binary_search(owners.begin(), owners.end(), h, HandleLess); };
-    for (auto& h : running_)
-        if (listed(h.promise().owner)) h.promise().cancelled = true;
+    for (Routine::promise_type* p = running_; p != nullptr; p = p->outer)
+        if (listed(p->owner)) p->cancelled = true;
     ForEachLive(*this, [&](Item& i) {
         if (listed(i.owner)) Kill(i);
     });
@@ -230,7 +229,7 @@ void Scheduler::StopOwners(const std::vector<Handle>& owners) {
 }
 
 void Scheduler::Clear() {
-    for (auto& h : running_) h.promise().cancelled = true;
+    for (Routine::promise_type* p = running_; p != nullptr; p = p->outer) p->cancelled = true;
     ForEachLive(*this, [this](Item& i) { Kill(i); });
     for (Queue* q : {&queue_, &incoming_}) {
         q->items.clear();

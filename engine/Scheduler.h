@@ -140,7 +140,8 @@ private:
     std::vector<Item> endOfFrame_;
     std::vector<std::function<void()>> calls_;
     std::vector<std::uint32_t> freeCalls_;
-    std::vector<Routine::HandleType> running_;
+    // The innermost routine running now, the chain of those it was resumed from behind it.
+    Routine::promise_type* running_ = nullptr;
     bool inPass_ = false;
     // During a pass, queue_.items[0, keptItems_) and runs[0, keptRuns_) are what stays so far,
     // and items from nextItem_ on are still to come; what lies between has run or moved down.
