@@ -8,7 +8,6 @@
 
 #include "engine/Contact.h"
 #include "engine/Handle.h"
-#include "engine/Input.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/SlabPool.h"
@@ -18,6 +17,7 @@ namespace engine {
 class Engine;
 class GameObject;
 class Transform;
+struct PointerEvent;
 
 // The base of everything attached to a scene object. The engine calls the hooks at fixed
 // moments of the frame (see Engine); the game overrides the ones it needs.
