@@ -186,7 +186,8 @@ int Runner::Run() {
     window.reset();
 
     int code = kExitOk;
-    // The platform's flush at an orderly shutdown: whatever the game wrote without saving.
+    // The platform's flush at an orderly shutdown: whatever the game wrote without saving, on
+    // the disk before the run ends (a background save still under way is waited for).
     if (!options_.dataDir.empty() && !engine.store().Save()) {
         err_ << "horror: could not save progress in " << options_.dataDir.string() << SaveFailure() << "\n";
         code = kExitFailed;

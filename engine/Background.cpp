@@ -15,9 +15,13 @@ Background::~Background() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        queue_.clear();  // work not started yet never starts; nobody is left to see its result
+        // Work not started yet never starts, and work under way is told to give up: nobody is
+        // left to see its result.
+        for (auto& queue : queue_) queue.clear();
+        for (const auto& job : inOrder_)
+            if (job->giveUp) job->giveUp->store(true);
     }
-    wake_.notify_all();
+    for (auto& wake : wake_) wake.notify_all();
     for (std::thread& t : workers_) t.join();
 }
 
@@ -30,41 +34,64 @@ void Background::Run(long long frame, Work work) {
     auto job = std::make_shared<Job>();
     job->frame = frame;
     job->work = std::move(work);
+    Queue(std::move(job));
+}
+
+void Background::RunOutside(long long frame, double deadline, OutsideWork work, Completion late) {
+    auto job = std::make_shared<Job>();
+    job->frame = frame;
+    job->kind = kOutside;
+    job->outsideWork = std::move(work);
+    job->deadline = deadline;
+    job->late = std::move(late);
+    job->giveUp = std::make_shared<std::atomic<bool>>(false);
+    Queue(std::move(job));
+}
+
+void Background::Queue(std::shared_ptr<Job> job) {
+    const Kind kind = job->kind;
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     job->id = nextId_++;
-    queue_.push_back(job);
-    inOrder_.push_back(job);
+    queue_[kind].push_back(job);
+    inOrder_.push_back(std::move(job));
     // Threads are started as work needs them, up to the cap; a run that never downloads
     // anything never starts one.
-    if (idleWorkers_ == 0 && static_cast<int>(workers_.size()) < maxWorkers_)
-        workers_.emplace_back([this] { WorkerLoop(); });
-    else
-        wake_.notify_one();
+    if (idleWorkers_[kind] == 0 && workerCount_[kind] < maxWorkers_) {
+        ++workerCount_[kind];
+        workers_.emplace_back([this, kind] { WorkerLoop(kind); });
+    } else {
+        wake_[kind].notify_one();
+    }
 }
 
-void Background::WorkerLoop() {
+void Background::WorkerLoop(Kind kind) {
     std::unique_lock lock(mutex_);
     for (;;) {
-        ++idleWorkers_;
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        --idleWorkers_;
+        ++idleWorkers_[kind];
+        wake_[kind].wait(lock, [&] { return stopping_ || !queue_[kind].empty(); });
+        --idleWorkers_[kind];
         if (stopping_) return;
-        std::shared_ptr<Job> job = queue_.front();
-        queue_.pop_front();
+        std::shared_ptr<Job> job = queue_[kind].front();
+        queue_[kind].pop_front();
         lock.unlock();
         Completion done;
         std::string failure;
         // Work must not throw; should it, its result is lost rather than the worker, and the
-        // reason is said when the result would have been delivered.
+        // reason is said when the result would have been delivered. Outside work whose deadline
+        // passed while it was queued is not started at all.
         try {
-            done = job->work();
+            if (kind == kLocal)
+                done = job->work();
+            else if (!job->giveUp->load())
+                done = job->outsideWork(job->giveUp);
         } catch (const std::exception& e) {
             failure = e.what()[0] != '\0' ? e.what() : "an exception with no message";
         } catch (...) {
             failure = "an exception that is not a std::exception";
         }
         job->work = nullptr;
+        job->outsideWork = nullptr;
         lock.lock();
         job->done = std::move(done);
         job->failure = std::move(failure);
@@ -73,33 +100,47 @@ void Background::WorkerLoop() {
     }
 }
 
-void Background::Deliver(long long frame) {
-    std::vector<std::shared_ptr<Job>> due;
+void Background::Deliver(long long frame, double now) {
+    // Taken out under the lock: a worker still running outside work that was given up on may
+    // write its job at any moment, so nothing of a job is read outside the lock.
+    struct Due {
+        long long frame;
+        std::string failure;
+        Completion call;
+    };
+    std::vector<Due> due;
     {
         std::unique_lock lock(mutex_);
         if (lockstep_) {
             finished_.wait(lock, [&] {
-                return std::none_of(inOrder_.begin(), inOrder_.end(),
-                                    [&](const auto& j) { return j->frame < frame && !j->finished; });
+                return std::none_of(inOrder_.begin(), inOrder_.end(), [&](const auto& j) {
+                    return j->kind == kLocal && j->frame < frame && !j->finished;
+                });
             });
         }
-        // Finished jobs go in start order; in lockstep only those started before this frame, so
-        // quick work started this frame still lands next frame like slow work does.
+        // Due jobs go in start order; in lockstep only those started before this frame, so quick
+        // work started this frame still lands next frame like slow work does. Outside work that
+        // is due but not finished waits for a later frame, or for its deadline.
         auto keep = inOrder_.begin();
         for (auto it = inOrder_.begin(); it != inOrder_.end(); ++it) {
-            bool deliver = (*it)->finished && (!lockstep_ || (*it)->frame < frame);
-            if (deliver)
-                due.push_back(std::move(*it));
-            else
+            Job& job = **it;
+            const bool isDue = !lockstep_ || job.frame < frame;
+            if (isDue && job.finished) {
+                due.push_back({job.frame, std::move(job.failure), std::move(job.done)});
+            } else if (isDue && job.kind == kOutside && now >= job.deadline) {
+                job.giveUp->store(true);
+                due.push_back({job.frame, {}, std::move(job.late)});
+            } else {
                 *keep++ = std::move(*it);
+            }
         }
         inOrder_.erase(keep, inOrder_.end());
     }
-    for (auto& job : due) {
-        if (!job->failure.empty() && log_ != nullptr)
-            log_->Error("Background: work started on frame " + std::to_string(job->frame) + " failed: " + job->failure +
+    for (Due& d : due) {
+        if (!d.failure.empty() && log_ != nullptr)
+            log_->Error("Background: work started on frame " + std::to_string(d.frame) + " failed: " + d.failure +
                         "; its result is lost");
-        if (job->done) job->done();
+        if (d.call) d.call();
     }
 }
 

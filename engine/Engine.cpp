@@ -640,7 +640,7 @@ void Engine::Tick(double realSeconds) {
     // 5. Update.
     RunPass(hookLists_[kUpdateList], [](Component& c) { c.Update(); });
     // 6. Background completions, the services' own deliveries, timed routines and delayed calls.
-    background_->Deliver(time_.frameCount);
+    background_->Deliver(time_.frameCount, time_.unscaledTime);
     services_.TickAll();
     scheduler_.RunDue();
     // 7. LateUpdate.

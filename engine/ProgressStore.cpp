@@ -477,7 +477,19 @@ T ReadAs(const ValueMap& values, std::string_view key) {
 
 ProgressStore::ProgressStore(Log& log) : log_(log) {}
 
+ProgressStore::~ProgressStore() {
+    Flush();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable()) writer_.join();
+}
+
 void ProgressStore::Open(const fs::path& folder) {
+    // What was handed over belongs to the folder open so far, and the writer reads the paths.
+    Flush();
     try {
         values_.clear();
         mainIsGood_ = false;
@@ -588,28 +600,53 @@ void ProgressStore::Put(std::string_view key, Value value) {
 
 bool ProgressStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-bool ProgressStore::Save() {
+std::size_t ProgressStore::Encode(std::array<char, 64>& head) {
+    EncodeBody(values_, body_);
+    const std::size_t headerSize = WriteHeader(body_, head);
+    const std::size_t size = headerSize + body_.size();
+    // Open would refuse such a file as damaged, so writing it would lose everything.
+    if (size > kMaxFileBytes) {
+        log_.Error("Progress store: cannot save " + file_.string() + ": " + std::to_string(size) +
+                   " bytes is over the limit of " + std::to_string(kMaxFileBytes));
+        return 0;
+    }
+    return headerSize;
+}
+
+bool ProgressStore::Write(std::string_view head, std::string_view body) {
+    std::string error;
+    try {
+        error = WriteDurably(head, body);
+    } catch (const std::exception& e) {
+        error = e.what();
+    } catch (...) {
+        error = "an unknown failure";
+    }
+    {
+        std::lock_guard lock(mutex_);
+        ++writeCount_;
+    }
+    if (error.empty()) return true;
+    log_.Error("Progress store: cannot save " + file_.string() + ": " + error);
+    return false;
+}
+
+bool ProgressStore::Save() { return SaveVia(false); }
+
+bool ProgressStore::SaveInBackground() { return SaveVia(true); }
+
+bool ProgressStore::SaveVia(bool background) {
     if (file_.empty()) {
         ++saveCount_;
         if (onSave_) onSave_();
         return true;
     }
     try {
-        EncodeBody(values_, body_);
         std::array<char, 64> header;
-        const std::size_t headerSize = WriteHeader(body_, header);
-        const std::size_t size = headerSize + body_.size();
-        // Open would refuse such a file as damaged, so writing it would lose everything.
-        if (size > kMaxFileBytes) {
-            log_.Error("Progress store: cannot save " + file_.string() + ": " + std::to_string(size) +
-                       " bytes is over the limit of " + std::to_string(kMaxFileBytes));
-            return false;
-        }
-        const std::string error = WriteDurably({header.data(), headerSize}, body_);
-        if (!error.empty()) {
-            log_.Error("Progress store: cannot save " + file_.string() + ": " + error);
-            return false;
-        }
+        const std::size_t headerSize = Encode(header);
+        if (headerSize == 0) return false;
+        // No writer thread to be had: the save is written here instead.
+        if (!(background && HandOver(header, headerSize)) && !WriteHere({header.data(), headerSize})) return false;
         ++saveCount_;
         if (onSave_) onSave_();
         return true;
@@ -619,6 +656,77 @@ bool ProgressStore::Save() {
         log_.Error("Progress store: cannot save " + file_.string());
     }
     return false;
+}
+
+bool ProgressStore::WriteHere(std::string_view head) {
+    {
+        std::unique_lock lock(mutex_);
+        // What waits for the writer is older than this: it need not be written at all.
+        pending_ = false;
+        changed_.wait(lock, [this] { return !writing_; });
+        writing_ = true;
+    }
+    const bool ok = Write(head, body_);
+    {
+        std::lock_guard lock(mutex_);
+        writing_ = false;
+        lastWriteOk_ = ok;
+    }
+    changed_.notify_all();
+    return ok;
+}
+
+bool ProgressStore::HandOver(const std::array<char, 64>& head, std::size_t headSize) {
+    {
+        std::lock_guard lock(mutex_);
+        // The thread is started on the first save that needs it: a run that never saves, or a
+        // test's store, never has one.
+        if (!writer_.joinable()) {
+            try {
+                writer_ = std::thread([this] { WriterLoop(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        // A save still waiting is replaced: only the newest values are worth the disk.
+        pendingHead_ = head;
+        pendingHeadSize_ = headSize;
+        std::swap(pendingBody_, body_);
+        pending_ = true;
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void ProgressStore::WriterLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || (pending_ && !writing_); });
+        if (!pending_ || writing_) return;  // stopping, with nothing left to write
+        pending_ = false;
+        writing_ = true;
+        const std::array<char, 64> head = pendingHead_;
+        const std::size_t headSize = pendingHeadSize_;
+        std::swap(writtenBody_, pendingBody_);
+        lock.unlock();
+        const bool ok = Write({head.data(), headSize}, writtenBody_);
+        if (onWritten_) onWritten_(ok);
+        lock.lock();
+        writing_ = false;
+        lastWriteOk_ = ok;
+        changed_.notify_all();
+    }
+}
+
+bool ProgressStore::Flush() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !pending_ && !writing_; });
+    return lastWriteOk_;
+}
+
+int ProgressStore::WriteCount() const {
+    std::lock_guard lock(mutex_);
+    return writeCount_;
 }
 
 std::string ProgressStore::WriteDurably(std::string_view head, std::string_view body) {

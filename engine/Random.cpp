@@ -22,4 +22,11 @@ float Random::Range(float min, float max) {
     return static_cast<float>(min + (max - min) * unit);
 }
 
+bool Random::Chance(double p) {
+    // 53 random bits make a double of the half-open [0, 1), every value a multiple of 2^-53, so
+    // a certain chance always wins and the draw is the same on every standard library.
+    const double unit = static_cast<double>(gen_() >> 11) * 0x1.0p-53;
+    return unit < p;
+}
+
 }  // namespace engine

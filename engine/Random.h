@@ -17,6 +17,8 @@ public:
     float Range(float min, float max);
     // A float from [0, 1].
     float Value() { return Range(0.0f, 1.0f); }
+    // True with probability `p`, from one draw: always at 1 or more, never at 0 or less (or NaN).
+    bool Chance(double p);
 
 private:
     std::mt19937_64 gen_;

@@ -7,11 +7,6 @@
 
 namespace engine {
 
-namespace {
-// Frame steps are summed in double; this keeps 180 steps of 1/60 s counting as a full 3 s.
-constexpr double kTimeEpsilon = 1e-9;
-}  // namespace
-
 Scheduler::Scheduler(const Time& time) : time_(time) {}
 
 Scheduler::~Scheduler() { Clear(); }

@@ -2,6 +2,13 @@
 
 namespace engine {
 
+// The one tolerance of every game clock comparison: frame steps are summed in double, and this
+// keeps 180 steps of 1/60 s counting as a full 3 s.
+inline constexpr double kTimeEpsilon = 1e-9;
+
+// Whether a clock reading `now` has reached the moment `at`.
+inline bool Reached(double now, double at) { return now + kTimeEpsilon >= at; }
+
 // The frame clock. Everything below the runner reads time from here, never from the wall clock:
 // the runner feeds real seconds into Engine::Tick and the rest follows.
 struct Time {

@@ -69,7 +69,7 @@ void MainGameUIManager::TutorialNextButtonPressed() {
         pages[static_cast<std::size_t>(next)]->SetActive(true);
     } else {
         engine().store().SetInt(progress::kFirstPlay, 1);
-        engine().store().Save();
+        engine().store().SaveInBackground();
         if (auto* record = GetComponent<FPSController>()) record->SetEnabled(true);
         Show(TutorialPanel, false);
         engine().time().timeScale = 1;

@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-// Frame steps are summed in double: 15 steps of 1/60 s must count as the full 0.25 s.
-constexpr double kTimeEpsilon = 1e-9;
 constexpr double kMaxSeconds = 86400;
 constexpr int kMaxScriptedCount = 1000000;
 
@@ -264,7 +262,8 @@ AdNetwork::AdNetwork(engine::Engine& engine, AdNetworkSettings settings)
     : engine_(engine),
       settings_(std::move(settings)),
       link_(std::make_shared<detail::AdNetworkLink>()),
-      random_(settings_.seed) {
+      random_(settings_.seed),
+      pending_(engine.time()) {
     link_->network = this;
     appStateListenerId_ = engine_.app().AddStateListener([this](bool foreground) {
         const AppState state = foreground ? AppState::Foreground : AppState::Background;
@@ -280,10 +279,7 @@ AdNetwork::~AdNetwork() {
 
 double AdNetwork::Now() const { return engine_.time().unscaledTime; }
 
-void AdNetwork::Later(double delay, std::function<void()> action) {
-    if (!(delay > 0)) delay = 0;
-    pending_.push_back({Now() + delay, nextSequence_++, std::move(action)});
-}
+void AdNetwork::Later(double delay, std::function<void()> action) { pending_.After(delay, std::move(action)); }
 
 void AdNetwork::Initialize(InitCompletion done) {
     engine_.log().Info(initialized_ ? "Ads: initialising again" : "Ads: initialising");
@@ -300,8 +296,7 @@ void AdNetwork::Initialize(InitCompletion done) {
 std::optional<AdError> AdNetwork::DrawLoadOutcome(AdFormat format) {
     const AdFormatSettings& fs = settings_.format(format);
     if (counters_[Index(format)].loads <= fs.failFirstLoads) return AdError{kAdErrorScripted, "Scripted load failure"};
-    std::uniform_real_distribution<double> draw(0.0, 1.0);
-    if (!(draw(random_) < fs.fillRate)) return AdError{kAdErrorNoFill, "No fill"};
+    if (!random_.Chance(fs.fillRate)) return AdError{kAdErrorNoFill, "No fill"};
     return std::nullopt;
 }
 
@@ -437,7 +432,7 @@ void AdNetwork::LoadFullScreen(AdFormat format, const std::string& unitId, LoadC
 
 bool AdNetwork::FullScreenCanShow(std::uint64_t id) const {
     auto it = fullScreens_.find(id);
-    return it != fullScreens_.end() && !it->second.shown && Now() + kTimeEpsilon < it->second.expiresAt;
+    return it != fullScreens_.end() && !it->second.shown && !engine::Reached(Now(), it->second.expiresAt);
 }
 
 void AdNetwork::ShowFullScreen(std::uint64_t id, std::function<void(const AdReward&)> onReward) {
@@ -597,33 +592,21 @@ bool AdNetwork::CloseFullScreen() {
 void AdNetwork::Tick() {
     const double now = Now();
     for (auto& [id, state] : fullScreens_) {
-        if (state.shown || state.expiryLogged || now + kTimeEpsilon < state.expiresAt) continue;
+        if (state.shown || state.expiryLogged || !engine::Reached(now, state.expiresAt)) continue;
         state.expiryLogged = true;
         engine_.log().Info("Ads: " + std::string(AdFormatName(state.ad->format())) + " expired (unit " +
                            state.ad->unitId() + ")");
     }
 
-    // Only what was due when this Tick began: whatever the handlers start now waits for the next.
-    std::vector<Pending> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->due <= now + kTimeEpsilon) {
-            due.push_back(std::move(*it));
-            it = pending_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-    });
-    if (!due.empty() && !raiseEventsOnMainLoop_ && !warnedMainLoopOff_) {
+    if (pending_.AnyDue() && !raiseEventsOnMainLoop_ && !warnedMainLoopOff_) {
         warnedMainLoopOff_ = true;
         engine_.log().Warning(
             "Ads: raiseEventsOnMainLoop is off; the test network raises its events on the main loop all the same");
     }
-    for (Pending& p : due) p.action();
+    // Only what was due when this Tick began: whatever the handlers start now waits for the next.
+    pending_.Run();
 
-    if (upId_ != 0 && now + kTimeEpsilon >= upUntil_) CloseUp(true);
+    if (upId_ != 0 && engine::Reached(now, upUntil_)) CloseUp(true);
 }
 
 }  // namespace platform

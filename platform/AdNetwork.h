@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +13,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Application.h"
+#include "engine/Deferred.h"
 #include "engine/Listeners.h"
+#include "engine/Random.h"
 #include "engine/Services.h"
 
 namespace engine {
@@ -329,12 +330,6 @@ private:
         bool expiryLogged = false;
         std::function<void(const AdReward&)> onReward;
     };
-    struct Pending {
-        double due = 0;
-        std::uint64_t sequence = 0;
-        std::function<void()> action;
-    };
-
     double Now() const;
     void Later(double delay, std::function<void()> action);
     // The outcome of the next load of `format`: empty when it is filled.
@@ -359,13 +354,13 @@ private:
     engine::Engine& engine_;
     AdNetworkSettings settings_;
     std::shared_ptr<detail::AdNetworkLink> link_;
-    std::mt19937_64 random_;
+    engine::Random random_;
     bool raiseEventsOnMainLoop_ = false;
     bool warnedMainLoopOff_ = false;
     bool initialized_ = false;
     std::uint64_t nextId_ = 1;
-    std::uint64_t nextSequence_ = 1;
-    std::vector<Pending> pending_;
+    // Every delivery: latencies, and the zero waits that put an event on the next Tick.
+    engine::Deferred pending_;
     std::map<std::uint64_t, BannerState> banners_;
     std::map<std::uint64_t, FullScreenState> fullScreens_;
     std::array<Counters, kAdFormatCount> counters_{};

@@ -108,13 +108,9 @@ bool ApplyConsentSettings(const nlohmann::json& json, ConsentSettings& settings,
 }
 
 ConsentSdk::ConsentSdk(engine::Engine& engine, ConsentSettings settings)
-    : engine_(engine), settings_(std::move(settings)) {
+    : engine_(engine), settings_(std::move(settings)), deferred_(engine.time()) {
     if (!(settings_.answerSeconds >= 0)) settings_.answerSeconds = 0;
     settings_.answerSeconds = std::min(settings_.answerSeconds, ConsentSettings::kMaxAnswerSeconds);
-}
-
-void ConsentSdk::Defer(std::function<void()> call) {
-    deferred_.push_back({engine_.time().frameCount, std::move(call)});
 }
 
 std::filesystem::path ConsentSdk::SavePath() const {
@@ -190,7 +186,7 @@ void ConsentSdk::RequestConsentInfoUpdate(const ConsentRequestParameters& parame
                        (testDevice ? ", this is one" : "") +
                        ", under the age of consent: " + (parameters.tagForUnderAgeOfConsent ? "yes" : "no") + ")");
     const bool underAge = parameters.tagForUnderAgeOfConsent;
-    Defer([this, regulated, underAge, done = std::move(done)] {
+    deferred_.NextFrame([this, regulated, underAge, done = std::move(done)] {
         if (!settings_.networkReachable) {
             engine_.log().Info(kTag + std::string("update failed: the network is unreachable"));
             if (done) done(Failure(ConsentError::Kind::Network, "Consent information update failed: network error"));
@@ -211,7 +207,7 @@ void ConsentSdk::RequestConsentInfoUpdate(const ConsentRequestParameters& parame
 
 void ConsentSdk::LoadConsentForm(FormCompletion done) {
     engine_.log().Info(kTag + std::string("loading the consent form"));
-    Defer([this, done = std::move(done)] {
+    deferred_.NextFrame([this, done = std::move(done)] {
         std::optional<ConsentError> error;
         if (!updated_)
             error = Failure(ConsentError::Kind::InvalidOperation,
@@ -244,7 +240,7 @@ void ConsentSdk::ShowForm(const std::shared_ptr<ConsentForm>& form, ConsentCompl
             Failure(ConsentError::Kind::InvalidOperation, "Consent form could not be shown: another form is on screen");
     if (error) {
         engine_.log().Info(kTag + std::string("form show refused"));
-        Defer([error = *error, done = std::move(onDismissed)] {
+        deferred_.NextFrame([error = *error, done = std::move(onDismissed)] {
             if (done) done(error);
         });
         return;
@@ -274,23 +270,14 @@ void ConsentSdk::Finish(ConsentAnswer answer) {
         engine_.log().Info(kTag + form + ": the user " + ConsentAnswerName(answer) + "; status Obtained");
     }
     // The dismissal reaches the game on a later frame, like every other completion.
-    Defer([done = std::move(shown.done)] {
+    deferred_.NextFrame([done = std::move(shown.done)] {
         if (done) done(std::nullopt);
     });
 }
 
 void ConsentSdk::Tick() {
+    deferred_.Run();
     const long long frame = engine_.time().frameCount;
-    std::vector<Deferred> due;
-    for (auto it = deferred_.begin(); it != deferred_.end();) {
-        if (it->frame < frame) {
-            due.push_back(std::move(*it));
-            it = deferred_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Deferred& d : due) d.call();
 
     if (onScreen_ && frame > onScreen_->shownFrame && engine_.time().unscaledTime >= onScreen_->answerAt)
         Finish(settings_.answer);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/Deferred.h"
 #include "engine/Services.h"
 
 namespace engine {
@@ -125,10 +126,6 @@ public:
     void Tick() override;
 
 private:
-    struct Deferred {
-        long long frame = 0;
-        std::function<void()> call;
-    };
     struct OnScreen {
         std::shared_ptr<ConsentForm> form;
         long long shownFrame = 0;
@@ -136,7 +133,6 @@ private:
         ConsentCompletion done;
     };
 
-    void Defer(std::function<void()> call);
     void LoadSaved();
     void Save();
     void Finish(ConsentAnswer answer);
@@ -144,7 +140,8 @@ private:
 
     engine::Engine& engine_;
     ConsentSettings settings_;
-    std::vector<Deferred> deferred_;
+    // Every completion waits for a later frame.
+    engine::Deferred deferred_;
     bool loaded_ = false;
     bool obtained_ = false;  // the user has made a choice, in this run or an earlier one
     bool updated_ = false;

@@ -59,13 +59,17 @@ RemoteConfigService::SourceRead Invalid(std::string why) {
 }
 
 // Off the main loop: reads the whole source within the body cap, then checks it. A web source
-// is asked whether the version `since` names is still current; when it is, that version's
-// `values` are the read's, and nothing is parsed.
-RemoteConfigService::SourceRead ReadAndParse(const RemoteConfigSettings& settings,
+// is read within the run's web limits (`web`), and asked whether the version `since` names is
+// still current; when it is, that version's `values` are the read's, and nothing is parsed.
+RemoteConfigService::SourceRead ReadAndParse(const RemoteConfigSettings& settings, WebRequestSettings web,
                                              const std::shared_ptr<const std::atomic<bool>>& stop,
                                              const Validators& since,
                                              const std::map<std::string, std::string>& values) {
-    const std::string over = "the source is over " + std::to_string(settings.maxBodyBytes) + " bytes";
+    // The stricter of the two caps: the source's own, and the one every download keeps.
+    const std::size_t cap = settings.source == RemoteSourceKind::Http
+                                ? std::min(settings.maxBodyBytes, web.maxBodyBytes)
+                                : settings.maxBodyBytes;
+    const std::string over = "the source is over " + std::to_string(cap) + " bytes";
     std::string body;
     if (settings.source == RemoteSourceKind::File) {
         std::error_code ec;
@@ -81,8 +85,7 @@ RemoteConfigService::SourceRead ReadAndParse(const RemoteConfigSettings& setting
         if (in.bad()) return Unreachable("cannot read " + settings.location);
         body.resize(static_cast<std::size_t>(in.gcount()));
     } else if (settings.source == RemoteSourceKind::Http) {
-        WebRequestSettings web;
-        web.maxBodyBytes = settings.maxBodyBytes;
+        web.maxBodyBytes = cap;
         WebResponse response = FetchBlocking(settings.location, web, stop, since);
         // What the answer said about caching and retrying goes with every outcome.
         auto told = [&response](RemoteConfigService::SourceRead read) {
@@ -105,7 +108,7 @@ RemoteConfigService::SourceRead ReadAndParse(const RemoteConfigSettings& setting
             read.values = values;
             return told(std::move(read));
         }
-        if (response.body.size() > settings.maxBodyBytes) return told(Invalid(over));
+        if (response.body.size() > cap) return told(Invalid(over));
         return told(RemoteConfigService::ParseSource(response.body, settings));
     } else {
         return Unreachable("offline (no source is set)");
@@ -306,7 +309,8 @@ std::shared_ptr<const RemoteConfigApp> RemoteConfigAppHandle::Get() const {
 RemoteConfigService::RemoteConfigService(engine::Engine& engine, RemoteConfigSettings settings)
     : engine_(engine),
       settings_(std::move(settings)),
-      defaultApp_(std::make_shared<const RemoteConfigApp>(RemoteConfigApp{kDefaultAppName})) {
+      defaultApp_(std::make_shared<const RemoteConfigApp>(RemoteConfigApp{kDefaultAppName})),
+      deferred_(engine.time()) {
     // A test or a hand-made setting may ask for a poll every frame; a real service would refuse.
     if (!(settings_.realtimeIntervalSeconds >= RemoteConfigSettings::kMinRealtimeIntervalSeconds))
         settings_.realtimeIntervalSeconds = RemoteConfigSettings::kMinRealtimeIntervalSeconds;
@@ -357,10 +361,6 @@ void RemoteConfigService::WaitForChecks() {
     }
     for (Worker& worker : running)
         if (worker.thread.joinable()) worker.thread.join();
-}
-
-void RemoteConfigService::Defer(std::function<void()> call) {
-    deferred_.push_back({engine_.time().frameCount, std::move(call)});
 }
 
 void RemoteConfigService::SetDefaults(const RemoteDefaults& defaults, std::function<void()> done) {
@@ -425,16 +425,29 @@ void RemoteConfigService::Fetch(double cacheExpirationSeconds, std::function<voi
 
 void RemoteConfigService::ReadSource(std::function<void(SourceRead)> done) {
     std::weak_ptr<int> alive = alive_;
-    // Only a web source is asked about a version; what a file holds is simply read.
-    const Validators since = IsWeb() ? validators_ : Validators{};
-    engine_.background().Run<SourceRead>(
-        engine_.time().frameCount,
-        [settings = settings_, stop = engine_.background().StopFlag(), since, values = named_] {
-            return ReadAndParse(settings, stop, since, values);
+    auto finish = [alive, done = std::move(done)](SourceRead read) {
+        if (alive.lock()) done(std::move(read));
+    };
+    const long long frame = engine_.time().frameCount;
+    if (!IsWeb()) {
+        // What a file holds is simply read, as local work.
+        engine_.background().Run<SourceRead>(
+            frame,
+            [settings = settings_, stop = engine_.background().StopFlag()] {
+                return ReadAndParse(settings, {}, stop, {}, {});
+            },
+            std::move(finish));
+        return;
+    }
+    // A server may never answer: no frame waits for it, and the run's time limit, counted on the
+    // game's unscaled clock, ends the read on the same frame in every run.
+    const WebRequestSettings web = WebSettingsOf(engine_);
+    engine_.background().RunOutside<SourceRead>(
+        frame, engine_.time().unscaledTime + web.timeLimitSeconds,
+        [settings = settings_, web, since = validators_, values = named_](const auto& giveUp) {
+            return ReadAndParse(settings, web, giveUp, since, values);
         },
-        [alive, done = std::move(done)](SourceRead read) {
-            if (alive.lock()) done(std::move(read));
-        });
+        std::move(finish), Unreachable(settings_.location + ": " + NoAnswerInTime(web)));
 }
 
 void RemoteConfigService::LogDropped(const SourceRead& read) {
@@ -515,17 +528,7 @@ void RemoteConfigService::RemoveUpdateListener(int id) { listeners_.Remove(id); 
 void RemoteConfigService::Notify(const ConfigUpdate& update) { listeners_.Notify(*this, update); }
 
 void RemoteConfigService::Tick() {
-    const long long frame = engine_.time().frameCount;
-    std::vector<Deferred> due;
-    for (auto it = deferred_.begin(); it != deferred_.end();) {
-        if (it->frame < frame) {
-            due.push_back(std::move(*it));
-            it = deferred_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Deferred& d : due) d.call();
+    deferred_.Run();
 
     const double now = engine_.time().unscaledTime;
     if (listeners_.empty() || settings_.source == RemoteSourceKind::None || realtimeReading_ || now < nextRealtimeAt_)

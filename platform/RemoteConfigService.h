@@ -19,6 +19,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/Deferred.h"
 #include "engine/Listeners.h"
 #include "engine/Services.h"
 #include "platform/WebRequest.h"
@@ -184,6 +185,10 @@ struct ConfigUpdate {
 // - A failed read (no answer, any error status, unusable content) doubles the wait up to
 //   maxBackoffSeconds; "Retry-After" is obeyed when longer. Until the wait is over a fetch fails
 //   at once without asking ("throttled"). A success resets it.
+// - Every read keeps the run's web limits (WebSettingsOf: the time limit, the connection time
+//   limit, redirects; the stricter of the two body caps), and no frame waits for one: a read
+//   with no answer once the time limit has passed on the game's unscaled clock fails then as
+//   unreachable, "<address>: no answer within the time limit of N s of game time".
 // A file source has none of this (its real-time reads keep the jitter): there is nobody to spare.
 //
 // Threads: the start-up dependency check runs on a worker thread of its own and its completion
@@ -263,12 +268,9 @@ public:
 
 private:
     using Values = std::map<std::string, std::string>;
-    struct Deferred {
-        long long frame = 0;
-        std::function<void()> call;
-    };
 
-    void Defer(std::function<void()> call);
+    // Every completion of ours runs on a later frame than its call.
+    void Defer(std::function<void()> call) { deferred_.NextFrame(std::move(call)); }
     // Reads the source off the main loop; `done` gets the result on it (if the service is alive).
     void ReadSource(std::function<void(SourceRead)> done);
     // `startedAt`: the unscaled time the read was asked for.
@@ -308,7 +310,7 @@ private:
 
     // Completions capture a weak copy: once the service is gone they do nothing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    std::vector<Deferred> deferred_;
+    engine::Deferred deferred_;
     Values defaults_;
     Values staged_;
     bool hasStaged_ = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -548,6 +549,13 @@ std::string Printable(std::string_view text, std::size_t limit = 300) {
     return out;
 }
 
+// http and https links wait on a server; the rest (files, links refused before anything is
+// asked) are local work.
+bool AsksAServer(const std::string& url) {
+    std::string scheme, rest;
+    return SplitScheme(url, scheme, rest) && (scheme == "http" || scheme == "https");
+}
+
 std::string Outcome(const std::string& url, WebResult result, long status, const std::string& error) {
     std::string line = "WebRequests: " + Printable(url) + ": " + WebResultName(result);
     std::string details = status > 0 ? "HTTP " + std::to_string(status) : std::string();
@@ -560,18 +568,37 @@ std::string Outcome(const std::string& url, WebResult result, long status, const
 
 WebRequests::WebRequests(engine::Engine& engine, WebRequestSettings settings) : engine_(engine), settings_(settings) {}
 
+std::string NoAnswerInTime(const WebRequestSettings& settings) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", settings.timeLimitSeconds);
+    return std::string("no answer within the time limit of ") + seconds + " s of game time";
+}
+
+WebRequestSettings WebSettingsOf(engine::Engine& engine) {
+    if (const WebRequests* web = engine.services().Find<WebRequests>()) return web->settings();
+    return {};
+}
+
 // The completions reach the log through the engine, not this service: a test may put a new
 // service in place while requests of the old one are still under way.
 void WebRequests::GetText(const std::string& url, std::function<void(WebResponse)> done) {
     engine_.log().Info("WebRequests: GET " + Printable(url));
     engine::Engine* engine = &engine_;
+    auto finish = [engine, url, done = std::move(done)](WebResponse r) {
+        engine->log().Info(Outcome(url, r.result, r.status, r.error));
+        if (done) done(std::move(r));
+    };
+    if (AsksAServer(url)) {
+        engine_.background().RunOutside<WebResponse>(
+            engine_.time().frameCount, engine_.time().unscaledTime + settings_.timeLimitSeconds,
+            [url, s = settings_](const auto& giveUp) { return FetchBlocking(url, s, giveUp); }, std::move(finish),
+            Fail(WebResult::ConnectionError, NoAnswerInTime(settings_)));
+        return;
+    }
     engine_.background().Run<WebResponse>(
         engine_.time().frameCount,
         [url, s = settings_, stop = engine_.background().StopFlag()] { return FetchBlocking(url, s, stop); },
-        [engine, url, done = std::move(done)](WebResponse r) {
-            engine->log().Info(Outcome(url, r.result, r.status, r.error));
-            if (done) done(std::move(r));
-        });
+        std::move(finish));
 }
 
 void WebRequests::GetPicture(const std::string& url, std::function<void(PictureResponse)> done) {
@@ -607,31 +634,40 @@ void WebRequests::GetPicture(const std::string& url, std::function<void(PictureR
         std::optional<double> maxAge;
     };
     std::weak_ptr<int> alive = alive_;
+    auto fetch = [url, s = settings_, since, texture](const std::shared_ptr<const std::atomic<bool>>& stop) {
+        WebResponse response = FetchBlocking(url, s, stop, since);
+        Fetched out;
+        out.validators = response.validators;
+        out.maxAge = response.maxAgeSeconds;
+        if (response.notModified) {
+            // The version we hold is the current one: no body came and nothing is decoded.
+            out.picture.result = WebResult::Success;
+            out.picture.status = response.status;
+            out.picture.texture = texture;
+            out.picture.notModified = true;
+        } else {
+            out.picture = DecodePicture(std::move(response), s);
+        }
+        return out;
+    };
+    auto finish = [this, alive, engine, url, done = std::move(done)](Fetched f) {
+        std::string line = Outcome(url, f.picture.result, f.picture.status, f.picture.error);
+        if (f.picture.notModified) line += ": not modified, the kept picture stays";
+        engine->log().Info(line);
+        if (alive.lock()) Keep(url, f.validators, f.maxAge, f.picture);
+        if (done) done(std::move(f.picture));
+    };
+    if (AsksAServer(url)) {
+        Fetched late;
+        late.picture.error = NoAnswerInTime(settings_);
+        engine_.background().RunOutside<Fetched>(engine_.time().frameCount,
+                                                 engine_.time().unscaledTime + settings_.timeLimitSeconds,
+                                                 std::move(fetch), std::move(finish), std::move(late));
+        return;
+    }
     engine_.background().Run<Fetched>(
         engine_.time().frameCount,
-        [url, s = settings_, stop = engine_.background().StopFlag(), since, texture] {
-            WebResponse response = FetchBlocking(url, s, stop, since);
-            Fetched out;
-            out.validators = response.validators;
-            out.maxAge = response.maxAgeSeconds;
-            if (response.notModified) {
-                // The version we hold is the current one: no body came and nothing is decoded.
-                out.picture.result = WebResult::Success;
-                out.picture.status = response.status;
-                out.picture.texture = texture;
-                out.picture.notModified = true;
-            } else {
-                out.picture = DecodePicture(std::move(response), s);
-            }
-            return out;
-        },
-        [this, alive, engine, url, done = std::move(done)](Fetched f) {
-            std::string line = Outcome(url, f.picture.result, f.picture.status, f.picture.error);
-            if (f.picture.notModified) line += ": not modified, the kept picture stays";
-            engine->log().Info(line);
-            if (alive.lock()) Keep(url, f.validators, f.maxAge, f.picture);
-            if (done) done(std::move(f.picture));
-        });
+        [fetch = std::move(fetch), stop = engine_.background().StopFlag()] { return fetch(stop); }, std::move(finish));
 }
 
 void WebRequests::Keep(const std::string& url, const Validators& validators, std::optional<double> maxAge,

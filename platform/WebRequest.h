@@ -126,8 +126,14 @@ PictureResponse DecodePicture(WebResponse response, const WebRequestSettings& se
 // decoder's own working memory (tables, buffers, a progressive JPEG's coefficients).
 std::size_t PictureMemoryCap(const WebRequestSettings& settings);
 
-// The engine's web-request facility: requests run off the main loop and complete on it (at
-// step 6 of a later frame, see engine::Background; in lockstep exactly the next one). Each
+// The engine's web-request facility: requests run off the main loop and complete on it, at
+// step 6 of a later frame (see engine::Background). A file link is local work: in lockstep it
+// completes exactly on the next frame. An http(s) link waits on a server and no frame waits for
+// it: it completes on the first frame from the next one on where its answer is in; if the
+// unscaled clock passes `time_limit_seconds` from the request first, it completes then as a
+// ConnectionError "no answer within the time limit of N s of game time", and the transfer is
+// dropped. So a server that never answers, or trickles, ends the request on the same frame in
+// every run. Each
 // request logs "WebRequests: GET <link>" when it starts and "WebRequests: <link>: <result>
 // (<details>)" when it completes, both at info level: the callers log what the outcome means
 // to them. `done` runs on the main loop, once; a request whose engine goes first never
@@ -164,5 +170,12 @@ private:
     // put a new service in place while requests of the old one are under way.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
+
+// The run's web limits, for every request made in it: those of its WebRequests service, or the
+// defaults when it has none.
+WebRequestSettings WebSettingsOf(engine::Engine& engine);
+// What a request that the time limit overtook on the game's clock ends with: "no answer within
+// the time limit of N s of game time".
+std::string NoAnswerInTime(const WebRequestSettings& settings);
 
 }  // namespace platform

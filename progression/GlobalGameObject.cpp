@@ -34,7 +34,7 @@ void GlobalGameObject::Start() {
     engine::ProgressStore& store = engine().store();
     if (!store.HasKey(kSettingsDoneKey)) {
         for (const auto& [key, value] : kFirstRunDefaults) store.SetInt(key, value);
-        store.Save();
+        store.SaveInBackground();
         engine().log().Info("GlobalGameObject: first-run defaults written");
     }
     engine().DontDestroyOnLoad(&gameObject());

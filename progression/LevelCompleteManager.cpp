@@ -38,7 +38,7 @@ void LevelCompleteManager::NextButtonClicked() {
     ScreenServices::ClickSound(engine(), kScreen);
     engine::ProgressStore& store = engine().store();
     // Before the new selection: what becomes durable here is the unlock of Start.
-    store.Save();
+    store.SaveInBackground();
     const std::int32_t selected = store.GetInt(progress::kLevelSelected);
     // The sixth level is followed by the first; so is an index no level has (from an older build).
     const std::int32_t next = (selected >= 0 && selected < kLastLevel) ? selected + 1 : 0;
@@ -57,7 +57,7 @@ void LevelCompleteManager::ReplayButtonClicked() {
                                " is no level; replaying the first");
     engine::ProgressStore& store = engine().store();
     store.SetInt(progress::kLevelSelected, index);
-    store.Save();
+    store.SaveInBackground();
     engine().LoadScene(kLevelScene);
 }
 

@@ -71,6 +71,6 @@ void PopUpManager::RatingYesPressed() {
 void PopUpManager::RatingNeverPressed() {
     engine::ProgressStore& store = engine().store();
     store.SetInt(progress::kNeverRate, 1);
-    store.Save();
+    store.SaveInBackground();
     Hide();
 }

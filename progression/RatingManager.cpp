@@ -51,7 +51,7 @@ void RatingManager::Start() {
     const std::int64_t now = WholeSecondsNow(engine().time());
     if (!store.HasKey(progress::kOldDateTime)) {
         store.SetString(progress::kOldDateTime, std::to_string(now));
-        store.Save();
+        store.SaveInBackground();
         return;
     }
     const std::string stored = store.GetString(progress::kOldDateTime);
@@ -70,5 +70,5 @@ void RatingManager::Start() {
     }
     popUp->showRatingPopup();
     store.SetString(progress::kOldDateTime, std::to_string(now));
-    store.Save();
+    store.SaveInBackground();
 }

@@ -5,8 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Singleton.h"
 #include "platform/Analytics.h"
-
-using platform::AdFormat;
+#include "services/RemoteKeys.h"
 
 engine::Ref<AdsInappManager> AdsInappManager::instance;
 
@@ -16,24 +15,98 @@ namespace {
 // moment of the second.
 constexpr const char* kFirstOpenKey = "notOpeningFirstTime";
 
-struct FormatKeys {
+platform::AdRequest EmptyRequest() { return {}; }
+platform::AdRequest BuiltRequest() { return platform::AdRequest::Builder().Build(); }
+
+}  // namespace
+
+// How one format differs from the others; the code of the cycle is the same for all five.
+struct AdsInappManager::FormatRow {
+    // The stored refresh rate R and retry delay D, and the click's own analytics event.
     const char* refreshRate;
     const char* retryDelay;
     const char* clickEvent;
+    // The scene setting that holds the ad unit id.
+    std::string AdsInappManager::*unit;
+
+    // ---- Views (banner, medium rectangle) ----
+    // The remote switch of the Show call.
+    const char* showSwitch = nullptr;
+    // The view's size, unless it `mayAdapt` and the scene asks for the adaptive banner.
+    platform::AdSize (*size)() = nullptr;
+    bool mayAdapt = false;
+    platform::AdPosition AdsInappManager::*position = nullptr;
+    platform::AdRequest (*request)() = nullptr;
+    // A backdrop that follows the screens' wish (the banner's): the setting, its name in the
+    // warning when it is not set, and whether that warning has been given.
+    engine::ObjectRef AdsInappManager::*backdrop = nullptr;
+    const char* backdropName = nullptr;
+    bool AdsInappManager::*backdropWarned = nullptr;
+    // A view that finishes loading while an app-open ad is under way is taken off at once.
+    bool yieldsToAppOpen = false;
+
+    // ---- Full-screen formats ----
+    // A load in flight is marked, and a request meanwhile does nothing.
+    bool marksLoading = false;
+    // A request that finds a showable ad held leaves the permission set; without this it
+    // clears the permission all the same and keeps the ad.
+    bool keepsPermissionWhileShowable = false;
+    // A failed load sets the permission again at once, and R + D later the request itself
+    // comes back rather than the re-allow.
+    bool failureRequestsAgain = false;
+    // A close (or a failed show) lets app-open ads show again 3 s later.
+    bool closePermitsAppOpen = false;
+    // Opening and closing set and clear isShowingAd; the close brings back the banner hidden
+    // for the ad.
+    bool tracksShowing = false;
 };
 
-// Indexed by AdFormat.
-constexpr FormatKeys kFormatKeys[platform::kAdFormatCount] = {
-    {"banner_ad_refresh_rate", "banner_ad_retry_delay", "ad_banner_clicked"},
-    {"mrec_ad_refresh_rate", "mrec_ad_retry_delay", "ad_mrec_clicked"},
-    {"interstitial_ad_refresh_rate", "interstitial_ad_retry_delay", "ad_interstitial_clicked"},
-    {"rewarded_ad_refresh_rate", "rewarded_ad_retry_delay", "ad_rewarded_clicked"},
-    {"appopenad_refresh_rate", "appopenad_retry_delay", "ad_appopenclicked"},
-};
-
-const FormatKeys& Keys(AdFormat format) { return kFormatKeys[static_cast<std::size_t>(format)]; }
-
-}  // namespace
+const AdsInappManager::FormatRow& AdsInappManager::Row(Format format) {
+    // Indexed by AdFormat.
+    static const FormatRow rows[platform::kAdFormatCount] = {
+        {.refreshRate = remote::kBannerRefreshRate,
+         .retryDelay = remote::kBannerRetryDelay,
+         .clickEvent = "ad_banner_clicked",
+         .unit = &AdsInappManager::admobBannerID,
+         .showSwitch = remote::kShowBannerAd,
+         .size = &platform::AdSize::Standard,
+         .mayAdapt = true,
+         .position = &AdsInappManager::selectAdmobAdPosition,
+         .request = &EmptyRequest,
+         .backdrop = &AdsInappManager::BannerBackImage,
+         .backdropName = "BannerBackImage",
+         .backdropWarned = &AdsInappManager::warnedBackImage_,
+         .yieldsToAppOpen = true},
+        {.refreshRate = remote::kMrecRefreshRate,
+         .retryDelay = remote::kMrecRetryDelay,
+         .clickEvent = "ad_mrec_clicked",
+         .unit = &AdsInappManager::admobBannerMRECID,
+         .showSwitch = remote::kShowMrecAd,
+         .size = &platform::AdSize::MediumRectangle,
+         .position = &AdsInappManager::MRECBannerPosition,
+         .request = &BuiltRequest},
+        {.refreshRate = remote::kInterstitialRefreshRate,
+         .retryDelay = remote::kInterstitialRetryDelay,
+         .clickEvent = "ad_interstitial_clicked",
+         .unit = &AdsInappManager::admobInterstitialID1,
+         .marksLoading = true,
+         .keepsPermissionWhileShowable = true,
+         .failureRequestsAgain = true,
+         .closePermitsAppOpen = true},
+        {.refreshRate = remote::kRewardedRefreshRate,
+         .retryDelay = remote::kRewardedRetryDelay,
+         .clickEvent = "ad_rewarded_clicked",
+         .unit = &AdsInappManager::admobRewardedID,
+         .keepsPermissionWhileShowable = true},
+        {.refreshRate = remote::kAppOpenRefreshRate,
+         .retryDelay = remote::kAppOpenRetryDelay,
+         .clickEvent = "ad_appopenclicked",
+         .unit = &AdsInappManager::admobAppOpenAdID,
+         .closePermitsAppOpen = true,
+         .tracksShowing = true},
+    };
+    return rows[static_cast<std::size_t>(format)];
+}
 
 // ---- Creation and start-up ----
 
@@ -50,7 +123,7 @@ void AdsInappManager::OnEnable() {
 }
 
 void AdsInappManager::Start() {
-    appOpenAdOrientation = engine().app().orientation;
+    appOpenAdOrientation_ = engine().app().orientation;
     InitializeGoogleAds();
 }
 
@@ -66,10 +139,10 @@ void AdsInappManager::OnDestroy() {
     // Find, not Get: a network is not worth making just to say goodbye to it.
     if (auto* net = engine().services().Find<platform::AdNetwork>()) net->RemoveAppStateListener(appStateListener_);
     // Nothing the network still holds may call back into a manager that is gone.
-    for (auto* view : {&bannerView, &bannerMREC})
-        if (*view) (*view)->Destroy();
-    for (auto* ad : {&interstitial, &rewardedAd, &appOpenAd})
-        if (*ad) (*ad)->Destroy();
+    for (AdSlot& slot : slots_) {
+        if (slot.view) slot.view->Destroy();
+        if (slot.ad) slot.ad->Destroy();
+    }
 }
 
 platform::AdNetwork& AdsInappManager::network() { return engine().services().Get<platform::AdNetwork>(); }
@@ -106,7 +179,7 @@ void AdsInappManager::OnInitialized(const platform::AdapterStatusMap& statuses) 
     double appOpenDelay = 0.5;
     if (opened == 0 || opened == 1) {
         engine().store().SetInt(kFirstOpenKey, opened + 1);
-        engine().store().Save();
+        engine().store().SaveInBackground();
         appOpenDelay = 11;
     }
     Invoke([this] { RequestAppOpenAd(); }, appOpenDelay);
@@ -117,9 +190,9 @@ void AdsInappManager::OnInitialized(const platform::AdapterStatusMap& statuses) 
 
 bool AdsInappManager::SwitchedOff(const char* key) const { return engine().store().GetString(key) == "false"; }
 
-double AdsInappManager::RefreshRate(AdFormat format) { return StoredSeconds(Keys(format).refreshRate); }
+double AdsInappManager::RefreshRate(Format format) { return StoredSeconds(Row(format).refreshRate); }
 
-double AdsInappManager::RetryDelay(AdFormat format) { return StoredSeconds(Keys(format).retryDelay); }
+double AdsInappManager::RetryDelay(Format format) { return StoredSeconds(Row(format).retryDelay); }
 
 double AdsInappManager::StoredSeconds(const char* key) {
     const float value = engine().store().GetFloat(key);
@@ -140,60 +213,65 @@ void AdsInappManager::SetPanel(engine::ObjectRef& panel, bool active, const char
     }
 }
 
-void AdsInappManager::Clicked(AdFormat format) {
+void AdsInappManager::Clicked(Format format) {
     auto& analytics = engine().services().Get<platform::Analytics>();
-    analytics.LogEvent(Keys(format).clickEvent);
+    analytics.LogEvent(Row(format).clickEvent);
     analytics.LogEvent("user_clicked_ad");
 }
 
-// ---- Banner display ----
+// ---- Banner and medium-rectangle display ----
 
 void AdsInappManager::ShowBanner() {
     engine().log().Info("AdsInappManager: ShowBanner");
-    ShowBannerNow();
-}
-
-void AdsInappManager::ShowBannerNow() {
-    if (SwitchedOff("show_banner_ad")) {
-        SetPanel(BannerBackImage, false, "BannerBackImage", warnedBackImage_);
-        return;
-    }
-    SetPanel(BannerBackImage, true, "BannerBackImage", warnedBackImage_);
-    isBannerShowing = true;
-    if (bannerView) bannerView->Show();
+    ShowView(Format::Banner);
 }
 
 void AdsInappManager::HideBanner() {
     engine().log().Info("AdsInappManager: HideBanner");
-    HideBannerNow();
-}
-
-void AdsInappManager::HideBannerNow() {
-    isBannerShowing = false;
-    SetPanel(BannerBackImage, false, "BannerBackImage", warnedBackImage_);
-    if (bannerView) bannerView->Hide();
+    HideView(Format::Banner);
 }
 
 void AdsInappManager::ShowMREC() {
     engine().log().Info("AdsInappManager: ShowMREC");
-    if (SwitchedOff("show_mrec_ad")) return;
-    isMRECShowing = true;
-    if (bannerMREC) bannerMREC->Show();
+    ShowView(Format::MediumRectangle);
 }
 
 void AdsInappManager::HideMREC() {
     engine().log().Info("AdsInappManager: HideMREC");
-    isMRECShowing = false;
-    if (bannerMREC) bannerMREC->Hide();
+    HideView(Format::MediumRectangle);
+}
+
+void AdsInappManager::ShowView(Format format) {
+    const FormatRow& row = Row(format);
+    const bool off = SwitchedOff(row.showSwitch);
+    // Switched off, only the backdrop goes: a banner already on screen stays, and so does the wish.
+    if (row.backdrop) SetPanel(this->*row.backdrop, !off, row.backdropName, this->*row.backdropWarned);
+    if (off) return;
+    AdSlot& slot = Slot(format);
+    slot.wanted = true;
+    if (slot.view) slot.view->Show();
+}
+
+void AdsInappManager::HideView(Format format) {
+    const FormatRow& row = Row(format);
+    AdSlot& slot = Slot(format);
+    slot.wanted = false;
+    if (row.backdrop) SetPanel(this->*row.backdrop, false, row.backdropName, this->*row.backdropWarned);
+    if (slot.view) slot.view->Hide();
 }
 
 // ---- Interstitial display ----
 
-bool AdsInappManager::IsInterstitialReady() const { return interstitial && interstitial->CanShow(); }
+bool AdsInappManager::Ready(Format format) const {
+    const AdSlot& slot = Slot(format);
+    return slot.ad && slot.ad->CanShow();
+}
+
+bool AdsInappManager::IsInterstitialReady() const { return Ready(Format::Interstitial); }
 
 void AdsInappManager::ShowInterstitial() {
     engine().log().Info("AdsInappManager: ShowInterstitial");
-    if (SwitchedOff("show_interstitial_ad") || !IsInterstitialReady()) return;
+    if (SwitchedOff(remote::kShowInterstitialAd) || !IsInterstitialReady()) return;
     if (interstitialLeadIn_) {
         engine().log().Info("Ad manager: an interstitial is already on its way");
         return;
@@ -207,9 +285,9 @@ engine::Routine AdsInappManager::ShowingInterstitial() {
     // Real time: the pause screens ask for an interstitial with the game's clock stopped.
     co_await engine::WaitForSecondsRealtime{2.5};
     interstitialLeadIn_ = false;
-    showAppOpenAd = false;
+    showAppOpenAd_ = false;
     if (IsInterstitialReady()) {
-        interstitial->Show();
+        Slot(Format::Interstitial).ad->Show();
     } else {
         SetPanel(loadingAdPanel, false, "loadingAdPanel", warnedLoadingPanel_);
         StartCoroutine(HideNoAdPanel());
@@ -224,7 +302,7 @@ engine::Routine AdsInappManager::HideNoAdPanel() {
 
 // ---- App-open display ----
 
-bool AdsInappManager::IsAdAvailableAppOpen() const { return appOpenAd && appOpenAd->CanShow(); }
+bool AdsInappManager::IsAdAvailableAppOpen() const { return Ready(Format::AppOpen); }
 
 void AdsInappManager::ShowAppOpenAd() {
     engine().log().Info("AdsInappManager: app-open ad requested");
@@ -232,7 +310,7 @@ void AdsInappManager::ShowAppOpenAd() {
     if (opened == 1) return;
     if (opened == 2) {
         engine().store().SetInt(kFirstOpenKey, 3);
-        engine().store().Save();
+        engine().store().SaveInBackground();
         return;
     }
     ShowAdIfAvailable();
@@ -244,11 +322,11 @@ void AdsInappManager::OnAppStateChanged(platform::AppState state) {
 }
 
 void AdsInappManager::ShowAdIfAvailable() {
-    if (!showAppOpenAd || isShowingAd || appOpenDelayRunning_ || SwitchedOff("show_appopen_ad") ||
+    if (!showAppOpenAd_ || isShowingAd_ || appOpenDelayRunning_ || SwitchedOff(remote::kShowAppOpenAd) ||
         !IsAdAvailableAppOpen())
         return;
-    if (isBannerShowing) bannerhiddenforappopen = true;
-    HideBannerNow();
+    if (isBannerShowing()) bannerhiddenforappopen_ = true;
+    HideView(Format::Banner);
     SetPanel(loadingAdPanel, true, "loadingAdPanel", warnedLoadingPanel_);
     StartCoroutine(showOpenDelay());
 }
@@ -259,29 +337,29 @@ engine::Routine AdsInappManager::showOpenDelay() {
     appOpenDelayRunning_ = false;
     // Held is enough: one that can no longer be shown reports a show failure, which cleans up
     // like a close.
-    if (appOpenAd)
-        appOpenAd->Show();
+    if (const auto& ad = Slot(Format::AppOpen).ad)
+        ad->Show();
     else
         SetPanel(loadingAdPanel, false, "loadingAdPanel", warnedLoadingPanel_);
 }
 
 engine::Routine AdsInappManager::PermitAppOpenAdShow() {
     co_await engine::WaitForSeconds{3};
-    showAppOpenAd = true;
+    showAppOpenAd_ = true;
 }
 
 // ---- Rewarded display ----
 
-bool AdsInappManager::IsRewardedAvailable() const { return rewardedAd && rewardedAd->CanShow(); }
+bool AdsInappManager::IsRewardedAvailable() const { return Ready(Format::Rewarded); }
 
 void AdsInappManager::FetchAndCheckRewardedAd(const std::string& rewardID, int index) {
-    if (SwitchedOff("show_rewarded_ad") || !IsRewardedAvailable()) return;
+    if (SwitchedOff(remote::kShowRewardedAd) || !IsRewardedAvailable()) return;
     SetPanel(loadingAdPanel, true, "loadingAdPanel", warnedLoadingPanel_);
-    sName = rewardID;
-    temp = index;
-    showAppOpenAd = false;
-    rewardedAd->Show([me = self()](const platform::AdReward&) {
-        if (AdsInappManager* m = me.Get()) m->userGrantedReward = true;
+    sName_ = rewardID;
+    temp_ = index;
+    showAppOpenAd_ = false;
+    Slot(Format::Rewarded).ad->Show([me = self()](const platform::AdReward&) {
+        if (AdsInappManager* m = me.Get()) m->userGrantedReward_ = true;
     });
 }
 
@@ -290,7 +368,7 @@ engine::Routine AdsInappManager::ClearRewardAtFrameEnd() {
     // Update, so only the end-of-frame step leaves it up for the rest of that frame.
     for (;;) {
         co_await engine::EndOfFrame{};
-        userGrantedReward = false;
+        userGrantedReward_ = false;
     }
 }
 
@@ -323,211 +401,127 @@ void AdsInappManager::RateUs() {
     engine().app().OpenURL(std::string(kStoreLinkPrefix) + engine().app().identifier);
 }
 
-// ---- Banner and medium-rectangle loading ----
+// ---- Loading: one cycle for every format ----
 
-void AdsInappManager::allowBannerAdRequest() {
-    isBannerAllowedToRequestAd = true;
-    RequestAdmobBanner();
+void AdsInappManager::Allow(Format format) {
+    Slot(format).allowedToRequest = true;
+    Request(format);
 }
 
-void AdsInappManager::RequestAdmobBanner() {
-    if (!isBannerAllowedToRequestAd) return;
-    if (bannerView) {
-        bannerView->Destroy();
-        bannerView.reset();
+void AdsInappManager::Request(Format format) {
+    AdSlot& slot = Slot(format);
+    if (!slot.allowedToRequest) return;
+    if (IsView(format)) {
+        RequestView(format);
+        return;
     }
-    isBannerAllowedToRequestAd = false;
+    if (Row(format).keepsPermissionWhileShowable && (Ready(format) || slot.loading)) return;
+    slot.allowedToRequest = false;
+    if (slot.ad) {
+        // Only the app-open ad gets here with one still showable: it is kept, and the permission
+        // stays down until the next re-allow.
+        if (slot.ad->CanShow()) return;
+        slot.ad->Destroy();
+        slot.ad.reset();
+    }
+    if (Row(format).marksLoading) slot.loading = true;
+    LoadFullScreen(format);
+}
+
+void AdsInappManager::RequestView(Format format) {
+    const FormatRow& row = Row(format);
+    AdSlot& slot = Slot(format);
+    if (slot.view) {
+        slot.view->Destroy();
+        slot.view.reset();
+    }
+    slot.allowedToRequest = false;
     const auto& app = engine().app();
-    const platform::AdSize size = isUsingAdaptiveBanner
+    const platform::AdSize size = row.mayAdapt && isUsingAdaptiveBanner
                                       ? platform::AdSize::AnchoredAdaptive(app.orientation, app.screenWidth)
-                                      : platform::AdSize::Standard();
-    bannerView = network().CreateBanner(admobBannerID, size, selectAdmobAdPosition);
-    bannerView->Load(platform::AdRequest{});
-    ListenToAdEvents();
+                                      : row.size();
+    slot.view = network().CreateBanner(this->*row.unit, size, this->*row.position);
+    slot.view->Load(row.request());
+    ListenToViewEvents(format);
 }
 
-void AdsInappManager::ListenToAdEvents() {
-    if (!bannerView) return;
+void AdsInappManager::ListenToViewEvents(Format format) {
+    AdSlot& slot = Slot(format);
+    if (!slot.view) return;
     auto me = self();
-    bannerView->onLoaded = [me] {
+    slot.view->onLoaded = [me, format] {
         AdsInappManager* m = me.Get();
         if (m == nullptr) return;
-        m->isBannerAllowedToRequestAd = true;
-        // A loaded view is drawn until hidden: take it off when no screen wants it, or when an
-        // app-open ad is under way (it comes back when that closes).
-        if (!m->isBannerShowing && m->bannerView) m->HideBannerNow();
-        if (m->bannerhiddenforappopen) m->HideBannerNow();
+        AdSlot& loaded = m->Slot(format);
+        loaded.allowedToRequest = true;
+        // A loaded view is drawn until hidden: take it off when no screen wants it, or (the
+        // banner) when an app-open ad is under way; it comes back when that closes.
+        if (!loaded.wanted && loaded.view) m->HideView(format);
+        if (Row(format).yieldsToAppOpen && m->bannerhiddenforappopen_) m->HideView(format);
     };
-    bannerView->onLoadFailed = [me](const platform::AdError&) {
+    slot.view->onLoadFailed = [me, format](const platform::AdError&) {
         AdsInappManager* m = me.Get();
         if (m == nullptr) return;
-        if (m->bannerView) {
-            m->bannerView->Destroy();
-            m->bannerView.reset();
+        AdSlot& failed = m->Slot(format);
+        if (failed.view) {
+            failed.view->Destroy();
+            failed.view.reset();
         }
-        m->Invoke([m] { m->allowBannerAdRequest(); },
-                  m->RefreshRate(AdFormat::Banner) + m->RetryDelay(AdFormat::Banner));
+        m->Invoke([m, format] { m->Allow(format); }, m->RefreshRate(format) + m->RetryDelay(format));
     };
-    bannerView->onClicked = [me] {
-        if (AdsInappManager* m = me.Get()) m->Clicked(AdFormat::Banner);
-    };
-}
-
-void AdsInappManager::allowMrecAdRequest() {
-    isMrecAllowedToRequestAd = true;
-    RequestAdmobMREC();
-}
-
-void AdsInappManager::RequestAdmobMREC() {
-    if (!isMrecAllowedToRequestAd) return;
-    if (bannerMREC) {
-        bannerMREC->Destroy();
-        bannerMREC.reset();
-    }
-    isMrecAllowedToRequestAd = false;
-    bannerMREC = network().CreateBanner(admobBannerMRECID, platform::AdSize::MediumRectangle(), MRECBannerPosition);
-    bannerMREC->Load(platform::AdRequest::Builder().Build());
-    ListenToAdEventsmrec();
-}
-
-void AdsInappManager::ListenToAdEventsmrec() {
-    if (!bannerMREC) return;
-    auto me = self();
-    bannerMREC->onLoaded = [me] {
-        AdsInappManager* m = me.Get();
-        if (m == nullptr) return;
-        m->isMrecAllowedToRequestAd = true;
-        if (m->bannerMREC && !m->isMRECShowing) m->bannerMREC->Hide();
-    };
-    bannerMREC->onLoadFailed = [me](const platform::AdError&) {
-        AdsInappManager* m = me.Get();
-        if (m == nullptr) return;
-        if (m->bannerMREC) {
-            m->bannerMREC->Destroy();
-            m->bannerMREC.reset();
-        }
-        m->Invoke([m] { m->allowMrecAdRequest(); },
-                  m->RefreshRate(AdFormat::MediumRectangle) + m->RetryDelay(AdFormat::MediumRectangle));
-    };
-    bannerMREC->onClicked = [me] {
-        if (AdsInappManager* m = me.Get()) m->Clicked(AdFormat::MediumRectangle);
+    slot.view->onClicked = [me, format] {
+        if (AdsInappManager* m = me.Get()) m->Clicked(format);
     };
 }
 
-// ---- Full-screen loading ----
-
-void AdsInappManager::allowInterstitialAdRequest() {
-    isInterstitiaAllowedToRequestAd = true;
-    RequestAdmobInterstitial();
-}
-
-void AdsInappManager::RequestAdmobInterstitial() {
-    if (!isInterstitiaAllowedToRequestAd) return;
-    if (IsInterstitialReady() || isInterstitial1Loading) return;
-    if (interstitial) {
-        interstitial->Destroy();
-        interstitial.reset();
-    }
-    isInterstitiaAllowedToRequestAd = false;
-    isInterstitial1Loading = true;
-    network().LoadInterstitial(
-        admobInterstitialID1, platform::AdRequest{},
-        [me = self()](std::shared_ptr<platform::FullScreenAd> ad, std::optional<platform::AdError> error) {
-            if (AdsInappManager* m = me.Get()) m->OnInterstitialLoaded(std::move(ad), error);
-        });
-}
-
-void AdsInappManager::OnInterstitialLoaded(std::shared_ptr<platform::FullScreenAd> ad,
-                                           std::optional<platform::AdError> error) {
-    if (error || !ad) {
-        if (ad) ad->Destroy();
-        // The request itself comes back, not the re-allow: the permission is set again at once,
-        // so a re-allow arriving meanwhile may start the next load sooner.
-        Invoke([this] { RequestAdmobInterstitial(); },
-               RefreshRate(AdFormat::Interstitial) + RetryDelay(AdFormat::Interstitial));
-        isInterstitial1Loading = false;
-        isInterstitiaAllowedToRequestAd = true;
-        return;
-    }
-    isInterstitial1Loading = false;
-    if (interstitial) interstitial->Destroy();
-    interstitial = std::move(ad);
-    RegisterEventHandlers(*interstitial, AdFormat::Interstitial);
-}
-
-void AdsInappManager::allowRewardedAdRequest() {
-    isRewardedAllowedToRequestAd = true;
-    RequestAdmobRewardedAd();
-}
-
-void AdsInappManager::RequestAdmobRewardedAd() {
-    if (!isRewardedAllowedToRequestAd) return;
-    if (IsRewardedAvailable()) return;
-    isRewardedAllowedToRequestAd = false;
-    if (rewardedAd) {
-        rewardedAd->Destroy();
-        rewardedAd.reset();
-    }
-    network().LoadRewarded(
-        admobRewardedID, platform::AdRequest{},
-        [me = self()](std::shared_ptr<platform::FullScreenAd> ad, std::optional<platform::AdError> error) {
-            if (AdsInappManager* m = me.Get()) m->OnRewardedLoaded(std::move(ad), error);
-        });
-}
-
-void AdsInappManager::OnRewardedLoaded(std::shared_ptr<platform::FullScreenAd> ad,
-                                       std::optional<platform::AdError> error) {
-    if (error || !ad) {
-        if (ad) ad->Destroy();
-        Invoke([this] { allowRewardedAdRequest(); }, RefreshRate(AdFormat::Rewarded) + RetryDelay(AdFormat::Rewarded));
-        return;
-    }
-    if (rewardedAd) rewardedAd->Destroy();
-    rewardedAd = std::move(ad);
-    RegisterEventHandlers(*rewardedAd, AdFormat::Rewarded);
-}
-
-void AdsInappManager::allowAppOpenAdRequest() {
-    isAppOpenAllowedToRequestAd = true;
-    RequestAppOpenAd();
-}
-
-void AdsInappManager::RequestAppOpenAd() {
-    if (!isAppOpenAllowedToRequestAd) return;
-    isAppOpenAllowedToRequestAd = false;
-    if (appOpenAd) {
-        // One still showable is kept; the permission stays down until the next re-allow.
-        if (appOpenAd->CanShow()) return;
-        appOpenAd->Destroy();
-        appOpenAd.reset();
-    }
-    network().LoadAppOpen(
-        admobAppOpenAdID, appOpenAdOrientation, platform::AdRequest{},
-        [me = self()](std::shared_ptr<platform::FullScreenAd> ad, std::optional<platform::AdError> error) {
-            if (AdsInappManager* m = me.Get()) m->OnAppOpenLoaded(std::move(ad), error);
-        });
-}
-
-void AdsInappManager::OnAppOpenLoaded(std::shared_ptr<platform::FullScreenAd> ad,
+void AdsInappManager::LoadFullScreen(Format format) {
+    auto done = [me = self(), format](std::shared_ptr<platform::FullScreenAd> ad,
                                       std::optional<platform::AdError> error) {
-    if (error || !ad) {
-        if (ad) ad->Destroy();
-        Invoke([this] { allowAppOpenAdRequest(); }, RefreshRate(AdFormat::AppOpen) + RetryDelay(AdFormat::AppOpen));
-        return;
+        if (AdsInappManager* m = me.Get()) m->OnFullScreenLoaded(format, std::move(ad), error);
+    };
+    const std::string& unit = this->*Row(format).unit;
+    switch (format) {
+        case Format::Interstitial: network().LoadInterstitial(unit, platform::AdRequest{}, std::move(done)); break;
+        case Format::Rewarded: network().LoadRewarded(unit, platform::AdRequest{}, std::move(done)); break;
+        case Format::AppOpen:
+            network().LoadAppOpen(unit, appOpenAdOrientation_, platform::AdRequest{}, std::move(done));
+            break;
+        case Format::Banner:
+        case Format::MediumRectangle: break;
     }
-    if (appOpenAd) appOpenAd->Destroy();
-    appOpenAd = std::move(ad);
-    RegisterEventHandlers(*appOpenAd, AdFormat::AppOpen);
 }
 
-void AdsInappManager::RegisterEventHandlers(platform::FullScreenAd& ad, AdFormat format) {
+void AdsInappManager::OnFullScreenLoaded(Format format, std::shared_ptr<platform::FullScreenAd> ad,
+                                         std::optional<platform::AdError> error) {
+    AdSlot& slot = Slot(format);
+    if (error || !ad) {
+        if (ad) ad->Destroy();
+        const double wait = RefreshRate(format) + RetryDelay(format);
+        if (Row(format).failureRequestsAgain) {
+            // The request itself comes back, not the re-allow: the permission is set again at
+            // once, so a re-allow arriving meanwhile may start the next load sooner.
+            Invoke([this, format] { Request(format); }, wait);
+            slot.allowedToRequest = true;
+        } else {
+            Invoke([this, format] { Allow(format); }, wait);
+        }
+        slot.loading = false;
+        return;
+    }
+    slot.loading = false;
+    if (slot.ad) slot.ad->Destroy();
+    slot.ad = std::move(ad);
+    RegisterEventHandlers(*slot.ad, format);
+}
+
+void AdsInappManager::RegisterEventHandlers(platform::FullScreenAd& ad, Format format) {
     auto me = self();
     ad.onClicked = [me, format] {
         if (AdsInappManager* m = me.Get()) m->Clicked(format);
     };
-    if (format == AdFormat::AppOpen) {
+    if (Row(format).tracksShowing) {
         ad.onFullScreenOpened = [me] {
-            if (AdsInappManager* m = me.Get()) m->isShowingAd = true;
+            if (AdsInappManager* m = me.Get()) m->isShowingAd_ = true;
         };
     }
     // A failure to show is handled exactly as a close.
@@ -539,42 +533,23 @@ void AdsInappManager::RegisterEventHandlers(platform::FullScreenAd& ad, AdFormat
     };
 }
 
-void AdsInappManager::OnFullScreenOver(AdFormat format) {
-    switch (format) {
-        case AdFormat::Interstitial:
-            if (interstitial) {
-                interstitial->Destroy();
-                interstitial.reset();
-            }
-            SetPanel(loadingAdPanel, false, "loadingAdPanel", warnedLoadingPanel_);
-            Invoke([this] { allowInterstitialAdRequest(); }, RefreshRate(AdFormat::Interstitial));
-            StartCoroutine(PermitAppOpenAdShow());
-            break;
-        case AdFormat::Rewarded:
-            if (rewardedAd) {
-                rewardedAd->Destroy();
-                rewardedAd.reset();
-            }
-            // No PermitAppOpenAdShow: app-open ads stay blocked until an interstitial closes.
-            Invoke([this] { allowRewardedAdRequest(); }, RefreshRate(AdFormat::Rewarded));
-            SetPanel(loadingAdPanel, false, "loadingAdPanel", warnedLoadingPanel_);
-            break;
-        case AdFormat::AppOpen:
-            if (appOpenAd) {
-                appOpenAd->Destroy();
-                appOpenAd.reset();
-            }
-            isShowingAd = false;
-            if (usingBannerAd && bannerhiddenforappopen) {
-                bannerhiddenforappopen = false;
-                engine().log().Info("Ad manager: the banner comes back after the app-open ad");
-                ShowBannerNow();
-            }
-            SetPanel(loadingAdPanel, false, "loadingAdPanel", warnedLoadingPanel_);
-            StartCoroutine(PermitAppOpenAdShow());
-            Invoke([this] { allowAppOpenAdRequest(); }, RefreshRate(AdFormat::AppOpen));
-            break;
-        case AdFormat::Banner:
-        case AdFormat::MediumRectangle: break;
+void AdsInappManager::OnFullScreenOver(Format format) {
+    const FormatRow& row = Row(format);
+    AdSlot& slot = Slot(format);
+    if (slot.ad) {
+        slot.ad->Destroy();
+        slot.ad.reset();
     }
+    if (row.tracksShowing) {
+        isShowingAd_ = false;
+        if (usingBannerAd && bannerhiddenforappopen_) {
+            bannerhiddenforappopen_ = false;
+            engine().log().Info("Ad manager: the banner comes back after the app-open ad");
+            ShowView(Format::Banner);
+        }
+    }
+    SetPanel(loadingAdPanel, false, "loadingAdPanel", warnedLoadingPanel_);
+    Invoke([this, format] { Allow(format); }, RefreshRate(format));
+    // Not after a rewarded ad: app-open ads stay blocked until an interstitial closes.
+    if (row.closePermitsAppOpen) StartCoroutine(PermitAppOpenAdShow());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,33 +62,41 @@ public:
     // Backdrop behind the banner.
     engine::ObjectRef BannerBackImage;
 
-    // ---- Run-time state ----
-    engine::ScreenOrientation appOpenAdOrientation = engine::ScreenOrientation::LandscapeLeft;
-    std::shared_ptr<platform::AdBannerView> bannerView;
-    std::shared_ptr<platform::AdBannerView> bannerMREC;
-    std::shared_ptr<platform::FullScreenAd> interstitial;
-    std::shared_ptr<platform::FullScreenAd> rewardedAd;
-    std::shared_ptr<platform::FullScreenAd> appOpenAd;
+    // A slot for the game's reward handler; the manager never calls it.
+    RewardMethod rewardMethod;
+
+    // ---- Run-time state, read by name; only the manager changes it ----
+    // The screen orientation when the manager started; every app-open load passes it.
+    engine::ScreenOrientation appOpenAdOrientation() const { return appOpenAdOrientation_; }
+    // The views and ads held, empty while none is.
+    const std::shared_ptr<platform::AdBannerView>& bannerView() const { return Slot(Format::Banner).view; }
+    const std::shared_ptr<platform::AdBannerView>& bannerMREC() const { return Slot(Format::MediumRectangle).view; }
+    const std::shared_ptr<platform::FullScreenAd>& interstitial() const { return Slot(Format::Interstitial).ad; }
+    const std::shared_ptr<platform::FullScreenAd>& rewardedAd() const { return Slot(Format::Rewarded).ad; }
+    const std::shared_ptr<platform::FullScreenAd>& appOpenAd() const { return Slot(Format::AppOpen).ad; }
     // The screens' last wish for each view; they outlive the views themselves.
-    bool isBannerShowing = false;
-    bool isMRECShowing = false;
-    bool bannerhiddenforappopen = false;
+    bool isBannerShowing() const { return Slot(Format::Banner).wanted; }
+    bool isMRECShowing() const { return Slot(Format::MediumRectangle).wanted; }
+    // The banner was taken off to make way for an app-open ad, and comes back when it closes.
+    bool bannerhiddenforappopen() const { return bannerhiddenforappopen_; }
     // An app-open ad is on screen (opened until closed or failed).
-    bool isShowingAd = false;
+    bool isShowingAd() const { return isShowingAd_; }
     // App-open ads may be shown now; cleared by interstitial and rewarded shows.
-    bool showAppOpenAd = true;
-    bool isInterstitial1Loading = false;
-    bool isBannerAllowedToRequestAd = true;
-    bool isMrecAllowedToRequestAd = true;
-    bool isInterstitiaAllowedToRequestAd = true;
-    bool isRewardedAllowedToRequestAd = true;
-    bool isAppOpenAllowedToRequestAd = true;
+    bool showAppOpenAd() const { return showAppOpenAd_; }
+    // An interstitial load is under way.
+    bool isInterstitial1Loading() const { return Slot(Format::Interstitial).loading; }
+    // Each format's request permission: clear from the start of a load until it is allowed again.
+    bool isBannerAllowedToRequestAd() const { return Slot(Format::Banner).allowedToRequest; }
+    bool isMrecAllowedToRequestAd() const { return Slot(Format::MediumRectangle).allowedToRequest; }
+    bool isInterstitiaAllowedToRequestAd() const { return Slot(Format::Interstitial).allowedToRequest; }
+    bool isRewardedAllowedToRequestAd() const { return Slot(Format::Rewarded).allowedToRequest; }
+    bool isAppOpenAllowedToRequestAd() const { return Slot(Format::AppOpen).allowedToRequest; }
     // Up from the moment the reward is reported to the end of that frame (cleared at the
     // frame's end-of-frame step, after LateUpdate and the GUI passes have seen it).
-    bool userGrantedReward = false;
-    std::string sName;
-    int temp = 0;
-    RewardMethod rewardMethod;
+    bool userGrantedReward() const { return userGrantedReward_; }
+    // The reward id and index passed to the last rewarded show.
+    const std::string& sName() const { return sName_; }
+    int temp() const { return temp_; }
 
     // ---- Display calls of the screens ----
     // The banner wish: shows the backdrop and the banner view when one is held. With the remote
@@ -116,18 +126,23 @@ public:
     void RateUs();
 
     // ---- Requests (run by the manager's own delayed calls and handlers) ----
-    void allowBannerAdRequest();
-    void RequestAdmobBanner();
-    void ListenToAdEvents();
-    void allowMrecAdRequest();
-    void RequestAdmobMREC();
-    void ListenToAdEventsmrec();
-    void allowInterstitialAdRequest();
-    void RequestAdmobInterstitial();
-    void allowRewardedAdRequest();
-    void RequestAdmobRewardedAd();
-    void allowAppOpenAdRequest();
-    void RequestAppOpenAd();
+    // Every format follows one cycle: the request starts a load while the permission is set
+    // and clears it; the re-allow sets it and requests at once. A failed load re-allows R + D
+    // seconds later (the interstitial requests again then, its permission set at once); a
+    // closed full-screen ad re-allows R later; a loaded view sets its permission again.
+    void allowBannerAdRequest() { Allow(Format::Banner); }
+    void RequestAdmobBanner() { Request(Format::Banner); }
+    // Subscribes the manager to the events of the banner view held.
+    void ListenToAdEvents() { ListenToViewEvents(Format::Banner); }
+    void allowMrecAdRequest() { Allow(Format::MediumRectangle); }
+    void RequestAdmobMREC() { Request(Format::MediumRectangle); }
+    void ListenToAdEventsmrec() { ListenToViewEvents(Format::MediumRectangle); }
+    void allowInterstitialAdRequest() { Allow(Format::Interstitial); }
+    void RequestAdmobInterstitial() { Request(Format::Interstitial); }
+    void allowRewardedAdRequest() { Allow(Format::Rewarded); }
+    void RequestAdmobRewardedAd() { Request(Format::Rewarded); }
+    void allowAppOpenAdRequest() { Allow(Format::AppOpen); }
+    void RequestAppOpenAd() { Request(Format::AppOpen); }
 
 protected:
     void Awake() override;
@@ -137,6 +152,26 @@ protected:
     void OnDestroy() override;
 
 private:
+    using Format = platform::AdFormat;
+    // What the manager holds of one format.
+    struct AdSlot {
+        bool allowedToRequest = true;
+        // The interstitial's in-flight mark; the other formats rely on the permission alone.
+        bool loading = false;
+        // Views only: a screen wants it on screen.
+        bool wanted = false;
+        // The view (banner, medium rectangle) or the loaded ad (the full-screen formats) held.
+        std::shared_ptr<platform::AdBannerView> view;
+        std::shared_ptr<platform::FullScreenAd> ad;
+    };
+    // How the formats differ, one row each (defined with the code).
+    struct FormatRow;
+    static const FormatRow& Row(Format format);
+
+    const AdSlot& Slot(Format format) const { return slots_[static_cast<std::size_t>(format)]; }
+    AdSlot& Slot(Format format) { return slots_[static_cast<std::size_t>(format)]; }
+    static bool IsView(Format format) { return format == Format::Banner || format == Format::MediumRectangle; }
+
     void InitializeGoogleAds();
     void OnInitialized(const platform::AdapterStatusMap& statuses);
     void OnAppStateChanged(platform::AppState state);
@@ -146,29 +181,45 @@ private:
     engine::Routine PermitAppOpenAdShow();
     engine::Routine ClearRewardAtFrameEnd();
 
-    void RegisterEventHandlers(platform::FullScreenAd& ad, platform::AdFormat format);
-    void OnInterstitialLoaded(std::shared_ptr<platform::FullScreenAd> ad, std::optional<platform::AdError> error);
-    void OnRewardedLoaded(std::shared_ptr<platform::FullScreenAd> ad, std::optional<platform::AdError> error);
-    void OnAppOpenLoaded(std::shared_ptr<platform::FullScreenAd> ad, std::optional<platform::AdError> error);
-    void OnFullScreenOver(platform::AdFormat format);
+    void Allow(Format format);
+    void Request(Format format);
+    void RequestView(Format format);
+    void ListenToViewEvents(Format format);
+    void LoadFullScreen(Format format);
+    void OnFullScreenLoaded(Format format, std::shared_ptr<platform::FullScreenAd> ad,
+                            std::optional<platform::AdError> error);
+    void RegisterEventHandlers(platform::FullScreenAd& ad, Format format);
+    void OnFullScreenOver(Format format);
+    // Held, and the network says it can be shown.
+    bool Ready(Format format) const;
 
-    // The work of ShowBanner / HideBanner without the call line, for the manager's own use.
-    void ShowBannerNow();
-    void HideBannerNow();
+    // The wish of the screens for a view, with its remote switch and the banner's backdrop; the
+    // work of ShowBanner / HideBanner / ShowMREC / HideMREC without the call line.
+    void ShowView(Format format);
+    void HideView(Format format);
     // True when the stored switch is exactly "false".
     bool SwitchedOff(const char* key) const;
     // The stored refresh rate R and retry delay D of a format, read now.
-    double RefreshRate(platform::AdFormat format);
-    double RetryDelay(platform::AdFormat format);
+    double RefreshRate(Format format);
+    double RetryDelay(Format format);
     // A stored number of seconds; a negative or endless one counts as 0 (logged once per key).
     double StoredSeconds(const char* key);
     void SetPanel(engine::ObjectRef& panel, bool active, const char* name, bool& warned);
     void OpenLink(std::string_view link, const char* what);
     platform::AdNetwork& network();
     // The format's two click events, in order.
-    void Clicked(platform::AdFormat format);
+    void Clicked(Format format);
     // The view/ad handlers reach the manager through this, so none outlives it.
     engine::Ref<AdsInappManager> self() const { return engine::Ref<AdsInappManager>(this); }
+
+    std::array<AdSlot, platform::kAdFormatCount> slots_{};
+    engine::ScreenOrientation appOpenAdOrientation_ = engine::ScreenOrientation::LandscapeLeft;
+    bool bannerhiddenforappopen_ = false;
+    bool isShowingAd_ = false;
+    bool showAppOpenAd_ = true;
+    bool userGrantedReward_ = false;
+    std::string sName_;
+    int temp_ = 0;
 
     bool claimed_ = false;
     bool initializeStarted_ = false;

@@ -10,13 +10,12 @@
 #include "engine/Engine.h"
 #include "engine/Singleton.h"
 #include "platform/WebRequest.h"
+#include "services/RemoteKeys.h"
 
 engine::Ref<CrossPromo> CrossPromo::i;
 
 namespace {
 
-constexpr const char* kImageKey = "cross_promo_game_image";
-constexpr const char* kGameKey = "cross_promo_game_id";
 // The remote default: nothing is promoted. Compared exactly.
 constexpr const char* kNothing = "NAN";
 
@@ -43,8 +42,8 @@ void CrossPromo::OnDestroy() { engine::ReleaseSingleton(*this, i); }
 void CrossPromo::GetStoreLink() {
     engine().log().Info("CrossPromo: GetStoreLink");
     // Read at every attempt, so new remote values take effect at the next one.
-    imageLink = engine().store().GetString(kImageKey);
-    GameID = engine().store().GetString(kGameKey);
+    imageLink = engine().store().GetString(remote::kCrossPromoGameImage);
+    GameID = engine().store().GetString(remote::kCrossPromoGameId);
     if (imageLink == kNothing) return;
     StartCoroutine(GetListOfLinksOfImages(imageLink));
     // The icon goes away while a fresh picture is fetched and stays away until a screen asks

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "services/CrossPromo.h"
+#include "services/RemoteKeys.h"
 
 namespace {
 
@@ -16,35 +17,36 @@ struct Parameter {
 // The parameters in the order their defaults are added.
 const std::vector<Parameter>& Table() {
     static const std::vector<Parameter> table = {
-        {"cross_promo_game_id", std::string("NAN")},
-        {"cross_promo_game_image", std::string("NAN")},
-        {"rewarded_ad_retry_delay", std::int64_t{20}},
-        {"mrec_ad_retry_delay", std::int64_t{20}},
-        {"appopenad_retry_delay", std::int64_t{20}},
-        {"interstitial_ad_retry_delay", std::int64_t{20}},
-        {"banner_ad_retry_delay", std::int64_t{20}},
-        {"banner_ad_refresh_rate", std::int64_t{5}},
-        {"interstitial_ad_refresh_rate", std::int64_t{5}},
-        {"rewarded_ad_refresh_rate", std::int64_t{5}},
-        {"mrec_ad_refresh_rate", std::int64_t{5}},
-        {"appopenad_refresh_rate", std::int64_t{5}},
-        {"show_interstitial_ad", true},
-        {"show_banner_ad", true},
-        {"show_rewarded_ad", true},
-        {"show_appopen_ad", true},
-        {"show_mrec_ad", false},
+        {remote::kCrossPromoGameId, std::string("NAN")},
+        {remote::kCrossPromoGameImage, std::string("NAN")},
+        {remote::kRewardedRetryDelay, std::int64_t{20}},
+        {remote::kMrecRetryDelay, std::int64_t{20}},
+        {remote::kAppOpenRetryDelay, std::int64_t{20}},
+        {remote::kInterstitialRetryDelay, std::int64_t{20}},
+        {remote::kBannerRetryDelay, std::int64_t{20}},
+        {remote::kBannerRefreshRate, std::int64_t{5}},
+        {remote::kInterstitialRefreshRate, std::int64_t{5}},
+        {remote::kRewardedRefreshRate, std::int64_t{5}},
+        {remote::kMrecRefreshRate, std::int64_t{5}},
+        {remote::kAppOpenRefreshRate, std::int64_t{5}},
+        {remote::kShowInterstitialAd, true},
+        {remote::kShowBannerAd, true},
+        {remote::kShowRewardedAd, true},
+        {remote::kShowAppOpenAd, true},
+        {remote::kShowMrecAd, false},
     };
     return table;
 }
 
 // The order of the copy: the texts first, then the seconds.
-constexpr const char* kTextKeys[] = {"cross_promo_game_id", "cross_promo_game_image", "show_banner_ad",
-                                     "show_appopen_ad",     "show_mrec_ad",           "show_interstitial_ad",
-                                     "show_rewarded_ad"};
-constexpr const char* kSecondsKeys[] = {
-    "banner_ad_retry_delay", "interstitial_ad_retry_delay", "rewarded_ad_retry_delay",      "mrec_ad_retry_delay",
-    "appopenad_retry_delay", "banner_ad_refresh_rate",      "interstitial_ad_refresh_rate", "rewarded_ad_refresh_rate",
-    "mrec_ad_refresh_rate",  "appopenad_refresh_rate"};
+constexpr const char* kTextKeys[] = {
+    remote::kCrossPromoGameId, remote::kCrossPromoGameImage, remote::kShowBannerAd,  remote::kShowAppOpenAd,
+    remote::kShowMrecAd,       remote::kShowInterstitialAd,  remote::kShowRewardedAd};
+constexpr const char* kSecondsKeys[] = {remote::kBannerRetryDelay,        remote::kInterstitialRetryDelay,
+                                        remote::kRewardedRetryDelay,      remote::kMrecRetryDelay,
+                                        remote::kAppOpenRetryDelay,       remote::kBannerRefreshRate,
+                                        remote::kInterstitialRefreshRate, remote::kRewardedRefreshRate,
+                                        remote::kMrecRefreshRate,         remote::kAppOpenRefreshRate};
 
 // How a bad value appears in a warning: enough to recognise it, never a flood.
 std::string Quoted(const std::string& text) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "player/PlayerController.h"
 #include "scenes/PlayerRig.h"
 #include "scenes/PlayerSandbox.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -54,9 +56,10 @@ struct Played {
 enum class Round { Shell, Panels, Sandbox, Defeat };
 
 Played Play(const std::filesystem::path& data, Round round,
-            std::function<void(engine::Engine&)> registerScenes = nullptr) {
+            std::function<void(engine::Engine&)> registerScenes = nullptr, std::vector<std::string> services = {}) {
     app::RunnerOptions options;
     options.registerScenes = std::move(registerScenes);
+    options.serviceSettings = std::move(services);
     options.sandbox = round == Round::Sandbox;
     options.headless = true;
     options.trace = true;
@@ -283,6 +286,41 @@ TEST(ShellAutoplay, SandboxRoundShootsTwiceCrouchesUnderTheCeilingStaysDownThere
         stood = frames[i].height > scenes::rig::kBodyHeight - 0.01f;
     }
     EXPECT_TRUE(stood) << "the head never rose after the walk out";
+}
+
+}  // namespace
+
+namespace {
+
+// The promotion's picture on a server that sends a byte a second. No frame waits for it: the
+// round plays to its end on the frame it ends on without a server, each download ends at the
+// web time limit on the game's clock and is retried as a connection error is. The only answer
+// the network gives this run is "none in time", which the game's clock decides, so a second run
+// from the same folder contents gives the same trace line for line. (Headless, the game's clock
+// runs so far ahead of the wall's that a try may end before it reached the server at all; the
+// web requests' own tests hold a request at the server.)
+TEST(ShellAutoplay, APromotionServerThatTricklesHoldsNoFrameAndTheRunReplaysToTheSameTrace) {
+    testsupport::StallingServer server(testsupport::StallingServer::Mode::Trickle);
+    ASSERT_TRUE(server.ok());
+    testsupport::TempFolder folder("trickle");
+    const std::string picture = server.Url("/promo.png");
+    const std::filesystem::path remote = folder.path() / "remote.json";
+    std::ofstream(remote) << R"({"cross_promo_game_id": "market://details?id=com.example.other", )"
+                          << R"("cross_promo_game_image": ")" << picture << R"("})";
+    const std::vector<std::string> services = {"remote_config.source=" + remote.string(), "web.time_limit_seconds=10"};
+    const std::filesystem::path data = folder.path() / "data";
+    const Played played = Play(data, Round::Panels, nullptr, services);
+    EXPECT_EQ(played.exitCode, 0);
+    const std::string unanswered =
+        "WebRequests: " + picture + ": ConnectionError (no answer within the time limit of 10 s of game time)";
+    EXPECT_GE(played.Count(unanswered), 2u);
+    EXPECT_EQ(played.Count("error: Connection Error!"), played.Count(unanswered));
+    EXPECT_EQ(played.lines.back().substr(played.lines.back().find("] ") + 2),
+              "run: the game quit at 37.000 s after 2220 frames, in scene \"MainMenu\"");
+
+    std::filesystem::remove_all(data);
+    const Played again = Play(data, Round::Panels, nullptr, services);
+    EXPECT_EQ(again.lines, played.lines);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -11,31 +9,14 @@
 #include "engine/Background.h"
 #include "engine/Engine.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/Gate.h"
 
 using namespace engine;
 using enginetest::Step;
 
 namespace {
 
-// A gate that work waits at until the test opens it: how a test plays a slow disk or server
-// without sleeping.
-class Gate {
-public:
-    void Open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        cv_.notify_all();
-    }
-    void Wait() {
-        std::unique_lock lock(mutex_);
-        cv_.wait(lock, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
+using testsupport::Gate;
 
 TEST(BackgroundTest, LockstepDeliversOnTheNextFrameOnTheMainThreadInStartOrder) {
     Engine e;
@@ -114,6 +95,56 @@ TEST(BackgroundTest, WorkThatThrowsIsLoggedWhereItsResultWouldHaveLandedAndTheRe
                         "result is lost"}));
 }
 
+// Work that waits on another machine is never waited for: local work started beside it lands on
+// the next frame as ever, its own result on the first frame it is in, and work still out at its
+// deadline on the unscaled clock gets its stand-in, is told to give up, and is heard of no more.
+TEST(BackgroundTest, OutsideWorkLandsWhenItIsInOrAtItsDeadlineAndHoldsNothingBack) {
+    Engine e;
+    std::vector<std::string> landed;
+    auto land = [&](std::string what) { landed.push_back(what + "@" + std::to_string(e.time().frameCount)); };
+    Step(e);
+    Gate server;
+    e.background().RunOutside<std::string>(
+        e.time().frameCount, e.time().unscaledTime + 60,
+        [&](const auto&) {
+            server.Wait();
+            return std::string("answer");
+        },
+        land, std::string("late"));
+    e.background().Run<std::string>(
+        e.time().frameCount, [] { return std::string("local"); }, land);
+    Step(e, 3);
+    EXPECT_EQ(landed, std::vector<std::string>{"local@2"});
+    server.Open();
+    e.background().WaitIdle();
+    Step(e);
+    EXPECT_EQ(landed, (std::vector<std::string>{"local@2", "answer@5"}));
+
+    Gate silent;
+    std::shared_ptr<const std::atomic<bool>> giveUp;
+    std::atomic<bool> started{false};
+    e.background().RunOutside<std::string>(
+        e.time().frameCount, e.time().unscaledTime + 0.5,
+        [&](const auto& flag) {
+            giveUp = flag;
+            started = true;
+            silent.Wait();
+            return std::string("too late");
+        },
+        land, std::string("late"));
+    while (!started) std::this_thread::yield();
+    Step(e, 29);
+    EXPECT_EQ(landed.size(), 2u) << "not yet at its deadline";
+    EXPECT_FALSE(giveUp->load());
+    Step(e);
+    EXPECT_EQ(landed.back(), "late@35");
+    EXPECT_TRUE(giveUp->load());
+    silent.Open();
+    e.background().WaitIdle();
+    Step(e);
+    EXPECT_EQ(landed.size(), 3u) << "what it hands back after its deadline is dropped";
+}
+
 TEST(BackgroundTest, WithoutLockstepTheFrameNeverWaits) {
     Background background(false);
     Gate gate;
@@ -122,11 +153,11 @@ TEST(BackgroundTest, WithoutLockstepTheFrameNeverWaits) {
         gate.Wait();
         return [&] { delivered = true; };
     });
-    background.Deliver(1);
+    background.Deliver(1, 0);
     EXPECT_FALSE(delivered) << "unfinished work is not waited for";
     gate.Open();
     background.WaitIdle();
-    background.Deliver(2);
+    background.Deliver(2, 0);
     EXPECT_TRUE(delivered);
 }
 

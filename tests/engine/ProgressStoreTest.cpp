@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Gate.h"
 #include "tests/support/TempFolder.h"
 
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -547,6 +550,66 @@ std::string Problem(const OpenedStore& opened, const ValueMap& a, const ValueMap
     else
         return "loaded neither A nor B:\n" + Describe(opened.store.Values());
     return {};
+}
+
+// A save in the background hands its bytes to the writer thread. While one write is under way,
+// every further save replaces the one waiting: a hundred saves cost one more write, of the
+// newest values, and the write before it becomes the last good copy as a save always makes it.
+// A store that goes writes what it was handed first.
+TEST(ProgressStoreBackground, SavesDuringAWriteInFlightCoalesceIntoOneWriteOfTheNewest) {
+    TempFolder dir;
+    Log log;
+    auto store = std::make_unique<ProgressStore>(log);
+    store->Open(dir.Path());
+    testsupport::Gate slowDisk;  // a disk slow to finish the first write
+    std::atomic<int> written{0};
+    store->SetWrittenObserver([&](bool ok) {
+        EXPECT_TRUE(ok);
+        if (written++ == 0) slowDisk.Wait();
+    });
+    store->SetInt("generation", 0);
+    ASSERT_TRUE(store->SaveInBackground());
+    while (written.load() == 0) std::this_thread::yield();  // the first write is in flight
+    for (int generation = 1; generation <= 100; ++generation) {
+        store->SetInt("generation", generation);
+        ASSERT_TRUE(store->SaveInBackground());
+    }
+    EXPECT_EQ(store->SaveCount(), 101);
+    slowDisk.Open();
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(store->WriteCount(), 2);
+    EXPECT_EQ(written.load(), 2);
+    EXPECT_EQ(ReadBytes(dir.File()), Frame(Entries(R"({"key":"generation","type":"int","value":100})")));
+    EXPECT_EQ(ReadBytes(dir.Backup()), Frame(Entries(R"({"key":"generation","type":"int","value":0})")));
+
+    store->SetInt("generation", 101);
+    ASSERT_TRUE(store->SaveInBackground());
+    store.reset();
+    EXPECT_EQ(ReadBytes(dir.File()), Frame(Entries(R"({"key":"generation","type":"int","value":101})")));
+    EXPECT_FALSE(HasTrouble(log)) << LogText(log);
+}
+
+// A write that fails on the writer thread says why there, and Flush reports it; the values stay,
+// and the next save writes them. A blocking save waits for the write under way.
+TEST(ProgressStoreBackground, AFailedWriteIsLoggedAndReportedByFlush) {
+    TempFolder dir;
+    const fs::path folder = dir.Path() / "data";
+    Log log;
+    ProgressStore store(log);
+    store.Open(folder);
+    store.SetInt("chapter", 1);
+    {
+        BlockedFolder blocked(folder);
+        EXPECT_TRUE(store.SaveInBackground()) << "handed over: the disk is the writer's business";
+        EXPECT_FALSE(store.Flush());
+        EXPECT_TRUE(HasErrorLine(log, {"cannot save", store.FilePath().string()})) << LogText(log);
+        EXPECT_FALSE(store.Flush()) << "still nothing newer on the disk";
+    }
+    store.SetInt("chapter", 2);
+    ASSERT_TRUE(store.SaveInBackground());
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(OpenedStore(folder).store.GetInt("chapter"), 2);
 }
 
 TEST(ProgressStoreDurability, KillDuringSavesLeavesOldOrNewWhole) {

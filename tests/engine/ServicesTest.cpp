@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
+#include <string>
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -30,6 +32,22 @@ TEST(RandomTest, HalfOpenIntegerRangeAndSeededRepeatability) {
         EXPECT_GE(f, 45.0f);
         EXPECT_LE(f, 70.0f);
     }
+}
+
+// Replays and the ad network's fill lean on the chance being the generator's own arithmetic: a
+// standard distribution would draw differently on another library.
+TEST(RandomTest, ChanceDrawsTheSameForASeedAnywhereAndIsCertainAtOneAndImpossibleAtZero) {
+    auto draws = [](std::uint64_t seed, double p, int count) {
+        Random random(seed);
+        std::string out;
+        for (int i = 0; i < count; ++i) out += random.Chance(p) ? '1' : '0';
+        return out;
+    };
+    EXPECT_EQ(draws(1, 0.5, 32), "11111011001001111011101111110001");
+    EXPECT_EQ(draws(9, 0.8, 16), "1100110101111111");
+    for (double p : {1.0, 2.0}) EXPECT_EQ(draws(3, p, 4096), std::string(4096, '1')) << p;
+    for (double p : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(draws(3, p, 4096), std::string(4096, '0')) << p;
 }
 
 TEST(InputTest, EdgesAppearForOneFrameEvenForATapBetweenFrames) {

@@ -92,6 +92,7 @@ TEST_P(FirstPlayTutorialTest, APanelOfNPagesClosesOnTheNthPress) {
     EXPECT_TRUE(game.record->enabled());
     EXPECT_EQ(game.engine.time().timeScale, 1);
 
+    ASSERT_TRUE(game.engine.store().Flush());  // written on the store's own thread
     engine::Log log;
     engine::ProgressStore saved(log);
     saved.Open(folder.path());

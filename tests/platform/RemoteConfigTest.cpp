@@ -49,7 +49,7 @@ struct Remote : gametest::Game {
             status = r.status;
             if (r.status == FetchStatus::Success) service->Activate();
         });
-        Step(2);
+        StepAnswered(2);
         return status;
     }
     std::string Text(const std::string& key) { return service->GetValue(key).text; }

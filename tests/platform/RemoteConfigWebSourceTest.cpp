@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Background.h"
@@ -46,9 +48,11 @@ struct Client {
         if (!folder.empty()) engine.store().Open(folder);
         service = &engine.services().Emplace<RemoteConfigService>(engine, std::move(settings));
     }
-    // Steps `seconds`; after each step the reads it started have reached the server.
+    // Steps `seconds` with every read answered before the next frame; after each step the reads
+    // it started have reached the server.
     void Run(double seconds) {
         for (int k = 0; k < static_cast<int>(seconds / kStep); ++k) {
+            engine.background().WaitIdle();
             engine.Tick(kStep);
             engine.background().WaitIdle();
             while (seen < server.requestCount()) {
@@ -280,6 +284,61 @@ TEST(RemoteConfigWebSourceTest, TheJitterStaysWithinItsShareAndItsSeedReplaysIt)
             EXPECT_LE((*run)[k], 75 + kStep);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The run's web limits reach the configuration's reads too. A server that takes the connection
+// and never answers holds no frame: the fetch fails once `web.time_limit_seconds` has passed on
+// the game's clock, and a real-time read the same way, heard by the listener and backed off.
+TEST(RemoteConfigWebSourceTest, AServerThatNeverAnswersEndsEachReadAtTheWebTimeLimitAndHoldsNoFrame) {
+    testsupport::StallingServer server(testsupport::StallingServer::Mode::Silent);
+    ASSERT_TRUE(server.ok());
+    engine::Engine engine;
+    platform::WebRequestSettings web;
+    web.timeLimitSeconds = 3;
+    engine.services().Emplace<platform::WebRequests>(engine, web);
+    RemoteConfigSettings settings;
+    settings.source = platform::RemoteSourceKind::Http;
+    settings.location = server.Url("/config.json");
+    settings.realtimeIntervalSeconds = 10;
+    settings.realtimeJitter = 0;
+    auto& service = engine.services().Emplace<RemoteConfigService>(engine, settings);
+    constexpr double kFrame = 1.0 / 60;
+    // Steps until `done`, the first request having reached the server; the game time it took.
+    auto stepUntil = [&](const auto& done, int connections) {
+        const double from = engine.time().unscaledTime;
+        for (int k = 0; k < 60 * 60 && !done(); ++k) {
+            engine.Tick(kFrame);
+            // The game's clock runs far ahead of the wall's here: the server must be the one
+            // that holds the read.
+            while (server.connectionCount() < connections && engine.background().PendingCount() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return engine.time().unscaledTime - from;
+    };
+
+    std::optional<platform::FetchResult> fetched;
+    service.Fetch(0, [&](const platform::FetchResult& r) { fetched = r; });
+    const double fetchTook = stepUntil([&] { return fetched.has_value(); }, 1);
+    ASSERT_TRUE(fetched.has_value());
+    EXPECT_EQ(fetched->status, FetchStatus::Failure);
+    const std::string why = server.Url("/config.json") + ": no answer within the time limit of 3 s of game time";
+    EXPECT_EQ(fetched->failure, why);
+    EXPECT_GE(fetchTook, 3);
+    EXPECT_LT(fetchTook, 3 + 2 * kFrame);
+    EXPECT_TRUE(engine.log().Contains(engine::LogLevel::Warning, "RemoteConfig: fetch failed: " + why));
+
+    std::vector<platform::ListenError> heard;
+    service.AddUpdateListener([&](RemoteConfigService&, const platform::ConfigUpdate& u) { heard.push_back(u.error); });
+    // The failed fetch backs the source off one interval; the real-time read comes after it.
+    const double readTook = stepUntil([&] { return !heard.empty(); }, 2);
+    EXPECT_EQ(heard, std::vector<platform::ListenError>{platform::ListenError::SourceUnreachable});
+    EXPECT_GE(readTook, 10 + 3);
+    EXPECT_EQ(server.connectionCount(), 2);
+    EXPECT_TRUE(engine.log().Contains("RemoteConfig: real-time read failed: " + why));
 }
 
 }  // namespace

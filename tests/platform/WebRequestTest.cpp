@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -339,6 +340,77 @@ TEST(WebRequestTest, TheServiceCompletesOnTheMainLoopOnTheNextFrame) {
     EXPECT_EQ(log.Count("\nfake line"), 0u);
 }
 
+// A server that takes the connection and then never answers, or answers a byte a second: no
+// frame waits for it, local work started beside it lands on the next frame as ever, and the
+// request ends unanswered once its time limit has passed on the game's clock, on the same frame
+// however slow the server is.
+TEST(WebRequestTest, AStallingServerHoldsNoFrameAndTheGameClockEndsTheRequest) {
+    using Mode = testsupport::StallingServer::Mode;
+    struct Case {
+        const char* name;
+        Mode mode;
+        bool picture;
+    };
+    const std::vector<Case> cases = {
+        {"silent, text", Mode::Silent, false},
+        {"silent, picture", Mode::Silent, true},
+        {"trickling, text", Mode::Trickle, false},
+        {"trickling, picture", Mode::Trickle, true},
+    };
+    testsupport::TempFolder folder{"stall"};
+    const std::string local = "file://" + WriteFile(folder.path() / "local.txt", "here");
+    constexpr double kLimit = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::StallingServer server(c.mode);
+        ASSERT_TRUE(server.ok());
+        gametest::Game game;
+        platform::WebRequestSettings settings;
+        settings.timeLimitSeconds = kLimit;
+        auto& web = game.engine.services().Emplace<platform::WebRequests>(game.engine, settings);
+        game.Step();
+        const double startedAt = game.engine.time().unscaledTime;
+        const long long startFrame = game.engine.time().frameCount;
+        std::optional<WebResult> result;
+        std::string error;
+        bool texture = false;
+        double endedAt = -1;
+        if (c.picture) {
+            web.GetPicture(server.Url("/icon.png"), [&](platform::PictureResponse r) {
+                result = r.result;
+                error = r.error;
+                texture = r.texture != nullptr;
+                endedAt = game.engine.time().unscaledTime;
+            });
+        } else {
+            web.GetText(server.Url("/config.json"), [&](platform::WebResponse r) {
+                result = r.result;
+                error = r.error;
+                endedAt = game.engine.time().unscaledTime;
+            });
+        }
+        long long localFrame = 0;
+        web.GetText(local, [&](platform::WebResponse) { localFrame = game.engine.time().frameCount; });
+        // The game's clock runs far ahead of the wall's here: let the request reach the server
+        // first, so that it is the server that holds it.
+        while (server.connectionCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+        int frames = 0;
+        while (!result && frames < 2 * kLimit * gametest::kFramesPerSecond) {
+            game.Step();
+            ++frames;
+        }
+        EXPECT_EQ(localFrame, startFrame + 1);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(*result, WebResult::ConnectionError);
+        EXPECT_EQ(error, "no answer within the time limit of 30 s of game time");
+        EXPECT_FALSE(texture);
+        EXPECT_GE(endedAt - startedAt, kLimit);
+        EXPECT_LT(endedAt - startedAt, kLimit + 1.5 * gametest::kFrame);
+        EXPECT_GE(frames, kLimit * gametest::kFramesPerSecond) << "the game went on while the server stalled";
+    }
+}
+
 // ---- Conditional requests and the headers that say when to ask again ----
 
 TEST(WebRequestTest, AConditionalRequestIsAnswered304AndTheCacheHeadersAreRead) {
@@ -437,7 +509,7 @@ TEST(WebRequestTest, APictureThatHasNotChangedComesBackAsTheTextureAlreadyDecode
     auto get = [&] {
         std::optional<platform::PictureResponse> got;
         web.GetPicture(server.Url("/icon.png"), [&](platform::PictureResponse r) { got = std::move(r); });
-        game.Step();
+        game.StepAnswered();
         EXPECT_TRUE(got.has_value());
         return got.value_or(platform::PictureResponse{});
     };
@@ -480,7 +552,7 @@ TEST(WebRequestTest, APictureStillCurrentByItsMaxAgeIsNotAskedForAtAll) {
     std::vector<platform::PictureResponse> got;
     auto get = [&](const std::string& path) {
         web.GetPicture(server.Url(path), [&](platform::PictureResponse r) { got.push_back(std::move(r)); });
-        game.Step();
+        game.StepAnswered();
     };
     get("/icon.png");
     game.Step(5 * gametest::kFramesPerSecond);

@@ -22,6 +22,15 @@ struct Game {
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Tick(kFrame);
     }
+    // Steps with every request under way answered before each frame, as a server on this machine
+    // that answers at once would have it: no frame waits for a server, so a test of what an
+    // answer does waits here instead.
+    void StepAnswered(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            engine.background().WaitIdle();
+            engine.Tick(kFrame);
+        }
+    }
     // Steps until the active scene is `scene`, at most `maxFrames`; returns the frames taken, or
     // -1 when it never came.
     int StepUntilScene(const std::string& scene, int maxFrames) {

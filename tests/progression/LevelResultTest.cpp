@@ -68,7 +68,9 @@ TEST(LevelCompleteTest, NextAfterTheSixthLevelWrapsToTheFirstAndTheUnlockIsDurab
     EXPECT_EQ(game.Scene(), "MainGame 1") << "loaded at the end of the click's frame, without a fade";
     EXPECT_EQ(game.Fade(), nullptr);
 
-    // What a crash right now would leave: the unlock, and the level played before the new choice.
+    // What a crash right now would leave, once the writer thread is done: the unlock, and the
+    // level played before the new choice.
+    ASSERT_TRUE(game.store().Flush());
     engine::Log log;
     engine::ProgressStore reopened(log);
     reopened.Open(folder.path());

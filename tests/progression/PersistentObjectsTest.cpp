@@ -98,6 +98,7 @@ TEST(PersistentObjectsTest, FirstRunWritesTheDefaultsAndSavesThem) {
     EXPECT_EQ(game.engine.store().Values(), kFirstRunDefaults);
     EXPECT_EQ(game.engine.store().SaveCount(), 1);
 
+    ASSERT_TRUE(game.engine.store().Flush());  // written on the store's own thread
     engine::Log log;
     engine::ProgressStore reopened(log);
     reopened.Open(folder.path());

@@ -35,7 +35,7 @@ TEST_P(BannerWishTest, TheNextViewFollowsTheLastWishWhenItLoads) {
         ads.HideBanner();
     EXPECT_EQ(game.Up(game.backImage), c.show) << "the backdrop follows at once";
     EXPECT_FALSE(game.BannerOnScreen("test-banner"));
-    ASSERT_TRUE(game.StepUntil([&] { return ads.bannerView && ads.isBannerAllowedToRequestAd; }, 30));
+    ASSERT_TRUE(game.StepUntil([&] { return ads.bannerView() && ads.isBannerAllowedToRequestAd(); }, 30));
     EXPECT_EQ(game.BannerOnScreen("test-banner"), c.show);
     EXPECT_EQ(game.Count("Ads: showing test banner"), c.show ? 1u : 0u) << "a hidden view never flashes up";
     EXPECT_EQ(game.Loads(AdFormat::Banner), c.failedLoads + 1);
@@ -59,7 +59,7 @@ TEST(AdsInappManagerBannerTest, SwitchedOffTheBackdropGoesButAShownBannerStays) 
     ads.ShowBanner();
     EXPECT_FALSE(game.Up(game.backImage));
     EXPECT_TRUE(game.BannerOnScreen("test-banner"));
-    EXPECT_TRUE(ads.isBannerShowing);
+    EXPECT_TRUE(ads.isBannerShowing());
     EXPECT_EQ(game.Count("AdsInappManager: ShowBanner"), 2u);
 }
 
@@ -70,8 +70,8 @@ TEST(AdsInappManagerBannerTest, TheMediumRectangleLoadsUnaskedAndStaysHiddenUnti
         m.MRECBannerPosition = platform::AdPosition::Center;
     });
     game.Seconds(12);
-    ASSERT_TRUE(ads.bannerMREC);
-    EXPECT_EQ(ads.bannerMREC->size(), platform::AdSize::MediumRectangle());
+    ASSERT_TRUE(ads.bannerMREC());
+    EXPECT_EQ(ads.bannerMREC()->size(), platform::AdSize::MediumRectangle());
     EXPECT_FALSE(game.BannerOnScreen("test-mrec"));
     ads.ShowMREC();
     auto screen = game.network->BannersOnScreen();
@@ -91,10 +91,10 @@ TEST(AdsInappManagerBannerTest, TheAdaptiveBannerSpansTheScreen) {
         m.selectAdmobAdPosition = platform::AdPosition::BottomRight;
     });
     game.Seconds(11);
-    ASSERT_TRUE(ads.bannerView);
-    EXPECT_EQ(ads.bannerView->size().kind, platform::AdSizeKind::AnchoredAdaptive);
-    EXPECT_EQ(ads.bannerView->size().width, 1280);
-    EXPECT_EQ(ads.bannerView->position(), platform::AdPosition::BottomRight);
+    ASSERT_TRUE(ads.bannerView());
+    EXPECT_EQ(ads.bannerView()->size().kind, platform::AdSizeKind::AnchoredAdaptive);
+    EXPECT_EQ(ads.bannerView()->size().width, 1280);
+    EXPECT_EQ(ads.bannerView()->position(), platform::AdPosition::BottomRight);
 }
 
 TEST(AdsInappManagerBannerTest, ABannerThatLoadsDuringAnAppOpenAdWaitsForItsClose) {
@@ -107,10 +107,10 @@ TEST(AdsInappManagerBannerTest, ABannerThatLoadsDuringAnAppOpenAdWaitsForItsClos
     game.engine.app().SetInForeground(false);
     game.engine.app().SetInForeground(true);
     game.Step();
-    ASSERT_TRUE(ads.bannerhiddenforappopen);
+    ASSERT_TRUE(ads.bannerhiddenforappopen());
     game.Seconds(1.5);
     ASSERT_TRUE(game.FullScreenUp(AdFormat::AppOpen));
-    ASSERT_TRUE(ads.bannerView && ads.isBannerAllowedToRequestAd) << "loaded meanwhile";
+    ASSERT_TRUE(ads.bannerView() && ads.isBannerAllowedToRequestAd()) << "loaded meanwhile";
     EXPECT_FALSE(game.BannerOnScreen("test-banner"));
     game.Seconds(5);
     EXPECT_FALSE(game.network->FullScreenUp());
@@ -165,8 +165,8 @@ TEST_P(LoadRetryTest, TwoFailuresInARowAreEachRetriedAfterRPlusD) {
     const std::string name = platform::AdFormatName(c.format);
     ASSERT_TRUE(game.StepUntil([&] { return game.Logged("Ads: " + name + " failed to load"); }, 20));
     if (c.format == AdFormat::Interstitial && c.stored) {
-        EXPECT_TRUE(ads.isInterstitiaAllowedToRequestAd) << "set again during the wait";
-        EXPECT_FALSE(ads.isInterstitial1Loading);
+        EXPECT_TRUE(ads.isInterstitiaAllowedToRequestAd()) << "set again during the wait";
+        EXPECT_FALSE(ads.isInterstitial1Loading());
     }
     game.Seconds(60);
     // Without stored numbers the retry comes at the next pass of the delayed calls, which is

@@ -32,20 +32,20 @@ TEST(AdsInappManagerFullScreenTest, InterstitialLeadInRunsOnRealTimeWhilePaused)
     EXPECT_TRUE(game.Up(game.loadingPanel));
     game.Step(Frames(2.5) - 1);
     EXPECT_FALSE(game.network->FullScreenUp());
-    EXPECT_TRUE(ads.showAppOpenAd);
+    EXPECT_TRUE(ads.showAppOpenAd());
     game.Step();
     EXPECT_TRUE(game.FullScreenUp(AdFormat::Interstitial)) << "2.5 s of real time, game clock stopped";
-    EXPECT_FALSE(ads.showAppOpenAd);
+    EXPECT_FALSE(ads.showAppOpenAd());
     EXPECT_TRUE(game.Up(game.loadingPanel)) << "up until the ad closes";
     game.Seconds(5);
     EXPECT_FALSE(game.network->FullScreenUp());
     EXPECT_FALSE(game.Up(game.loadingPanel));
     // The app-open permission comes back 3 s of game time after the close: not while paused.
     game.Seconds(10);
-    EXPECT_FALSE(ads.showAppOpenAd);
+    EXPECT_FALSE(ads.showAppOpenAd());
     game.engine.time().timeScale = 1;
     game.Seconds(3);
-    EXPECT_TRUE(ads.showAppOpenAd);
+    EXPECT_TRUE(ads.showAppOpenAd());
 }
 
 TEST(AdsInappManagerFullScreenTest, AnInterstitialGoneByTheEndOfTheLeadInLeavesTheNoticeUpWhilePaused) {
@@ -60,7 +60,7 @@ TEST(AdsInappManagerFullScreenTest, AnInterstitialGoneByTheEndOfTheLeadInLeavesT
     EXPECT_FALSE(game.network->FullScreenUp());
     EXPECT_FALSE(game.Up(game.loadingPanel));
     EXPECT_TRUE(game.Up(game.noAdPanel));
-    EXPECT_FALSE(ads.showAppOpenAd);
+    EXPECT_FALSE(ads.showAppOpenAd());
     game.Seconds(20);
     EXPECT_TRUE(game.Up(game.noAdPanel)) << "1.5 s of game time, which stands still";
     game.engine.time().timeScale = 1;
@@ -83,7 +83,7 @@ TEST(AdsInappManagerFullScreenTest, ShowInterstitialWithNothingReadyDoesNothingA
     game.Seconds(5);
     EXPECT_FALSE(game.Up(game.noAdPanel));
     EXPECT_FALSE(game.network->FullScreenUp());
-    EXPECT_TRUE(ads.showAppOpenAd);
+    EXPECT_TRUE(ads.showAppOpenAd());
     const auto entries = game.engine.log().Entries();
     for (std::size_t i = before; i < entries.size(); ++i)
         EXPECT_EQ(entries[i].text.find("Ad manager:"), std::string::npos) << entries[i].text;
@@ -114,23 +114,23 @@ TEST_P(AppOpenBannerTest, TheBannerMakesWayAndComesBackAfterwards) {
     EXPECT_TRUE(game.Up(game.loadingPanel));
     EXPECT_FALSE(game.Up(game.backImage));
     EXPECT_FALSE(game.BannerOnScreen("test-banner"));
-    EXPECT_TRUE(ads.bannerhiddenforappopen);
+    EXPECT_TRUE(ads.bannerhiddenforappopen());
     game.Step(Frames(1.5) - 1);
     EXPECT_FALSE(game.network->FullScreenUp());
     game.Step();
     if (!c.failShow) {
         EXPECT_TRUE(game.FullScreenUp(AdFormat::AppOpen));
         game.Step();
-        EXPECT_TRUE(ads.isShowingAd);
+        EXPECT_TRUE(ads.isShowingAd());
         game.Seconds(5);
     } else {
         game.Step();
     }
-    EXPECT_FALSE(ads.isShowingAd);
-    EXPECT_FALSE(ads.appOpenAd);
+    EXPECT_FALSE(ads.isShowingAd());
+    EXPECT_FALSE(ads.appOpenAd());
     EXPECT_FALSE(game.Up(game.loadingPanel));
     EXPECT_EQ(game.BannerOnScreen("test-banner"), c.usingBannerAd);
-    EXPECT_EQ(ads.isBannerShowing, c.usingBannerAd) << "with usingBannerAd clear the wish stays off";
+    EXPECT_EQ(ads.isBannerShowing(), c.usingBannerAd) << "with usingBannerAd clear the wish stays off";
     EXPECT_EQ(game.Up(game.backImage), c.usingBannerAd);
 }
 
@@ -149,7 +149,7 @@ struct RewardProbe : engine::Component {
     void LateUpdate() override { Note("late"); }
     void OnGUI() override { Note("gui"); }
     void Note(const char* pass) {
-        if (ads->userGrantedReward) seen.push_back(std::to_string(engine().time().frameCount) + " " + pass);
+        if (ads->userGrantedReward()) seen.push_back(std::to_string(engine().time().frameCount) + " " + pass);
     }
 };
 
@@ -165,9 +165,9 @@ TEST(AdsInappManagerFullScreenTest, ARewardedShowBlocksAppOpenAdsUntilAnIntersti
     ads.FetchAndCheckRewardedAd("coins", 7);
     EXPECT_TRUE(game.FullScreenUp(AdFormat::Rewarded));
     EXPECT_TRUE(game.Up(game.loadingPanel));
-    EXPECT_EQ(ads.sName, "coins");
-    EXPECT_EQ(ads.temp, 7);
-    EXPECT_FALSE(ads.showAppOpenAd);
+    EXPECT_EQ(ads.sName(), "coins");
+    EXPECT_EQ(ads.temp(), 7);
+    EXPECT_FALSE(ads.showAppOpenAd());
     game.Seconds(5);
     EXPECT_FALSE(game.network->FullScreenUp());
     EXPECT_FALSE(game.Up(game.loadingPanel));
@@ -175,7 +175,7 @@ TEST(AdsInappManagerFullScreenTest, ARewardedShowBlocksAppOpenAdsUntilAnIntersti
     const long long rewardFrame = game.FrameOf("Ads: reward granted");
     const std::string at = std::to_string(rewardFrame);
     EXPECT_EQ(probe.seen, (std::vector<std::string>{at + " late", at + " gui", at + " gui"}));
-    EXPECT_FALSE(ads.userGrantedReward);
+    EXPECT_FALSE(ads.userGrantedReward());
 
     ReturnToForeground(game);
     game.Seconds(3);
@@ -184,7 +184,7 @@ TEST(AdsInappManagerFullScreenTest, ARewardedShowBlocksAppOpenAdsUntilAnIntersti
 
     ads.ShowInterstitial();
     game.Seconds(2.5 + 5 + 3);  // lead-in, on screen, then the permission returns
-    EXPECT_TRUE(ads.showAppOpenAd);
+    EXPECT_TRUE(ads.showAppOpenAd());
     ReturnToForeground(game);
     game.Seconds(1.5);
     EXPECT_TRUE(game.FullScreenUp(AdFormat::AppOpen));
@@ -229,15 +229,15 @@ TEST(AdsInappManagerFullScreenTest, AReAllowDuringAnInterstitialLoadStartsNoSeco
     AdsGame game;
     AdsInappManager& ads = game.Place();
     game.Seconds(1.5);
-    ASSERT_TRUE(ads.isInterstitial1Loading);
+    ASSERT_TRUE(ads.isInterstitial1Loading());
     ads.allowInterstitialAdRequest();
-    EXPECT_TRUE(ads.isInterstitiaAllowedToRequestAd) << "the permission stays set";
+    EXPECT_TRUE(ads.isInterstitiaAllowedToRequestAd()) << "the permission stays set";
     game.Seconds(2);
     EXPECT_EQ(game.Loads(AdFormat::Interstitial), 1);
     ASSERT_TRUE(ads.IsInterstitialReady());
     ads.RequestAdmobInterstitial();  // one held and showable: nothing either
     EXPECT_EQ(game.Loads(AdFormat::Interstitial), 1);
-    EXPECT_TRUE(ads.isInterstitiaAllowedToRequestAd);
+    EXPECT_TRUE(ads.isInterstitiaAllowedToRequestAd());
 }
 
 TEST(AdsInappManagerFullScreenTest, ASecondCallDuringALeadInOrAnAppOpenDelayShowsTheAdOnce) {

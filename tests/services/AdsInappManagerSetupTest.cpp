@@ -45,7 +45,7 @@ TEST(AdsInappManagerSetupTest, FirstOpenCounterHoldsTheAppOpenAdBackForTwoLaunch
         ASSERT_TRUE(game.StepUntil([&] { return Ready(game); }));
         EXPECT_EQ(game.engine.store().GetInt(kCounter), expect.counterAtReady);
         EXPECT_EQ(game.engine.store().SaveCount() > 0, expect.savedAtReady);
-        ASSERT_TRUE(game.StepUntil([&] { return game.ads->appOpenAd != nullptr; }));
+        ASSERT_TRUE(game.StepUntil([&] { return game.ads->appOpenAd() != nullptr; }));
         EXPECT_EQ(game.FrameOf("Ads: app-open load requested") - game.FrameOf(kReady), Frames(expect.requestDelay));
 
         const int saves = game.engine.store().SaveCount();
@@ -69,11 +69,11 @@ TEST(AdsInappManagerSetupTest, OneManagerPerRunStartsTheNetworkOnceWithEventsOnT
     EXPECT_EQ(game.Count("Ads: initialising"), 1u);
     EXPECT_TRUE(game.Logged("Ad manager: raiseEventsOnMainLoop = true"));
     EXPECT_FALSE(game.Logged("raiseEventsOnMainLoop is off"));
-    EXPECT_EQ(first.appOpenAdOrientation, game.engine.app().orientation);
+    EXPECT_EQ(first.appOpenAdOrientation(), game.engine.app().orientation);
 
     // Gone, it hears no more app-state notices and its ads leave the screen with it.
     game.Seconds(10);
-    ASSERT_TRUE(game.ads->bannerView);
+    ASSERT_TRUE(game.ads->bannerView());
     game.engine.DestroyImmediate(&first.gameObject());
     EXPECT_FALSE(AdsInappManager::instance);
     EXPECT_TRUE(game.network->BannersOnScreen().empty());
@@ -130,8 +130,8 @@ TEST_P(AdsGateTest, OnlyFalseSwitchesTheFormatOff) {
         m.usingRewardedAd = true;
     });
     game.Seconds(14);
-    ASSERT_TRUE(game.ads->interstitial && game.ads->rewardedAd && game.ads->appOpenAd && game.ads->bannerView &&
-                game.ads->bannerMREC);
+    ASSERT_TRUE(game.ads->interstitial() && game.ads->rewardedAd() && game.ads->appOpenAd() && game.ads->bannerView() &&
+                game.ads->bannerMREC());
     if (c.stored) game.engine.store().SetString(GateKey(c.format), c.stored);
 
     bool shown = false;

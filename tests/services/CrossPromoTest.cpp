@@ -65,8 +65,12 @@ struct PromoGame : gametest::Game {
         std::ofstream(path, std::ios::binary) << bytes;
         return "file://" + path.string();
     }
+    // Steps `seconds`, each download answered before the next frame.
     void Run(double seconds) {
-        for (int k = 0; k < static_cast<int>(seconds / kStep); ++k) engine.Tick(kStep);
+        for (int k = 0; k < static_cast<int>(seconds / kStep); ++k) {
+            engine.background().WaitIdle();
+            engine.Tick(kStep);
+        }
     }
 
     bool IconShown() const { return button->activeSelf() && icon->activeSelf(); }
@@ -301,7 +305,7 @@ TEST(CrossPromoTest, AConnectionErrorKeepsTheReadyPictureButUnusableAnswersDropI
                                                                             : server.Url("/icon.png");
         game.Links(link, kGame);
         promo.GetStoreLink();
-        game.Step();
+        game.StepAnswered();
         EXPECT_TRUE(game.engine.log().Contains(engine::LogLevel::Error, c.line));
         EXPECT_EQ(promo.ImageIsDownload, c.stillReady);
         EXPECT_EQ(game.IconPicture(), (std::pair<int, int>{8, 8}));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -20,6 +21,23 @@
 #include <vector>
 
 namespace testsupport {
+
+// A listening socket on 127.0.0.1, on a port of the system's choosing, and a pipe that wakes the
+// server's thread to stop it. False when any of it failed.
+inline bool Listen(int& listenFd, int& port, int (&wake)[2]) {
+    listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (listenFd < 0 || ::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd, SOMAXCONN) != 0 || ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+        ::pipe2(wake, O_CLOEXEC) != 0)
+        return false;
+    port = ntohs(addr.sin_port);
+    return true;
+}
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests, on a port of the system's choosing. One
 // request per connection ("Connection: close"), served one after another on its own thread,
@@ -65,19 +83,10 @@ public:
     };
 
     LoopbackHttpServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        socklen_t len = sizeof addr;
-        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listen_, SOMAXCONN) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+        if (!Listen(listen_, port_, wake_)) {
             failed_ = true;
             return;
         }
-        port_ = ntohs(addr.sin_port);
         thread_ = std::thread([this] { Serve(); });
     }
     ~LoopbackHttpServer() {
@@ -326,6 +335,97 @@ public:
 private:
     int fd_ = -1;
     int port_ = 0;
+};
+
+// A server on 127.0.0.1 that takes connections and then holds them: `Silent` reads what the
+// client sends and never answers; `Trickle` sends an answer (a 200 with a 64 KiB body) one byte
+// a second, so the head alone takes most of a minute. What a client must live with from a
+// server that is overloaded, or hostile. Any number of connections, all on one thread, which
+// the destructor stops and joins (the connections close with it).
+class StallingServer {
+public:
+    enum class Mode { Silent, Trickle };
+
+    explicit StallingServer(Mode mode) : mode_(mode) {
+        if (!Listen(listen_, port_, wake_)) {
+            failed_ = true;
+            return;
+        }
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~StallingServer() {
+        if (thread_.joinable()) {
+            const char stop = 's';
+            (void)!::write(wake_[1], &stop, 1);
+            thread_.join();
+        }
+        for (const Client& c : clients_) ::close(c.fd);
+        for (int fd : {listen_, wake_[0], wake_[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    StallingServer(const StallingServer&) = delete;
+    StallingServer& operator=(const StallingServer&) = delete;
+
+    bool ok() const { return !failed_; }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    // Connections taken so far.
+    int connectionCount() const { return connections_.load(); }
+
+private:
+    struct Client {
+        int fd;
+        std::size_t sent;
+    };
+
+    void Serve() {
+        const std::string answer =
+            "HTTP/1.1 200 OK\r\nContent-Length: 65536\r\nConnection: close\r\n\r\n" + std::string(65536, 'x');
+        for (;;) {
+            std::vector<pollfd> fds = {{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
+            for (const Client& c : clients_) fds.push_back({c.fd, POLLIN, 0});
+            // A byte a second to each client: the wait between two rounds of bytes.
+            if (::poll(fds.data(), fds.size(), 1000) < 0) continue;
+            if (fds[0].revents != 0) return;
+            if ((fds[1].revents & POLLIN) != 0) {
+                const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                if (client >= 0) {
+                    clients_.push_back({client, 0});
+                    ++connections_;
+                }
+            }
+            // A client that hung up is let go; the rest of what they send is dropped unread.
+            char buffer[4096];
+            std::vector<Client> kept;
+            for (std::size_t k = 2; k < fds.size(); ++k) {
+                const Client& c = clients_[k - 2];
+                const bool readable = (fds[k].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+                if (readable && ::recv(c.fd, buffer, sizeof buffer, 0) <= 0) {
+                    ::close(c.fd);
+                    continue;
+                }
+                kept.push_back(c);
+            }
+            // Accepted after the poll: not in `fds` yet.
+            for (std::size_t k = fds.size() - 2; k < clients_.size(); ++k) kept.push_back(clients_[k]);
+            clients_ = std::move(kept);
+            if (mode_ != Mode::Trickle) continue;
+            const auto now = std::chrono::steady_clock::now();
+            if (now < nextByte_) continue;
+            nextByte_ = now + std::chrono::seconds(1);
+            for (Client& c : clients_)
+                if (c.sent < answer.size() && ::send(c.fd, answer.data() + c.sent, 1, MSG_NOSIGNAL) == 1) ++c.sent;
+        }
+    }
+
+    Mode mode_;
+    int listen_ = -1;
+    int wake_[2] = {-1, -1};
+    int port_ = 0;
+    bool failed_ = false;
+    std::thread thread_;
+    std::vector<Client> clients_;  // the server thread's alone until it is joined
+    std::chrono::steady_clock::time_point nextByte_{};
+    std::atomic<int> connections_{0};
 };
 
 }  // namespace testsupport
