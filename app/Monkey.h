@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "app/InputScript.h"
-#include "engine/Engine.h"
+#include "engine/Math.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace app {
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/Engine.h"
 #include "platform/AdNetwork.h"
 
 namespace app {

@@ -7,7 +7,7 @@ namespace engine {
 
 Transform& Component::transform() const { return owner_->transform; }
 
-std::uint64_t Component::engineSerial() const { return engine_->serial(); }
+const detail::EngineRecord* Component::engineRecord() const { return engine_->record(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && awake_ && !destroyed_ && owner_->activeInHierarchy(); }
 

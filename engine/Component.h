@@ -8,7 +8,6 @@
 
 #include "engine/Contact.h"
 #include "engine/Handle.h"
-#include "engine/Input.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/SlabPool.h"
@@ -18,6 +17,7 @@ namespace engine {
 class Engine;
 class GameObject;
 class Transform;
+struct PointerEvent;
 
 // The base of everything attached to a scene object. The engine calls the hooks at fixed
 // moments of the frame (see Engine); the game overrides the ones it needs.
@@ -42,7 +42,8 @@ public:
     Transform& transform() const;
     Engine& engine() const { return *engine_; }
     Handle handle() const { return handle_; }
-    std::uint64_t engineSerial() const;
+    // Where references to this component find its engine (see Ref).
+    const detail::EngineRecord* engineRecord() const;
 
     bool enabled() const { return enabled_; }
     // Enabling or disabling an awake component on an active object calls OnEnable / OnDisable.
@@ -139,7 +140,8 @@ private:
 template <class T>
 Ref<T>::Ref(const T* component) {
     if (component == nullptr || component->handle().IsNull()) return;
-    serial_ = component->engineSerial();
+    record_ = component->engineRecord();
+    serial_ = record_->serial;
     handle_ = component->handle();
 }
 

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
+#include <mutex>
 
+#include "engine/Background.h"
+#include "engine/Prefab.h"
 #include "engine/Slots.h"
 #include "engine/UI.h"
 
 namespace engine {
 
 namespace {
-// Live engines, so a weak reference made by one engine reads empty once that engine is gone,
-// even if a new engine is built at the same address. Touched from the main loop only.
+// Live engines, newest last: what Current falls back to outside a frame. Touched from the main
+// loop only.
 std::vector<Engine*>& LiveEngines() {
     static std::vector<Engine*> engines;
     return engines;
@@ -18,10 +22,41 @@ std::vector<Engine*>& LiveEngines() {
 thread_local Engine* g_current = nullptr;
 std::atomic<std::uint64_t> g_nextSerial{1};
 
-Engine* EngineBySerial(std::uint64_t serial) {
-    for (Engine* e : LiveEngines())
-        if (e->serial() == serial) return e;
-    return nullptr;
+// The engine records behind the references (see detail::EngineRecord). A deque keeps every
+// record where it is as more are added; the records are never freed, since a reference in
+// static storage may be read after every engine is gone. As many as engines were ever alive at
+// once.
+struct EngineRecords {
+    std::mutex mutex;
+    std::deque<detail::EngineRecord> all;
+    std::vector<detail::EngineRecord*> unused;
+};
+EngineRecords& Records() {
+    static auto* records = new EngineRecords;
+    return *records;
+}
+
+detail::EngineRecord* ClaimRecord(const Engine& engine) {
+    EngineRecords& r = Records();
+    std::lock_guard lock(r.mutex);
+    detail::EngineRecord* record = nullptr;
+    if (r.unused.empty()) {
+        record = &r.all.emplace_back();
+    } else {
+        record = r.unused.back();
+        r.unused.pop_back();
+    }
+    record->engine = &engine;
+    record->serial = engine.serial();
+    return record;
+}
+
+void ReleaseRecord(detail::EngineRecord* record) {
+    EngineRecords& r = Records();
+    std::lock_guard lock(r.mutex);
+    record->engine = nullptr;
+    record->serial = 0;
+    r.unused.push_back(record);
 }
 
 std::uint32_t NextGeneration(std::uint32_t g) { return g + 1 == 0 ? 1 : g + 1; }
@@ -37,25 +72,21 @@ void RunPass(const std::vector<Component*>& list, Hook hook) {
 }
 }  // namespace
 
-GameObject* detail::ResolveObject(std::uint64_t serial, Handle handle) {
-    Engine* e = EngineBySerial(serial);
-    return e ? e->ResolveObject(handle) : nullptr;
-}
+GameObject* detail::ResolveObject(const Engine& engine, Handle handle) { return engine.ResolveObject(handle); }
 
-Component* detail::ResolveComponent(std::uint64_t serial, Handle handle) {
-    Engine* e = EngineBySerial(serial);
-    return e ? e->ResolveComponent(handle) : nullptr;
-}
+Component* detail::ResolveComponent(const Engine& engine, Handle handle) { return engine.ResolveComponent(handle); }
 
 ObjectRef::ObjectRef(const GameObject* object) {
     if (object == nullptr) return;
-    serial_ = object->engine().serial();
+    record_ = object->engine().record();
+    serial_ = record_->serial;
     handle_ = object->handle();
 }
 
 Engine::Engine(EngineSettings settings)
     : settings_(settings),
       serial_(g_nextSerial++),
+      record_(ClaimRecord(*this)),
       random_(settings.seed),
       store_(log_),
       app_(log_),
@@ -93,6 +124,8 @@ Engine::~Engine() {
     // after every object, so a component could still unsubscribe from them in OnDestroy.
     background_.reset();
     services_.Clear();
+    // From here on every reference this engine issued reads empty.
+    ReleaseRecord(record_);
     auto& live = LiveEngines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (g_current == this) g_current = previousCurrent_;

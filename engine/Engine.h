@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "engine/Application.h"
-#include "engine/Background.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Gui.h"
@@ -18,7 +16,6 @@
 #include "engine/Listeners.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
-#include "engine/Prefab.h"
 #include "engine/ProgressStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -27,6 +24,9 @@
 #include "engine/Time.h"
 
 namespace engine {
+
+class Background;
+struct Prefab;
 
 struct EngineSettings {
     std::uint64_t seed = 1;
@@ -60,6 +60,8 @@ public:
     // helpers the game calls without an engine argument reach it here.
     static Engine* Current();
     std::uint64_t serial() const { return serial_; }
+    // Where the references this engine issues find it (see Ref).
+    const detail::EngineRecord* record() const { return record_; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -225,6 +227,7 @@ private:
 
     EngineSettings settings_;
     std::uint64_t serial_;
+    detail::EngineRecord* record_;
     Engine* previousCurrent_ = nullptr;
     Time time_;
     Random random_;

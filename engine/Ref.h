@@ -12,10 +12,24 @@ class GameObject;
 class Component;
 
 namespace detail {
-// Look-ups through the engine that issued a handle; both read null once the engine, the
-// object or the component is gone. `serial` tells engines apart even at a reused address.
-GameObject* ResolveObject(std::uint64_t serial, Handle handle);
-Component* ResolveComponent(std::uint64_t serial, Handle handle);
+// Where the references an engine issued find it: one record per engine, at an address that
+// stays valid for the whole process, so a reference that outlives its engine can still ask and
+// read that it is gone. Once its engine is gone a record is handed to a later one; the serial
+// tells the two apart. Written when an engine is made or goes, on the main loop.
+struct EngineRecord {
+    const Engine* engine = nullptr;  // null while no engine holds the record
+    std::uint64_t serial = 0;
+};
+
+// The engine behind a reference, or null once it is gone: one comparison, however many engines
+// the process has.
+inline const Engine* EngineOf(const EngineRecord* record, std::uint64_t serial) {
+    return record != nullptr && record->serial == serial ? record->engine : nullptr;
+}
+
+// The engine's look-ups behind the references: null once the object or component is gone.
+GameObject* ResolveObject(const Engine& engine, Handle handle);
+Component* ResolveComponent(const Engine& engine, Handle handle);
 }  // namespace detail
 
 // A weak reference to a scene object. It reads empty once the object is destroyed, and keeps
@@ -26,7 +40,10 @@ public:
     ObjectRef(const GameObject* object);  // NOLINT: a reference is made from the object itself
     ObjectRef(const GameObject& object) : ObjectRef(&object) {}
 
-    GameObject* Get() const { return handle_.IsNull() ? nullptr : detail::ResolveObject(serial_, handle_); }
+    GameObject* Get() const {
+        const Engine* e = detail::EngineOf(record_, serial_);
+        return e != nullptr ? detail::ResolveObject(*e, handle_) : nullptr;
+    }
     GameObject* operator->() const { return Get(); }
     GameObject& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
@@ -38,6 +55,8 @@ public:
     }
 
 private:
+    // The engine that issued the handle, found through its record; null for an empty reference.
+    const detail::EngineRecord* record_ = nullptr;
     std::uint64_t serial_ = 0;
     Handle handle_;
 };
@@ -50,11 +69,11 @@ public:
     Ref(const T* component);  // NOLINT
     Ref(const T& component) : Ref(&component) {}
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
-    Ref(const Ref<U>& other) : serial_(other.serial_), handle_(other.handle_) {}  // NOLINT
+    Ref(const Ref<U>& other) : record_(other.record_), serial_(other.serial_), handle_(other.handle_) {}  // NOLINT
 
     T* Get() const {
-        if (handle_.IsNull()) return nullptr;
-        return static_cast<T*>(detail::ResolveComponent(serial_, handle_));
+        const Engine* e = detail::EngineOf(record_, serial_);
+        return e != nullptr ? static_cast<T*>(detail::ResolveComponent(*e, handle_)) : nullptr;
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
@@ -71,6 +90,7 @@ public:
 private:
     template <class U>
     friend class Ref;
+    const detail::EngineRecord* record_ = nullptr;  // as in ObjectRef
     std::uint64_t serial_ = 0;
     Handle handle_;
 };

@@ -9,6 +9,7 @@
 #include "player/FPSController.h"
 #include "progression/Initiate.h"
 #include "progression/ScreenServices.h"
+#include "services/AdsInappManager.h"
 
 namespace {
 constexpr const char* kWho = "GameManager";

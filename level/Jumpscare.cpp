@@ -6,10 +6,14 @@
 
 engine::Ref<Jumpscare> Jumpscare::instance;
 
-void Jumpscare::Start() { instance = engine::Ref<Jumpscare>(this); }
+void Jumpscare::Start() {
+    instance = engine::Ref<Jumpscare>(this);
+    current = engine::Ref<ScareScreen>(this);
+}
 
 void Jumpscare::OnDestroy() {
     if (instance.Is(this)) instance.Reset();
+    if (current.Is(this)) current.Reset();
 }
 
 void Jumpscare::StartJumpScare() {

@@ -3,15 +3,16 @@
 #include <vector>
 
 #include "engine/Audio.h"
-#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "player/ScareScreen.h"
 
 // The full-screen scare: one of three pictures with a scream, for 2 s. The player's scare clock
-// (Quillbrook::PlayerController) fires it at random intervals through `instance`.
-class Jumpscare : public engine::Component {
+// (Quillbrook::PlayerController) fires it at random intervals through ScareScreen::current.
+class Jumpscare : public ScareScreen {
 public:
-    // The component that started last in the scene; empty once it is gone.
+    // The component that started last in the scene; empty once it is gone. ScareScreen::current
+    // follows it.
     static engine::Ref<Jumpscare> instance;
 
     static constexpr double kShowSeconds = 2;
@@ -22,7 +23,7 @@ public:
 
     // Shows one picture, picked with the same chance among the panels, plays the scream and
     // hides everything again 2 s later.
-    void StartJumpScare();
+    void StartJumpScare() override;
 
 protected:
     void Start() override;

@@ -6,6 +6,7 @@
 #include "progression/Initiate.h"
 #include "progression/ProgressKeys.h"
 #include "progression/ScreenServices.h"
+#include "services/AdsInappManager.h"
 
 engine::Ref<MainGameManager> MainGameManager::instance;
 

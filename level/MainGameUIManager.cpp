@@ -9,6 +9,7 @@
 #include "progression/Initiate.h"
 #include "progression/ProgressKeys.h"
 #include "progression/ScreenServices.h"
+#include "services/AdsInappManager.h"
 
 namespace {
 constexpr const char* kWho = "MainGameUIManager";

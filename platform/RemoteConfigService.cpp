@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Background.h"
 #include "engine/Engine.h"
 #include "platform/WebRequest.h"
 

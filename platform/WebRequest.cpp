@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Background.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 

@@ -2,19 +2,10 @@
 
 #include "engine/Engine.h"
 
-float CameraShake::shakeDuration = CameraShake::kStartDuration;
-float CameraShake::shakeAmount = CameraShake::kStartAmount;
-std::uint64_t CameraShake::sharedRun_ = 0;
-
-void CameraShake::UseSharedOf(const engine::Engine& engine) {
-    if (sharedRun_ == engine.serial()) return;
-    sharedRun_ = engine.serial();
-    shakeDuration = kStartDuration;
-    shakeAmount = kStartAmount;
-}
+CameraShake::Shared& CameraShake::SharedOf(engine::Engine& engine) { return engine.services().Get<Shared>(); }
 
 void CameraShake::Awake() {
-    UseSharedOf(engine());
+    shared_ = &SharedOf(engine());
     if (!camTransform) camTransform = gameObject().ref();
 }
 
@@ -31,21 +22,21 @@ engine::Vec3 CameraShake::InsideUnitSphere() {
 }
 
 void CameraShake::Update() {
-    UseSharedOf(engine());
     engine::GameObject* target = camTransform.Get();
     if (target == nullptr) return;
     const float step = engine().time().deltaTime * decreaseFactor;
-    if (shakeDuration > 0) {
-        target->transform.localPosition = originalPos + InsideUnitSphere() * shakeAmount;
-        shakeDuration -= step;
+    Shared& shared = *shared_;
+    if (shared.shakeDuration > 0) {
+        target->transform.localPosition = originalPos + InsideUnitSphere() * shared.shakeAmount;
+        shared.shakeDuration -= step;
     }
     // The amount runs down on its own clock: a shake shorter than its amount leaves the
     // transform where the last shake put it until the amount is spent.
-    if (shakeAmount > 0) {
-        shakeAmount -= step;
+    if (shared.shakeAmount > 0) {
+        shared.shakeAmount -= step;
     } else {
-        shakeDuration = 0;
-        shakeAmount = 0;
+        shared.shakeDuration = 0;
+        shared.shakeAmount = 0;
         target->transform.localPosition = originalPos;
     }
 }

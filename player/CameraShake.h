@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Services.h"
 
 namespace engine {
 class Engine;
@@ -14,17 +13,21 @@ class Engine;
 // the whole game, so a CameraShakeCaller shakes every CameraShake at once, and every active
 // CameraShake runs the pair down (two of them, twice as fast).
 //
-// The pair belongs to one run of the engine: the first shake component of a new engine starts
-// it again from the game's start values (duration 0, amount 0.7).
+// The pair belongs to one run: its engine keeps it, so a new engine starts from the game's
+// start values (duration 0, amount 0.7).
 class CameraShake : public engine::Component {
 public:
     static constexpr float kStartDuration = 0;
     static constexpr float kStartAmount = 0.7f;
 
-    static float shakeDuration;
-    static float shakeAmount;
-    // Puts the pair back to its start values when `engine` is not the run it belongs to.
-    static void UseSharedOf(const engine::Engine& engine);
+    // The shared pair of one run.
+    struct Shared : engine::Service {
+        explicit Shared(engine::Engine&) {}
+        float shakeDuration = kStartDuration;
+        float shakeAmount = kStartAmount;
+    };
+    // The pair of `engine`'s run, at the start values until someone changes it.
+    static Shared& SharedOf(engine::Engine& engine);
 
     // The transform to shake; this object's own when left unset.
     engine::ObjectRef camTransform;
@@ -39,5 +42,6 @@ protected:
 
 private:
     engine::Vec3 InsideUnitSphere();
-    static std::uint64_t sharedRun_;
+    // This run's pair, found once: it outlives every scene object.
+    Shared* shared_ = nullptr;
 };

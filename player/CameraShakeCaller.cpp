@@ -4,7 +4,7 @@
 #include "player/CameraShake.h"
 
 void CameraShakeCaller::Start() {
-    CameraShake::UseSharedOf(engine());
-    CameraShake::shakeDuration = ProjectileShakeDuration;
-    CameraShake::shakeAmount = ProjectileShakeAmount;
+    CameraShake::Shared& shared = CameraShake::SharedOf(engine());
+    shared.shakeDuration = ProjectileShakeDuration;
+    shared.shakeAmount = ProjectileShakeAmount;
 }

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "level/Jumpscare.h"
 #include "player/FixedTouchField.h"
 #include "player/ItemChange.h"
+#include "player/ScareScreen.h"
 
 namespace Quillbrook {
 
@@ -52,7 +52,7 @@ void PlayerController::PlayClip(const engine::ClipPtr& clip) const {
 void PlayerController::RunScareClock(float dt) {
     timer -= dt;
     if (timer > 0) return;
-    if (Jumpscare* scare = Jumpscare::instance.Get()) {
+    if (ScareScreen* scare = ScareScreen::current.Get()) {
         scare->StartJumpScare();
     } else if (!warnedNoScare_) {
         // A scene without a Jumpscare (a test room) keeps the clock running without scares.

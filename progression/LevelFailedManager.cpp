@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "progression/ScreenServices.h"
+#include "services/AdsInappManager.h"
 
 namespace {
 constexpr const char* kScreen = "LevelFailedManager";

@@ -6,6 +6,8 @@
 #include "progression/Initiate.h"
 #include "progression/Rating1.h"
 #include "progression/ScreenServices.h"
+#include "services/AdsInappManager.h"
+#include "services/CrossPromo.h"
 
 namespace {
 constexpr const char* kScreen = "MainMenuUIManager";

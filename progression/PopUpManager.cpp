@@ -6,6 +6,7 @@
 #include "engine/Singleton.h"
 #include "progression/ProgressKeys.h"
 #include "progression/ScreenServices.h"
+#include "services/AdsInappManager.h"
 
 engine::Ref<PopUpManager> PopUpManager::instance;
 

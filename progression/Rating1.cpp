@@ -5,6 +5,7 @@
 #include "engine/Singleton.h"
 #include "engine/UI.h"
 #include "progression/ScreenServices.h"
+#include "services/AdsInappManager.h"
 
 engine::Ref<Rating1> Rating1::instance;
 

@@ -4,6 +4,8 @@
 
 #include "engine/Engine.h"
 #include "progression/SoundManager.h"
+#include "services/AdsInappManager.h"
+#include "services/CrossPromo.h"
 
 namespace {
 void Skipped(engine::Engine& engine, std::string_view screen, std::string_view missing, std::string_view step) {

@@ -2,12 +2,11 @@
 
 #include <string_view>
 
-#include "services/AdsInappManager.h"
-#include "services/CrossPromo.h"
-
 namespace engine {
 class Engine;
 }
+class AdsInappManager;
+class CrossPromo;
 
 // The steps every shell screen takes through the persistent services: the interface sounds, the
 // ad manager and the cross promotion. A missing service only skips its step, with one info line

@@ -1,5 +1,6 @@
 #include "scenes/GameScenes.h"
 
+#include "engine/Engine.h"
 #include "scenes/SceneBuilders.h"
 
 namespace scenes {

@@ -2,8 +2,11 @@
 
 #include <memory>
 
-#include "engine/Engine.h"
 #include "scenes/LevelData.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace scenes {
 

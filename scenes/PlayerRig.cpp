@@ -9,6 +9,7 @@
 #include "engine/Effects.h"
 #include "engine/Layers.h"
 #include "engine/Lighting.h"
+#include "engine/Prefab.h"
 #include "engine/Renderer.h"
 #include "engine/UI.h"
 #include "platform/DamageRelay.h"

@@ -6,6 +6,7 @@
 #include "engine/Audio.h"
 #include "engine/Collider.h"
 #include "engine/Effects.h"
+#include "engine/Prefab.h"
 #include "engine/Renderer.h"
 #include "engine/UI.h"
 #include "platform/EnemyAgent.h"

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "engine/Engine.h"
 #include "engine/Math.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace scenes {
 

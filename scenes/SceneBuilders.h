@@ -1,7 +1,10 @@
 #pragma once
 
-#include "engine/Engine.h"
 #include "scenes/LevelData.h"
+
+namespace engine {
+class Engine;
+}
 
 // One builder per scene of the game; GameScenes.cpp registers them in build order.
 namespace scenes {

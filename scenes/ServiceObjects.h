@@ -1,6 +1,9 @@
 #pragma once
 
-#include "engine/Engine.h"
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
 
 // The objects through which the game meets its outside services. The splash scene brings them
 // all up; the ad manager and the cross promotion then live for the run (a copy in a later scene

@@ -154,14 +154,20 @@ TEST_F(LifecycleTest, StaleHandleReadsEmptyAfterItsSlotIsReused) {
 
 TEST_F(LifecycleTest, ReferencesFromAnEngineThatIsGoneReadEmpty) {
     Ref<Recorder> kept;
+    ObjectRef keptObject;
     {
         Engine other;
         kept = Ref<Recorder>(&other.CreateObject("x").AddComponent<Recorder>());
+        keptObject = kept->gameObject().ref();
         EXPECT_TRUE(kept);
+        EXPECT_TRUE(keptObject);
     }
-    Engine next;  // may well sit at the same address
+    // It may well sit at the same address, take over the gone engine's record and hand out the
+    // same slots.
+    Engine next;
     next.CreateObject("y").AddComponent<Recorder>();
     EXPECT_FALSE(kept);
+    EXPECT_FALSE(keptObject);
 }
 
 TEST_F(LifecycleTest, DestroyingItselfFromUpdateIsSafe) {

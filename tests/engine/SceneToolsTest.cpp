@@ -3,6 +3,7 @@
 #include "engine/Animation.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Prefab.h"
 #include "engine/UI.h"
 #include "tests/engine/EngineTestSupport.h"
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Background.h"
 #include "engine/Engine.h"
 #include "platform/RemoteConfigService.h"
 #include "tests/support/LoopbackHttpServer.h"

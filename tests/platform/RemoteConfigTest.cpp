@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Background.h"
 #include "platform/RemoteConfigService.h"
 #include "tests/progression/GameTestKit.h"
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Background.h"
 #include "engine/Engine.h"
 #include "platform/RemoteConfigService.h"
 #include "tests/support/LoopbackHttpServer.h"

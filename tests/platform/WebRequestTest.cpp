@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Background.h"
 #include "platform/WebRequest.h"
 #include "tests/progression/GameTestKit.h"
 #include "tests/support/LoopbackHttpServer.h"

@@ -176,6 +176,7 @@ struct ShakeRoom {
         for (int i = 0; i < frames; ++i) engine.Tick(playertest::kFrame);
     }
     float Offset() const { return (shake->transform().localPosition - kRest).Length(); }
+    CameraShake::Shared& Pair() { return CameraShake::SharedOf(engine); }
 
     static constexpr Vec3 kRest{1, 2, 3};
     engine::Engine engine;
@@ -184,13 +185,13 @@ struct ShakeRoom {
 
 TEST(CameraShake, TheGameStartsWithAnAmountThatRunsDownWithoutShaking) {
     ShakeRoom room;
-    EXPECT_FLOAT_EQ(CameraShake::shakeAmount, 0.7f);
-    EXPECT_FLOAT_EQ(CameraShake::shakeDuration, 0);
+    EXPECT_FLOAT_EQ(room.Pair().shakeAmount, 0.7f);
+    EXPECT_FLOAT_EQ(room.Pair().shakeDuration, 0);
     for (int i = 0; i < 60; ++i) {
         room.Step();
         EXPECT_EQ(room.Offset(), 0);
     }
-    EXPECT_EQ(CameraShake::shakeAmount, 0);
+    EXPECT_EQ(room.Pair().shakeAmount, 0);
 }
 
 TEST(CameraShake, ACallerShakesForItsDurationThenHoldsUntilTheAmountIsSpent) {
@@ -217,7 +218,7 @@ TEST(CameraShake, ACallerShakesForItsDurationThenHoldsUntilTheAmountIsSpent) {
     EXPECT_EQ(room.shake->transform().localPosition, last);
     room.Step(2);
     EXPECT_EQ(room.Offset(), 0);
-    EXPECT_EQ(CameraShake::shakeAmount, 0);
+    EXPECT_EQ(room.Pair().shakeAmount, 0);
 }
 
 TEST(CameraShake, ThePairIsSharedSoTwoShakersRunItDownTwiceAsFast) {
@@ -225,10 +226,10 @@ TEST(CameraShake, ThePairIsSharedSoTwoShakersRunItDownTwiceAsFast) {
     engine::GameObject& other = room.engine.CreateObject("OtherCam");
     auto& second = other.AddComponent<CameraShake>();
     EXPECT_EQ(second.camTransform.Get(), &other);
-    CameraShake::shakeDuration = 0.5f;
-    CameraShake::shakeAmount = 0.5f;
+    room.Pair().shakeDuration = 0.5f;
+    room.Pair().shakeAmount = 0.5f;
     room.Step(15);
-    EXPECT_NEAR(CameraShake::shakeAmount, 0, 1e-5);
+    EXPECT_NEAR(room.Pair().shakeAmount, 0, 1e-5);
     EXPECT_GT(room.Offset(), 0);
     EXPECT_GT(other.transform.localPosition.Length(), 0);
 }
@@ -236,13 +237,26 @@ TEST(CameraShake, ThePairIsSharedSoTwoShakersRunItDownTwiceAsFast) {
 TEST(CameraShake, ANewRunStartsFromTheGamesStartValues) {
     {
         ShakeRoom room;
-        CameraShake::shakeDuration = 3;
-        CameraShake::shakeAmount = 3;
+        room.Pair().shakeDuration = 3;
+        room.Pair().shakeAmount = 3;
         room.Step();
     }
     ShakeRoom fresh;
-    EXPECT_FLOAT_EQ(CameraShake::shakeAmount, 0.7f);
-    EXPECT_FLOAT_EQ(CameraShake::shakeDuration, 0);
+    EXPECT_FLOAT_EQ(fresh.Pair().shakeAmount, 0.7f);
+    EXPECT_FLOAT_EQ(fresh.Pair().shakeDuration, 0);
+}
+
+TEST(CameraShake, TwoRunsAliveAtOnceKeepAPairEach) {
+    ShakeRoom first;
+    first.Pair().shakeDuration = 3;
+    first.Pair().shakeAmount = 3;
+    ShakeRoom second;
+    second.Step();
+    first.Step();
+    EXPECT_FLOAT_EQ(second.Pair().shakeAmount, 0.7f - static_cast<float>(playertest::kFrame));
+    EXPECT_FLOAT_EQ(first.Pair().shakeAmount, 3 - static_cast<float>(playertest::kFrame));
+    EXPECT_GT(first.Offset(), 0);
+    EXPECT_EQ(second.Offset(), 0);
 }
 
 }  // namespace

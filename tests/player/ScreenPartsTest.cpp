@@ -5,6 +5,7 @@
 #include "engine/Camera.h"
 #include "engine/Effects.h"
 #include "engine/Engine.h"
+#include "engine/Prefab.h"
 #include "engine/UI.h"
 #include "player/FPSController.h"
 #include "player/FixedTouchField.h"

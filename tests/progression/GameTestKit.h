@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/Background.h"
 #include "engine/Engine.h"
 #include "tests/support/TempFolder.h"
 

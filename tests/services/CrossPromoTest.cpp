@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/Background.h"
 #include "engine/Engine.h"
 #include "engine/UI.h"
 #include "services/CrossPromo.h"

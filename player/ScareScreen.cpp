@@ -1,0 +1,3 @@
+#include "player/ScareScreen.h"
+
+engine::Ref<ScareScreen> ScareScreen::current;
