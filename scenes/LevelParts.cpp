@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/Audio.h"
 #include "level/Jumpscare.h"
@@ -13,6 +14,10 @@ namespace {
 constexpr const char* kScareSprites[] = {"jumpscare_face", "jumpscare_hands", "jumpscare_girl"};
 constexpr const char* kScreamClip = "scream";
 constexpr float kScreamSeconds = 2.5f;
+constexpr engine::Vec2 kPauseTitlePosition{kReferenceWidth / 2, 820};
+constexpr engine::Vec2 kResumePosition{kReferenceWidth / 2, 640};
+constexpr engine::Vec2 kReplayPosition{kReferenceWidth / 2, 500};
+constexpr engine::Vec2 kMenuPosition{kReferenceWidth / 2, 360};
 }  // namespace
 
 engine::GameObject& Hidden(engine::GameObject& o) {
@@ -37,6 +42,16 @@ void BuildJumpscare(engine::Engine& engine, engine::GameObject& canvas) {
                        {kScareSprites[i], engine::Color::White(), {kReferenceWidth, kReferenceHeight}}, &object));
         scare.jumpScarePanel.push_back(picture.ref());
     }
+}
+
+engine::GameObject& BuildPauseMenu(engine::Engine& engine, engine::GameObject* parent, const ImageLook& dim,
+                                   const TextLook& title, const ButtonLook& button, PauseHandlers handlers) {
+    engine::GameObject& pause = Hidden(FullScreen(engine, "PauseContainer", dim, parent));
+    BuildText(engine, "PauseTitle", "PAUSED", title, kPauseTitlePosition, &pause);
+    BuildButton(engine, "ResumeButton", "RESUME", button, kResumePosition, std::move(handlers.resume), &pause);
+    BuildButton(engine, "ReplayButton", "REPLAY", button, kReplayPosition, std::move(handlers.replay), &pause);
+    BuildButton(engine, "MainMenuButton", "MAIN MENU", button, kMenuPosition, std::move(handlers.mainMenu), &pause);
+    return pause;
 }
 
 }  // namespace scenes

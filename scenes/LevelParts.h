@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/Engine.h"
 #include "scenes/ScreenParts.h"
 
@@ -16,5 +18,16 @@ engine::GameObject& FullScreen(engine::Engine& engine, const char* name, const I
 // "Jumpscare" under `canvas`: the Jumpscare with its scream and its three hidden full-screen
 // pictures "JumpScarePanel1" to "JumpScarePanel3".
 void BuildJumpscare(engine::Engine& engine, engine::GameObject& canvas);
+
+// What the pause menu's three buttons do.
+struct PauseHandlers {
+    std::function<void()> resume, replay, mainMenu;
+};
+
+// The hidden "PauseContainer" under `parent` (none: the scene's top): a dimmed screen with
+// "PAUSED" and the "ResumeButton", "ReplayButton" and "MainMenuButton" that both level scenes'
+// managers listen to.
+engine::GameObject& BuildPauseMenu(engine::Engine& engine, engine::GameObject* parent, const ImageLook& dim,
+                                   const TextLook& title, const ButtonLook& button, PauseHandlers handlers);
 
 }  // namespace scenes

@@ -57,10 +57,6 @@ constexpr ImageLook kDimLook{"panel_dim", {0, 0, 0, 0.75f}, kFullScreen};
 constexpr TextLook kPanelTitleLook{{0.95f, 0.2f, 0.15f, 1}, 72};
 constexpr ButtonLook kPanelButtonLook{{"button_panel", {0.45f, 0.05f, 0.05f, 1}, {420, 110}},
                                       {{0.95f, 0.92f, 0.88f, 1}, 44}};
-constexpr Vec2 kPauseTitlePosition{kReferenceWidth / 2, 820};
-constexpr Vec2 kResumePosition{kReferenceWidth / 2, 640};
-constexpr Vec2 kReplayPosition{kReferenceWidth / 2, 500};
-constexpr Vec2 kMenuPosition{kReferenceWidth / 2, 360};
 
 constexpr ImageLook kHintCardLook{"hint_card", {0.16f, 0.13f, 0.1f, 0.97f}, {1300, 640}};
 constexpr Vec2 kHintClosePosition{kReferenceWidth / 2, 320};
@@ -232,14 +228,10 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
     body.SetActive(false);
 
     // The pause menu.
-    engine::GameObject& pause = Hidden(FullScreen(engine, kPauseContainerName, kDimLook, &canvas));
-    BuildText(engine, "PauseTitle", "PAUSED", kPanelTitleLook, kPauseTitlePosition, &pause);
-    BuildButton(engine, kResumeButtonName, "RESUME", kPanelButtonLook, kResumePosition,
-                Bind(manager, &MainGameManager::ResumeButtonClicked), &pause);
-    BuildButton(engine, kReplayButtonName, "REPLAY", kPanelButtonLook, kReplayPosition,
-                Bind(manager, &MainGameManager::ReplayButtonClicked), &pause);
-    BuildButton(engine, kMainMenuButtonName, "MAIN MENU", kPanelButtonLook, kMenuPosition,
-                Bind(manager, &MainGameManager::MainMenuButtonClicked), &pause);
+    engine::GameObject& pause = BuildPauseMenu(
+        engine, &canvas, kDimLook, kPanelTitleLook, kPanelButtonLook,
+        {Bind(manager, &MainGameManager::ResumeButtonClicked), Bind(manager, &MainGameManager::ReplayButtonClicked),
+         Bind(manager, &MainGameManager::MainMenuButtonClicked)});
     manager.PauseContainer = pause.ref();
     BuildButton(engine, kHintCloseButtonName, "CLOSE", kPanelButtonLook, kHintClosePosition,
                 Bind(manager, &MainGameManager::HideHintPanel), &hintPanel);

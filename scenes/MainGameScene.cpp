@@ -49,10 +49,6 @@ constexpr ButtonLook kPauseLook{{"button_pause", {1, 1, 1, 0.5f}, {90, 90}}, {{1
 constexpr ButtonLook kSkipLook{{"button_skip", {0.1f, 0.1f, 0.1f, 0.7f}, {220, 90}}, {{0.95f, 0.92f, 0.88f, 1}, 40}};
 constexpr Vec2 kPausePosition{80, 1010};
 constexpr Vec2 kSkipPosition{1780, 90};
-constexpr Vec2 kPauseTitlePosition{kReferenceWidth / 2, 820};
-constexpr Vec2 kResumePosition{kReferenceWidth / 2, 640};
-constexpr Vec2 kReplayPosition{kReferenceWidth / 2, 500};
-constexpr Vec2 kMenuPosition{kReferenceWidth / 2, 360};
 constexpr Vec2 kPageTitlePosition{kReferenceWidth / 2, 780};
 constexpr Vec2 kPageTextPosition{kReferenceWidth / 2, 580};
 constexpr Vec2 kNextPosition{kReferenceWidth / 2, 300};
@@ -113,14 +109,10 @@ engine::GameObject& BuildMinimap(engine::Engine& engine, engine::GameObject& can
 void BuildPauseScreen(engine::Engine& engine, engine::GameObject& canvas, MainGameUIManager& ui) {
     BuildButton(engine, kPauseButtonName, "II", kPauseLook, kPausePosition,
                 Bind(ui, &MainGameUIManager::PauseButtonClicked), &canvas);
-    engine::GameObject& pause = Hidden(FullScreen(engine, kPauseContainerName, kDimLook, nullptr));
-    BuildText(engine, "PauseTitle", "PAUSED", kTitleLook, kPauseTitlePosition, &pause);
-    BuildButton(engine, kResumeButtonName, "RESUME", kButtonLook, kResumePosition,
-                Bind(ui, &MainGameUIManager::ResumeButtonClicked), &pause);
-    BuildButton(engine, kReplayButtonName, "REPLAY", kButtonLook, kReplayPosition,
-                Bind(ui, &MainGameUIManager::ReplayButtonClicked), &pause);
-    BuildButton(engine, kMainMenuButtonName, "MAIN MENU", kButtonLook, kMenuPosition,
-                Bind(ui, &MainGameUIManager::MainMenuButtonClicked), &pause);
+    engine::GameObject& pause = BuildPauseMenu(
+        engine, nullptr, kDimLook, kTitleLook, kButtonLook,
+        {Bind(ui, &MainGameUIManager::ResumeButtonClicked), Bind(ui, &MainGameUIManager::ReplayButtonClicked),
+         Bind(ui, &MainGameUIManager::MainMenuButtonClicked)});
     ui.PauseContainer = pause.ref();
 }
 
