@@ -10,7 +10,26 @@
 namespace engine {
 
 class Scheduler;
-struct Time;
+enum class WaitKind : std::uint8_t { Scaled, Realtime, NextFrame, EndOfFrame };
+
+namespace detail {
+// What a routine waits for. The awaiter only writes it into the routine's promise; the
+// scheduler files the wait once the routine has given control back, where its own queue is at
+// hand, so that a wait costs the routine two stores. The kind is part of the type, so the
+// awaiter is one double: the compiler copies it into the routine's frame as it suspends, and a
+// copy of two narrow fields read back wide would stall on every wait.
+template <WaitKind Kind>
+struct WaitAwaiter {
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    template <class Promise>
+    void await_suspend(std::coroutine_handle<Promise> h) const noexcept {
+        h.promise().waitKind = Kind;
+        h.promise().waitSeconds = seconds;
+    }
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
 
 // A timed routine: a C++20 coroutine owned by the component that starts it.
 //
@@ -26,12 +45,13 @@ struct Time;
 class Routine {
 public:
     struct promise_type {
-        Scheduler* scheduler = nullptr;
-        const Time* time = nullptr;  // the scheduler's clock, one step nearer for each wait
         Handle owner;
         // While it runs: the routine that was running when it was resumed (a routine may start
         // another, which runs at once), so the scheduler keeps the running ones as a chain.
         promise_type* outer = nullptr;
+        // The wait the routine stopped at, set by the awaiter as it suspends.
+        double waitSeconds = 0;
+        WaitKind waitKind = WaitKind::NextFrame;
         bool cancelled = false;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -40,6 +60,12 @@ public:
         void return_void() noexcept {}
         // Game code does not throw; an escaping exception is a bug we want to see at once.
         void unhandled_exception() noexcept { std::terminate(); }
+        // A routine waits only on the engine's waits: the scheduler is what resumes it, so an
+        // awaitable of any other kind does not build.
+        template <WaitKind Kind>
+        const detail::WaitAwaiter<Kind>& await_transform(const detail::WaitAwaiter<Kind>& wait) const noexcept {
+            return wait;
+        }
     };
     using HandleType = std::coroutine_handle<promise_type>;
 
@@ -66,36 +92,21 @@ private:
     HandleType h_;
 };
 
-enum class WaitKind : std::uint8_t { Scaled, Realtime, NextFrame, EndOfFrame };
-
-namespace detail {
-struct WaitAwaiter {
-    WaitKind kind;
-    double seconds;
-    bool await_ready() const noexcept { return false; }
-    inline bool await_suspend(Routine::HandleType h) const;  // in Scheduler.h
-    void await_resume() const noexcept {}
-};
-}  // namespace detail
-
 // Waits s seconds of scaled game time: stands still while the time scale is 0.
-struct WaitForSeconds : detail::WaitAwaiter {
-    explicit WaitForSeconds(double s) : WaitAwaiter{WaitKind::Scaled, s} {}
+struct WaitForSeconds : detail::WaitAwaiter<WaitKind::Scaled> {
+    explicit WaitForSeconds(double s) : WaitAwaiter{s} {}
 };
 // Waits s seconds of real time, whatever the time scale.
-struct WaitForSecondsRealtime : detail::WaitAwaiter {
-    explicit WaitForSecondsRealtime(double s) : WaitAwaiter{WaitKind::Realtime, s} {}
+struct WaitForSecondsRealtime : detail::WaitAwaiter<WaitKind::Realtime> {
+    explicit WaitForSecondsRealtime(double s) : WaitAwaiter{s} {}
 };
 // Resumes at the timed-routine step of the next frame.
-struct NextFrame : detail::WaitAwaiter {
-    NextFrame() : WaitAwaiter{WaitKind::NextFrame, 0} {}
+struct NextFrame : detail::WaitAwaiter<WaitKind::NextFrame> {
+    NextFrame() : WaitAwaiter{0} {}
 };
 // Resumes at the end of this frame, after the immediate-mode GUI passes.
-struct EndOfFrame : detail::WaitAwaiter {
-    EndOfFrame() : WaitAwaiter{WaitKind::EndOfFrame, 0} {}
+struct EndOfFrame : detail::WaitAwaiter<WaitKind::EndOfFrame> {
+    EndOfFrame() : WaitAwaiter{0} {}
 };
 
 }  // namespace engine
-
-// The awaiters' suspend is inline and needs the scheduler whole.
-#include "engine/Scheduler.h"  // IWYU pragma: export

@@ -25,8 +25,6 @@ void Scheduler::Start(Handle owner, Routine routine) {
         h.destroy();
         return;
     }
-    h.promise().scheduler = this;
-    h.promise().time = &time_;
     h.promise().owner = owner;
     Resume(h);
 }
@@ -43,13 +41,43 @@ void Scheduler::AddAtEndOfFrame(Routine::HandleType routine) {
     endOfFrame_.emplace_back(reinterpret_cast<std::uintptr_t>(routine.address()), routine.promise().owner);
 }
 
+inline void Scheduler::Add(std::uintptr_t what, Handle owner, WaitKind kind, double start, double seconds) {
+    Queue& q = *addTo_;
+    const auto at = static_cast<std::uint32_t>(q.items.size());
+    q.items.emplace_back(what, owner);
+    const auto clock = static_cast<std::uint8_t>(kind);
+    if (start == mergeStart_ && seconds == mergeSeconds_ && clock == mergeClock_) return;
+    mergeStart_ = start;
+    mergeSeconds_ = seconds;
+    mergeClock_ = clock;
+    Note(q.runs.emplace_back(start, seconds, at, clock));
+}
+
+inline void Scheduler::File(Routine::HandleType h) {
+    const auto& p = h.promise();
+    const auto what = reinterpret_cast<std::uintptr_t>(h.address());
+    switch (p.waitKind) {
+        case WaitKind::Scaled: Add(what, p.owner, p.waitKind, time_.time, p.waitSeconds); break;
+        case WaitKind::Realtime: Add(what, p.owner, p.waitKind, time_.unscaledTime, p.waitSeconds); break;
+        case WaitKind::NextFrame:
+            Add(what, p.owner, p.waitKind, static_cast<double>(time_.frameCount), 0.5);
+            break;
+        case WaitKind::EndOfFrame: AddAtEndOfFrame(h); break;
+    }
+}
+
+// A routine runs up to its next wait, which is filed once it has given control back; one that
+// ended, or was cancelled while it ran, is destroyed then instead.
 inline void Scheduler::Resume(Routine::HandleType h) {
     auto& p = h.promise();
     p.outer = running_;
     running_ = &p;
     h.resume();
     running_ = p.outer;
-    if (h.done() || p.cancelled) h.destroy();
+    if (h.done() || p.cancelled)
+        h.destroy();
+    else
+        File(h);
 }
 
 void Scheduler::RunCall(std::uint32_t slot) {

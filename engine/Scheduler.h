@@ -59,11 +59,6 @@ public:
     std::size_t PendingCount() const;
     bool HasPendingCalls(Handle owner) const;
 
-    // Used by the awaiters: registers the wait of a suspended routine; false when the routine was
-    // cancelled while it ran, so it must not suspend into the scheduler. Inline, as the awaiters
-    // are: a wait is a few stores, and the awaiter knows its kind at compile time.
-    bool Suspend(Routine::HandleType routine, WaitKind kind, double seconds);
-
 private:
     // One routine or delayed call waiting: what runs and who owns it. Waits begun one after
     // another with the same clock, start and length come due together, so they share one Run:
@@ -101,6 +96,8 @@ private:
     void Add(std::uintptr_t what, Handle owner, WaitKind kind, double start, double seconds);
     void AddAtEndOfFrame(Routine::HandleType routine);
     void Resume(Routine::HandleType routine);
+    // Files the wait a routine stopped at (its promise holds it).
+    void File(Routine::HandleType routine);
     void RunCall(std::uint32_t slot);
     void KeepRun(const Run& run, std::size_t end);
     // Drops ended items from the queue once they are the greater part of it: cancelled waits
@@ -154,39 +151,5 @@ private:
     void* claimContext_ = nullptr;
     std::function<bool(Handle)> ownerAlive_;
 };
-
-inline bool Scheduler::Suspend(Routine::HandleType routine, WaitKind kind, double seconds) {
-    const auto& p = routine.promise();
-    if (p.cancelled) return false;
-    const Handle owner = p.owner;
-    const Time& time = *p.time;
-    const auto what = reinterpret_cast<std::uintptr_t>(routine.address());
-    switch (kind) {
-        case WaitKind::Scaled: Add(what, owner, kind, time.time, seconds); break;
-        case WaitKind::Realtime: Add(what, owner, kind, time.unscaledTime, seconds); break;
-        case WaitKind::NextFrame: Add(what, owner, kind, static_cast<double>(time.frameCount), 0.5); break;
-        case WaitKind::EndOfFrame: AddAtEndOfFrame(routine); break;
-    }
-    return true;
-}
-
-inline void Scheduler::Add(std::uintptr_t what, Handle owner, WaitKind kind, double start, double seconds) {
-    Queue& q = *addTo_;
-    const auto at = static_cast<std::uint32_t>(q.items.size());
-    q.items.emplace_back(what, owner);
-    const auto clock = static_cast<std::uint8_t>(kind);
-    if (start == mergeStart_ && seconds == mergeSeconds_ && clock == mergeClock_) return;
-    mergeStart_ = start;
-    mergeSeconds_ = seconds;
-    mergeClock_ = clock;
-    Note(q.runs.emplace_back(start, seconds, at, clock));
-}
-
-inline bool detail::WaitAwaiter::await_suspend(Routine::HandleType h) const {
-    h.promise().scheduler->Suspend(h, kind, seconds);
-    // Always suspend: a routine cancelled while it ran is destroyed by the scheduler as soon as
-    // control comes back to it, so it never runs past this wait.
-    return true;
-}
 
 }  // namespace engine
