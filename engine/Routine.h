@@ -52,12 +52,15 @@ public:
         // The wait the routine stopped at, set by the awaiter as it suspends.
         double waitSeconds = 0;
         WaitKind waitKind = WaitKind::NextFrame;
-        bool cancelled = false;
+        // Set when the body has returned, or the routine was cancelled while it ran: it is
+        // destroyed as soon as control comes back to the scheduler (one flag for both, so a
+        // resume asks once).
+        bool over = false;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
+        void return_void() noexcept { over = true; }
         // Game code does not throw; an escaping exception is a bug we want to see at once.
         void unhandled_exception() noexcept { std::terminate(); }
         // A routine waits only on the engine's waits: the scheduler is what resumes it, so an

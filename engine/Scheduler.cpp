@@ -11,11 +11,52 @@ Scheduler::Scheduler(const Time& time) : time_(time) {}
 
 Scheduler::~Scheduler() { Clear(); }
 
-void Scheduler::SetOwnerCheck(std::function<bool(Handle)> check) { ownerAlive_ = std::move(check); }
-
 void Scheduler::SetOwnerClaim(OwnerClaim claim, void* context) {
     claim_ = claim;
     claimContext_ = context;
+}
+
+template <bool kCall>
+inline void Scheduler::Add(std::uintptr_t what, WaitKind kind, double start, double seconds) {
+    Queue& q = incoming_;
+    const auto at = static_cast<std::uint32_t>(q.items.size());
+    q.items.emplace_back(what);
+    const auto tag = static_cast<std::uint8_t>(static_cast<std::uint8_t>(kind) | (kCall ? kCallsBit : 0));
+    if (start == mergeStart_ && seconds == mergeSeconds_ && tag == mergeTag_) return;
+    mergeStart_ = start;
+    mergeSeconds_ = seconds;
+    mergeTag_ = tag;
+    Note(q.runs.emplace_back(start, seconds, at, tag));
+}
+
+inline void Scheduler::File(Routine::HandleType h) {
+    const auto& p = h.promise();
+    const auto what = reinterpret_cast<std::uintptr_t>(h.address());
+    // Most waits are in game time: that case is asked first.
+    if (p.waitKind == WaitKind::Scaled) {
+        Add<false>(what, WaitKind::Scaled, time_.time, p.waitSeconds);
+        return;
+    }
+    switch (p.waitKind) {
+        case WaitKind::Scaled: break;
+        case WaitKind::Realtime: Add<false>(what, p.waitKind, time_.unscaledTime, p.waitSeconds); break;
+        case WaitKind::NextFrame: Add<false>(what, p.waitKind, static_cast<double>(time_.frameCount), 0.5); break;
+        case WaitKind::EndOfFrame: AddAtEndOfFrame(h); break;
+    }
+}
+
+// A routine runs up to its next wait, which is filed once it has given control back; one that
+// ended, or was cancelled while it ran, is destroyed then instead.
+inline void Scheduler::Resume(Routine::HandleType h) {
+    auto& p = h.promise();
+    p.outer = running_;
+    running_ = &p;
+    h.resume();
+    running_ = p.outer;
+    if (p.over)
+        h.destroy();
+    else
+        File(h);
 }
 
 void Scheduler::Start(Handle owner, Routine routine) {
@@ -32,58 +73,19 @@ void Scheduler::Start(Handle owner, Routine routine) {
 void Scheduler::Call(Handle owner, std::function<void()> call, double seconds, bool realtime) {
     if (!Claim(owner)) return;
     const std::uint32_t index = TakeSlot(calls_, freeCalls_);
-    calls_[index] = std::move(call);
-    Add((std::uintptr_t{index} << 1) | 1, owner, realtime ? WaitKind::Realtime : WaitKind::Scaled,
+    calls_[index] = {std::move(call), owner};
+    Add<true>((std::uintptr_t{index} << 1) | 1, realtime ? WaitKind::Realtime : WaitKind::Scaled,
         realtime ? time_.unscaledTime : time_.time, seconds);
 }
 
 void Scheduler::AddAtEndOfFrame(Routine::HandleType routine) {
-    endOfFrame_.emplace_back(reinterpret_cast<std::uintptr_t>(routine.address()), routine.promise().owner);
-}
-
-inline void Scheduler::Add(std::uintptr_t what, Handle owner, WaitKind kind, double start, double seconds) {
-    Queue& q = *addTo_;
-    const auto at = static_cast<std::uint32_t>(q.items.size());
-    q.items.emplace_back(what, owner);
-    const auto clock = static_cast<std::uint8_t>(kind);
-    if (start == mergeStart_ && seconds == mergeSeconds_ && clock == mergeClock_) return;
-    mergeStart_ = start;
-    mergeSeconds_ = seconds;
-    mergeClock_ = clock;
-    Note(q.runs.emplace_back(start, seconds, at, clock));
-}
-
-inline void Scheduler::File(Routine::HandleType h) {
-    const auto& p = h.promise();
-    const auto what = reinterpret_cast<std::uintptr_t>(h.address());
-    switch (p.waitKind) {
-        case WaitKind::Scaled: Add(what, p.owner, p.waitKind, time_.time, p.waitSeconds); break;
-        case WaitKind::Realtime: Add(what, p.owner, p.waitKind, time_.unscaledTime, p.waitSeconds); break;
-        case WaitKind::NextFrame:
-            Add(what, p.owner, p.waitKind, static_cast<double>(time_.frameCount), 0.5);
-            break;
-        case WaitKind::EndOfFrame: AddAtEndOfFrame(h); break;
-    }
-}
-
-// A routine runs up to its next wait, which is filed once it has given control back; one that
-// ended, or was cancelled while it ran, is destroyed then instead.
-inline void Scheduler::Resume(Routine::HandleType h) {
-    auto& p = h.promise();
-    p.outer = running_;
-    running_ = &p;
-    h.resume();
-    running_ = p.outer;
-    if (h.done() || p.cancelled)
-        h.destroy();
-    else
-        File(h);
+    endOfFrame_.emplace_back(reinterpret_cast<std::uintptr_t>(routine.address()));
 }
 
 void Scheduler::RunCall(std::uint32_t slot) {
     // Moved out first: the call may schedule more, which may reuse its slot.
-    std::function<void()> call = std::move(calls_[slot]);
-    calls_[slot] = nullptr;
+    std::function<void()> call = std::move(calls_[slot].call);
+    calls_[slot] = {};
     freeCalls_.push_back(slot);
     call();
 }
@@ -103,7 +105,8 @@ void Scheduler::KeepRun(const Run& run, std::size_t end) {
 }
 
 void Scheduler::CompactIfSparse() {
-    if (inPass_ || ended_ < 64 || ended_ * 2 < queue_.items.size()) return;
+    if (inPass_ || ended_ < 64 || ended_ * 2 < queue_.items.size() + incoming_.items.size()) return;
+    TakeIncoming();
     keptItems_ = keptRuns_ = 0;
     ResetBound();
     const std::size_t runCount = queue_.runs.size();
@@ -117,49 +120,22 @@ void Scheduler::CompactIfSparse() {
     ResetMerge();
 }
 
-void Scheduler::RunDue() {
-    const double clocks[3] = {time_.time, time_.unscaledTime, static_cast<double>(time_.frameCount)};
-    if (queue_.runs.empty() || (clocks[0] < earliest_[0] && clocks[1] < earliest_[1] && clocks[2] < earliest_[2]))
-        return;
-    // One walk over the runs: one that is not due moves down over what has run, in order, and
-    // the bound is rebuilt from what stays; the items of one that is due run in order. What is
-    // scheduled meanwhile waits in incoming_, so it neither runs in this pass nor moves under the
-    // walk, and a reference into the queue stays good. The walk is past an item (nextItem_)
-    // before it runs, so a cancel from what runs leaves it be.
-    inPass_ = true;
-    addTo_ = &incoming_;
-    ResetMerge();
-    keptItems_ = keptRuns_ = nextItem_ = 0;
-    ResetBound();
-    const std::size_t runCount = queue_.runs.size();
-    const std::size_t itemCount = queue_.items.size();
-    for (std::size_t r = 0; r < runCount; ++r) {
-        const Run run = queue_.runs[r];
-        const std::size_t end = r + 1 < runCount ? queue_.runs[r + 1].begin : itemCount;
-        if (!(run.seconds <= 0 || clocks[run.clock] - run.start + kTimeEpsilon >= run.seconds)) {
-            KeepRun(run, end);
-            continue;
-        }
-        for (nextItem_ = run.begin; nextItem_ < end;) {
-            Item& item = queue_.items[nextItem_++];
-            if (item.what == 0) continue;
-            if (OwnerGone(item.owner))
-                Kill(item);
-            else if (IsCall(item))
-                RunCall(static_cast<std::uint32_t>(item.what >> 1));
-            else
-                Resume(RoutineOf(item));
-        }
+template <bool kCalls>
+void Scheduler::RunItems(std::size_t end) {
+    // The item is read again each time: what runs may cancel the ones after it. An owner that
+    // is gone has had its items ended (the claim sees to that), so none is asked about here.
+    while (nextItem_ < end) {
+        const Item& item = queue_.items[nextItem_++];
+        if (item.what == 0) continue;
+        if constexpr (kCalls)
+            RunCall(SlotOf(item));
+        else
+            Resume(RoutineOf(item));
     }
-    queue_.items.erase(queue_.items.begin() + static_cast<std::ptrdiff_t>(keptItems_), queue_.items.end());
-    queue_.runs.erase(queue_.runs.begin() + static_cast<std::ptrdiff_t>(keptRuns_), queue_.runs.end());
-    // The walk dropped every ended item it passed; those that ended in incoming_ are few.
-    ended_ = 0;
-    inPass_ = false;
-    addTo_ = &queue_;
-    ResetMerge();
-    // What was kept was scheduled before the pass, what came in during it: together, still in
-    // the order they were scheduled.
+}
+
+void Scheduler::TakeIncoming() {
+    if (incoming_.runs.empty()) return;
     if (queue_.items.empty()) {
         std::swap(queue_, incoming_);
     } else {
@@ -172,6 +148,42 @@ void Scheduler::RunDue() {
     }
     incoming_.items.clear();
     incoming_.runs.clear();
+    ResetMerge();
+}
+
+void Scheduler::RunDue() {
+    const double clocks[3] = {time_.time, time_.unscaledTime, static_cast<double>(time_.frameCount)};
+    if (clocks[0] < earliest_[0] && clocks[1] < earliest_[1] && clocks[2] < earliest_[2]) return;
+    TakeIncoming();
+    if (queue_.runs.empty()) return;
+    // One walk over the runs: one that is not due moves down over what has run, in order, and
+    // the bound is rebuilt from what stays; the items of one that is due run in order. What is
+    // scheduled meanwhile waits in incoming_ until the next pass, so a reference into the queue
+    // stays good. The walk is past an item (nextItem_) before it runs, so a cancel from what
+    // runs leaves it be.
+    inPass_ = true;
+    keptItems_ = keptRuns_ = nextItem_ = 0;
+    ResetBound();
+    const std::size_t runCount = queue_.runs.size();
+    const std::size_t itemCount = queue_.items.size();
+    for (std::size_t r = 0; r < runCount; ++r) {
+        const Run run = queue_.runs[r];
+        const std::size_t end = r + 1 < runCount ? queue_.runs[r + 1].begin : itemCount;
+        if (!(run.seconds <= 0 || clocks[run.clock] - run.start + kTimeEpsilon >= run.seconds)) {
+            KeepRun(run, end);
+            continue;
+        }
+        nextItem_ = run.begin;
+        if (run.calls)
+            RunItems<true>(end);
+        else
+            RunItems<false>(end);
+    }
+    queue_.items.erase(queue_.items.begin() + static_cast<std::ptrdiff_t>(keptItems_), queue_.items.end());
+    queue_.runs.erase(queue_.runs.begin() + static_cast<std::ptrdiff_t>(keptRuns_), queue_.runs.end());
+    // The walk dropped every ended item it passed; those that ended in incoming_ are few.
+    ended_ = 0;
+    inPass_ = false;
 }
 
 void Scheduler::RunEndOfFrame() {
@@ -179,10 +191,6 @@ void Scheduler::RunEndOfFrame() {
     for (std::size_t i = 0; i < count; ++i) {
         Item& item = endOfFrame_[i];
         if (item.what == 0) continue;
-        if (OwnerGone(item.owner)) {
-            Kill(item);
-            continue;
-        }
         const Routine::HandleType h = RoutineOf(item);
         item.what = 0;
         Resume(h);
@@ -194,8 +202,8 @@ void Scheduler::RunEndOfFrame() {
 void Scheduler::Kill(Item& item) {
     if (item.what == 0) return;
     if (IsCall(item)) {
-        const auto slot = static_cast<std::uint32_t>(item.what >> 1);
-        calls_[slot] = nullptr;
+        const std::uint32_t slot = SlotOf(item);
+        calls_[slot] = {};
         freeCalls_.push_back(slot);
     } else {
         RoutineOf(item).destroy();
@@ -213,25 +221,25 @@ void Scheduler::ForEachLive(Self& self, Visit visit) {
     if (self.inPass_) {
         span(self.queue_.items, 0, self.keptItems_);
         span(self.queue_.items, self.nextItem_, self.queue_.items.size());
-        span(self.incoming_.items, 0, self.incoming_.items.size());
     } else {
         span(self.queue_.items, 0, self.queue_.items.size());
     }
+    span(self.incoming_.items, 0, self.incoming_.items.size());
     span(self.endOfFrame_, 0, self.endOfFrame_.size());
 }
 
 void Scheduler::StopRoutines(Handle owner) {
     for (Routine::promise_type* p = running_; p != nullptr; p = p->outer)
-        if (p->owner == owner) p->cancelled = true;
+        if (p->owner == owner) p->over = true;
     ForEachLive(*this, [&](Item& i) {
-        if (!IsCall(i) && i.owner == owner) Kill(i);
+        if (!IsCall(i) && RoutineOf(i).promise().owner == owner) Kill(i);
     });
     CompactIfSparse();
 }
 
 void Scheduler::CancelCalls(Handle owner) {
     ForEachLive(*this, [&](Item& i) {
-        if (IsCall(i) && i.owner == owner) Kill(i);
+        if (IsCall(i) && calls_[SlotOf(i)].owner == owner) Kill(i);
     });
     CompactIfSparse();
 }
@@ -244,15 +252,15 @@ void Scheduler::StopOwners(const std::vector<Handle>& owners) {
     if (owners.empty()) return;
     auto listed = [&owners](Handle h) { return std::binary_search(owners.begin(), owners.end(), h, HandleLess); };
     for (Routine::promise_type* p = running_; p != nullptr; p = p->outer)
-        if (listed(p->owner)) p->cancelled = true;
+        if (listed(p->owner)) p->over = true;
     ForEachLive(*this, [&](Item& i) {
-        if (listed(i.owner)) Kill(i);
+        if (listed(OwnerOf(i))) Kill(i);
     });
     CompactIfSparse();
 }
 
 void Scheduler::Clear() {
-    for (Routine::promise_type* p = running_; p != nullptr; p = p->outer) p->cancelled = true;
+    for (Routine::promise_type* p = running_; p != nullptr; p = p->outer) p->over = true;
     ForEachLive(*this, [this](Item& i) { Kill(i); });
     for (Queue* q : {&queue_, &incoming_}) {
         q->items.clear();
@@ -275,7 +283,7 @@ std::size_t Scheduler::PendingCount() const {
 
 bool Scheduler::HasPendingCalls(Handle owner) const {
     bool found = false;
-    ForEachLive(*this, [&](const Item& i) { found = found || (IsCall(i) && i.owner == owner); });
+    ForEachLive(*this, [&](const Item& i) { found = found || (IsCall(i) && calls_[SlotOf(i)].owner == owner); });
     return found;
 }
 

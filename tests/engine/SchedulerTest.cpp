@@ -75,6 +75,37 @@ TEST_F(SchedulerTest, ACancelInMidPassReachesWaitsBehindAndAheadOfTheWalk) {
     EXPECT_EQ(e.scheduler().PendingCount(), 0u);
 }
 
+// Most waits stopped between passes, some that had waited through a pass and some scheduled
+// since: the queue drops the stopped ones, and what is left still runs, in schedule order.
+TEST_F(SchedulerTest, StoppingMostWaitsKeepsTheRestInScheduleOrder) {
+    constexpr int kEach = 80;
+    constexpr int kKept = 10;
+    std::vector<Journal*> older, newer;
+    for (int i = 0; i < kEach; ++i) {
+        older.push_back(&Make("old"));
+        older.back()->StartCoroutine(older.back()->Wait("old-" + std::to_string(i), WaitKind::Scaled, 1));
+    }
+    older.front()->StartCoroutine(older.front()->Wait("tick", WaitKind::NextFrame, 0));
+    Step(e);  // the older ones have now waited through a pass that ran something
+    for (int i = 0; i < kEach; ++i) {
+        newer.push_back(&Make("new"));
+        newer.back()->StartCoroutine(newer.back()->Wait("new-" + std::to_string(i), WaitKind::Scaled, 0.5));
+    }
+    newer.back()->Invoke([this] { out.push_back("call"); }, 0.5);
+    for (int i = 0; i < kEach - kKept; ++i) {
+        older[static_cast<std::size_t>(i)]->StopAllCoroutines();
+        newer[static_cast<std::size_t>(i)]->StopAllCoroutines();
+    }
+    EXPECT_EQ(e.scheduler().PendingCount(), static_cast<std::size_t>(2 * kKept + 1));
+    e.Tick(2.0);  // one pass brings every one due
+    std::vector<std::string> expected{"tick"};
+    for (int i = kEach - kKept; i < kEach; ++i) expected.push_back("old-" + std::to_string(i));
+    for (int i = kEach - kKept; i < kEach; ++i) expected.push_back("new-" + std::to_string(i));
+    expected.push_back("call");
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(e.scheduler().PendingCount(), 0u);
+}
+
 TEST_F(SchedulerTest, NothingRunsForAnOwnerThatIsAlreadyGone) {
     Journal& j = Make("j");
     const Handle gone = j.handle();
