@@ -270,8 +270,9 @@ private:
     bool componentsDirty_ = false;
 };
 
-// Inline, so a look-up costs what the hash map's costs and little more.
-inline GameObject* Engine::FirstLabelled(int kind, std::string_view text, bool activeOnly) const {
+// Inline, so a look-up costs what the hash map's costs and little more; flattened, because the
+// compiler otherwise leaves the map's own find out of line, which took half again as long.
+[[gnu::flatten]] inline GameObject* Engine::FirstLabelled(int kind, std::string_view text, bool activeOnly) const {
     const LabelIndex& index = labels_[kind];
     const auto it = index.find(text);
     if (it == index.end()) return nullptr;
