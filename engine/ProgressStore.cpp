@@ -631,6 +631,12 @@ bool ProgressStore::Write(std::string_view head, std::string_view body) {
     return false;
 }
 
+void ProgressStore::UseNameExchange(bool use) {
+    // The writer reads the flag; once it is idle, the next hand-over under the lock publishes it.
+    Flush();
+    canExchange_ = use;
+}
+
 bool ProgressStore::Save() { return SaveVia(false); }
 
 bool ProgressStore::SaveInBackground() { return SaveVia(true); }
@@ -745,12 +751,14 @@ std::string ProgressStore::WriteDurably(std::string_view head, std::string_view 
         return error;
     }
 
-    if (mainIsGood_) RefreshBackup();
-
-    if (::rename(temp.c_str(), file_.c_str()) != 0) {
-        error = "cannot rename " + temp + " to " + file_.string() + ": " + ErrorText(errno);
-        ::unlink(temp.c_str());
-        return error;
+    // The new file takes the main name, and the content it replaces becomes the last good copy.
+    if (!(mainIsGood_ && ExchangeIntoPlace())) {
+        if (mainIsGood_) RefreshBackup();
+        if (::rename(temp.c_str(), file_.c_str()) != 0) {
+            error = "cannot rename " + temp + " to " + file_.string() + ": " + ErrorText(errno);
+            ::unlink(temp.c_str());
+            return error;
+        }
     }
     mainIsGood_ = true;
 
@@ -760,6 +768,22 @@ std::string ProgressStore::WriteDurably(std::string_view head, std::string_view 
     FileCloser dirCloser(dir);
     if (::fsync(dir) != 0) return "cannot flush the folder " + folder_.string() + ": " + ErrorText(errno);
     return {};
+}
+
+bool ProgressStore::ExchangeIntoPlace() {
+    if (!canExchange_) return false;
+    // The main name holds a whole file at every moment: first the old one, then the new one.
+    // The old content, now under the temporary name, is then renamed over the last good copy.
+    if (::renameat2(AT_FDCWD, tempFile_.c_str(), AT_FDCWD, file_.c_str(), RENAME_EXCHANGE) != 0) {
+        // Not every file system trades names; the link and rename do the same in three steps.
+        if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) canExchange_ = false;
+        return false;
+    }
+    if (::rename(tempFile_.c_str(), backupFile_.c_str()) != 0) {
+        log_.Warning("Progress store: cannot keep " + file_.string() + " as the last good copy: " + ErrorText(errno));
+        ::unlink(tempFile_.c_str());
+    }
+    return true;
 }
 
 void ProgressStore::RefreshBackup() {

@@ -58,6 +58,12 @@ public:
 
     bool HasKey(std::string_view key) const;
 
+    // Whether a save trades the new file's name and the main file's in one step where the file
+    // system can (an exchanging rename), a rename fewer than linking the last good copy first.
+    // On by default, and off by itself on a file system that refuses it; tests turn it off to
+    // cover such file systems. Waits for a background save under way.
+    void UseNameExchange(bool use);
+
     // Writes the whole store durably: temporary file, flush to disk, rename over the old file.
     // A crash at any moment leaves the old or the new content whole. The file it replaces stays
     // as <name>.bak, the last good copy that Open falls back to. Returns false (and logs) when
@@ -120,6 +126,9 @@ private:
     void WriterLoop();
     // Points the last good copy at the current main file; a failure only costs the backup.
     void RefreshBackup();
+    // The new file takes the main name and the main file's content becomes the last good copy,
+    // in two renames: true when done so, false when the file system cannot exchange names.
+    bool ExchangeIntoPlace();
     // Logs a damaged file and moves it aside as <name>.damaged-N.
     void SetAside(const std::filesystem::path& path, const std::string& reason);
 
@@ -138,6 +147,8 @@ private:
     // True while the main file is known sound (we loaded it or wrote it): only then may it
     // become the last good copy.
     bool mainIsGood_ = false;
+    // Whether the file system trades two names in one step; false after the first refusal.
+    bool canExchange_ = true;
 
     // The writer thread and what is handed to it. The paths and mainIsGood_ above are read by
     // whichever thread holds `writing_`; Open changes them only once the writer is idle.

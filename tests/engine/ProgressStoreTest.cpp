@@ -468,12 +468,21 @@ TEST(ProgressStoreRecovery, DamagedCopiesAreNumberedAndNeverOverwritten) {
     }
 }
 
-TEST(ProgressStoreRecovery, LastGoodCopyIsUsedOnlyWhenSound) {
+// Both ways of keeping the last good copy: the exchanging rename, and the link and rename of
+// file systems without it.
+class ProgressStoreNameExchange : public testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Both, ProgressStoreNameExchange, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Exchange" : "LinkAndRename";
+                         });
+
+TEST_P(ProgressStoreNameExchange, LastGoodCopyIsUsedOnlyWhenSound) {
     TempFolder dir;
     ValueMap first;
     {
         Log log;
         ProgressStore store(log);
+        store.UseNameExchange(GetParam());
         store.Open(dir.Path());
         store.SetInt("chapter", 1);
         ASSERT_TRUE(store.Save());
@@ -612,7 +621,7 @@ TEST(ProgressStoreBackground, AFailedWriteIsLoggedAndReportedByFlush) {
     EXPECT_EQ(OpenedStore(folder).store.GetInt("chapter"), 2);
 }
 
-TEST(ProgressStoreDurability, KillDuringSavesLeavesOldOrNewWhole) {
+TEST_P(ProgressStoreNameExchange, KillDuringSavesLeavesOldOrNewWhole) {
     constexpr int kRounds = 200;
     constexpr unsigned kMaxDelayMicros = 3000;
     TempFolder dir;
@@ -621,6 +630,7 @@ TEST(ProgressStoreDurability, KillDuringSavesLeavesOldOrNewWhole) {
     const ValueMap contentA = Content(false);
     const ValueMap contentB = Content(true);
     auto current = std::make_unique<OpenedStore>(dir.Path());
+    current->store.UseNameExchange(GetParam());
     Apply(current->store, contentA);
     ASSERT_TRUE(current->store.Save());
 
@@ -665,6 +675,7 @@ TEST(ProgressStoreDurability, KillDuringSavesLeavesOldOrNewWhole) {
             << "round " << round << ": the child stopped by itself, status " << status;
 
         current = std::make_unique<OpenedStore>(dir.Path());
+        current->store.UseNameExchange(GetParam());
         int which = 0;
         ASSERT_EQ(Problem(*current, contentA, contentB, which), "") << "round " << round << ", main file";
         ++seen[which];
