@@ -75,7 +75,7 @@ void Scheduler::Call(Handle owner, std::function<void()> call, double seconds, b
     const std::uint32_t index = TakeSlot(calls_, freeCalls_);
     calls_[index] = {std::move(call), owner};
     Add<true>((std::uintptr_t{index} << 1) | 1, realtime ? WaitKind::Realtime : WaitKind::Scaled,
-        realtime ? time_.unscaledTime : time_.time, seconds);
+              realtime ? time_.unscaledTime : time_.time, seconds);
 }
 
 void Scheduler::AddAtEndOfFrame(Routine::HandleType routine) {

@@ -96,9 +96,7 @@ private:
     }
     static bool IsCall(const Item& i) { return (i.what & 1) != 0; }
     static std::uint32_t SlotOf(const Item& i) { return static_cast<std::uint32_t>(i.what >> 1); }
-    Handle OwnerOf(const Item& i) const {
-        return IsCall(i) ? calls_[SlotOf(i)].owner : RoutineOf(i).promise().owner;
-    }
+    Handle OwnerOf(const Item& i) const { return IsCall(i) ? calls_[SlotOf(i)].owner : RoutineOf(i).promise().owner; }
 
     template <bool kCall>
     void Add(std::uintptr_t what, WaitKind kind, double start, double seconds);
