@@ -155,7 +155,11 @@ void Scheduler::RunDue() {
     const double clocks[3] = {time_.time, time_.unscaledTime, static_cast<double>(time_.frameCount)};
     if (clocks[0] < earliest_[0] && clocks[1] < earliest_[1] && clocks[2] < earliest_[2]) return;
     TakeIncoming();
-    if (queue_.runs.empty()) return;
+    if (queue_.runs.empty()) {
+        // Everything that set the bound has been cancelled since.
+        ResetBound();
+        return;
+    }
     // One walk over the runs: one that is not due moves down over what has run, in order, and
     // the bound is rebuilt from what stays; the items of one that is due run in order. What is
     // scheduled meanwhile waits in incoming_ until the next pass, so a reference into the queue
