@@ -621,7 +621,21 @@ TEST(ProgressStoreBackground, AFailedWriteIsLoggedAndReportedByFlush) {
     EXPECT_EQ(OpenedStore(folder).store.GetInt("chapter"), 2);
 }
 
-TEST_P(ProgressStoreNameExchange, KillDuringSavesLeavesOldOrNewWhole) {
+// A process that keeps saving is killed at varied moments: with either way of keeping the last
+// good copy, and with the saves made as the game makes them, on the store's writer thread.
+struct KillCase {
+    const char* name;
+    bool exchange;
+    bool background;
+};
+class ProgressStoreKilled : public testing::TestWithParam<KillCase> {};
+INSTANTIATE_TEST_SUITE_P(Ways, ProgressStoreKilled,
+                         testing::Values(KillCase{"Exchange", true, false}, KillCase{"LinkAndRename", false, false},
+                                         KillCase{"ExchangeInTheBackground", true, true}),
+                         [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+TEST_P(ProgressStoreKilled, DuringSavesLeavesOldOrNewWhole) {
+    const KillCase way = GetParam();
     constexpr int kRounds = 200;
     constexpr unsigned kMaxDelayMicros = 3000;
     TempFolder dir;
@@ -630,7 +644,7 @@ TEST_P(ProgressStoreNameExchange, KillDuringSavesLeavesOldOrNewWhole) {
     const ValueMap contentA = Content(false);
     const ValueMap contentB = Content(true);
     auto current = std::make_unique<OpenedStore>(dir.Path());
-    current->store.UseNameExchange(GetParam());
+    current->store.UseNameExchange(way.exchange);
     Apply(current->store, contentA);
     ASSERT_TRUE(current->store.Save());
 
@@ -652,7 +666,7 @@ TEST_P(ProgressStoreNameExchange, KillDuringSavesLeavesOldOrNewWhole) {
             ProgressStore& store = current->store;
             for (unsigned i = 0;; ++i) {
                 Apply(store, i % 2 == 0 ? contentB : contentA);
-                if (!store.Save()) ::_exit(3);
+                if (!(way.background ? store.SaveInBackground() : store.Save())) ::_exit(3);
                 const char saved = 1;
                 if (::write(pipeFds[1], &saved, 1) != 1) ::_exit(4);
             }
@@ -675,7 +689,7 @@ TEST_P(ProgressStoreNameExchange, KillDuringSavesLeavesOldOrNewWhole) {
             << "round " << round << ": the child stopped by itself, status " << status;
 
         current = std::make_unique<OpenedStore>(dir.Path());
-        current->store.UseNameExchange(GetParam());
+        current->store.UseNameExchange(way.exchange);
         int which = 0;
         ASSERT_EQ(Problem(*current, contentA, contentB, which), "") << "round " << round << ", main file";
         ++seen[which];
