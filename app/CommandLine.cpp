@@ -42,6 +42,7 @@ constexpr OptionInfo kOptions[] = {
     {"screenshot", Value::Needed},
     {"scene", Value::Needed},
     {"fixed-level", Value::Needed},
+    {"level", Value::Needed},
     {"autoplay-replay", Value::None},
     {"monkey", Value::Needed},
 };
@@ -72,6 +73,7 @@ constexpr Clash kClashes[] = {
     {"sandbox", "autoplay-replay", kSandboxRound},
     {"sandbox", "scene", "the sandbox is a scene of its own"},
     {"sandbox", "fixed-level", "the sandbox plays no level"},
+    {"sandbox", "level", "the sandbox plays no level"},
     {"sandbox", "content", "the sandbox reads no level files"},
     {"monkey", "autoplay", kMonkeyAlone},
     {"monkey", "autoplay-panels", kMonkeyAlone},
@@ -97,6 +99,8 @@ const RoundStart kRoundStarts[] = {
 };
 
 constexpr int kFixedLevels = scenes::level::kFixedLevels;
+constexpr int kLevels = scenes::level::kLevelFiles;
+constexpr std::string_view kSelectableLevelsScene = "MainGame 1";
 
 }  // namespace
 
@@ -182,6 +186,12 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
             return Fail("--fixed-level needs a level of \"MainGame\", 1 to " + std::to_string(kFixedLevels) + ", not " +
                         Quoted(*value));
         options_.fixedLevel = static_cast<int>(*level);
+    } else if (name == "level") {
+        const std::optional<std::uint64_t> level = ParseUnsigned(*value);
+        if (!level || *level < 1 || *level > kLevels)
+            return Fail("--level needs a level of \"MainGame 1\", 1 to " + std::to_string(kLevels) + ", not " +
+                        Quoted(*value));
+        options_.level = static_cast<int>(*level);
     } else if (name == "check-level") {
         options_.checkLevel = *value;
     } else if (name == "content") {
@@ -252,6 +262,11 @@ bool CommandLine::CheckCombination() {
         const std::string& second = a < b ? *b : *a;
         return Fail("--" + first + " and --" + second + " cannot go together: " + std::string(clash.why));
     }
+    // The level is the one "MainGame 1" plays when it opens; anywhere else level select, or the
+    // round's script, chooses the level and the option would quietly do nothing.
+    if (Given("level") && options_.startScene != kSelectableLevelsScene)
+        return Fail("--level chooses the level " + Quoted(kSelectableLevelsScene) + " plays: give --scene " +
+                    Quoted(kSelectableLevelsScene) + " with it");
     if (options_.startScene.empty()) return true;
     for (const RoundStart& start : kRoundStarts) {
         if (!Given(start.round) ||
@@ -306,6 +321,9 @@ std::string CommandLine::Usage() {
            "  --scene NAME        open the scene NAME instead of the splash, e.g. \"MainGame\" or \"Loading\"\n"
            "                      (with --autoplay the bot plays from there: the fixed level to its end)\n"
            "  --fixed-level N     the level \"MainGame\" plays, 1 to 3 (default 1; level 1 opens with the car)\n"
+           "  --level N           with --scene \"MainGame 1\": the level it plays, 1 to 6, as if chosen at\n"
+           "                      level select (locked or not); with --autoplay the bot plays it, then\n"
+           "                      takes the complete screen's menu button\n"
            "  --sandbox           open the player sandbox instead of the game (--autoplay: its round)\n"
            "  --services FILE     settings of the ad network, remote configuration, consent and web\n"
            "                      requests (default: config/services.json; see docs/services.md)\n"

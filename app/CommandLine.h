@@ -27,6 +27,7 @@ namespace app {
 //     --autoplay-replay   the fixed level's pause round, from "Loading" (app/LevelBot.h)
 //     --scene NAME        open this scene instead of the splash ("MainGame", "Loading", ...)
 //     --fixed-level N     the level "MainGame" plays, 1 to 3
+//     --level N           with --scene "MainGame 1": the level it plays, 1 to 6
 //     --sandbox           open the player sandbox instead of the game (with --autoplay: its round)
 //     --services FILE     the outside services' settings file (default: config/services.json)
 //     --set S.KEY=VALUE   one service setting on top of the file (may be given many times)

@@ -16,6 +16,7 @@
 #include "app/ScriptPlayer.h"
 #include "app/ServiceSettings.h"
 #include "app/Trace.h"
+#include "progression/ProgressKeys.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelData.h"
 #include "scenes/PlayerSandbox.h"
@@ -128,6 +129,7 @@ int Runner::Run() {
     }
 
     if (!options_.dataDir.empty()) engine.store().Open(options_.dataDir);
+    if (options_.level) engine.store().SetInt(progress::kLevelSelected, *options_.level - 1);
     // After the store: some services keep a file of their own beside it. A setting a service
     // refused was typed by someone: it goes to stderr as well as into the trace.
     for (const std::string& refused : services.Install(engine)) err_ << "horror: " << refused << "\n";
@@ -243,6 +245,8 @@ std::size_t Runner::Loop(frontend::Window* window, double seconds) {
             settings.pauseRound = true;
             settings.skipCutscene = true;
         }
+        // One level asked for: played, then the menu.
+        if (options_.level) settings.resultButtons = {"MenuButton"};
         bot.emplace(settings, [this, &frameTime](std::string_view line) {
             if (trace_) trace_->Line(frameTime, "bot", line);
         });

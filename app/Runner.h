@@ -65,6 +65,10 @@ struct RunnerOptions {
     std::string startScene;
     // The level "MainGame" plays, from 1 (its scene setting `currentLevel`).
     int fixedLevel = 1;
+    // The level "MainGame 1" plays, from 1, as if chosen at level select: "LevelSelected" is set
+    // before the first frame. With `autoplay` the bot then takes the complete screen's menu
+    // button. Unset: the store says.
+    std::optional<int> level;
     // The pause round of the fixed levels: into "MainGame" through "Loading", the pause screen's
     // replay (through "Loading" again) and its main menu.
     bool autoplayReplay = false;

@@ -36,14 +36,28 @@ struct Played {
     std::size_t Count(const std::string& part) const { return With(part).size(); }
     // Error lines that are faults: the ad network's adapter line is written at error level
     // even when it is good news, a run without a remote source fails its fetches by design, and
-    // the gun writes the name of what it hit (the first level's enemies) at error level.
+    // the gun writes the bare name of what it hit at error level.
     std::size_t Faults() const {
         std::size_t n = 0;
         for (const std::string& l : With("error: "))
             if (l.find("error: Adapter: ") != 0 && l.find("error: FetchComplete was unsuccessful") != 0 &&
-                l.rfind("error: Ghoul", 0) != 0)
+                l.find(':', l.find("error: ") + 7) != std::string::npos)
                 ++n;
         return n;
+    }
+    // The lines from the first that holds `from` up to (not with) the next that holds `to`.
+    Played Part(const std::string& from, const std::string& to) const {
+        Played part;
+        part.exitCode = exitCode;
+        bool in = false;
+        for (const std::string& l : lines) {
+            if (!in && l.find(from) != std::string::npos)
+                in = true;
+            else if (in && l.find(to) != std::string::npos)
+                break;
+            if (in) part.lines.push_back(l);
+        }
+        return part;
     }
     // The trace's time of the first line that holds `part`; -1 when there is none.
     double TimeOf(const std::string& part) const {
@@ -100,27 +114,31 @@ TEST(ShellAutoplay, TheBotPlaysTheFirstLevelToItsEndAndGoesOnToTheSecond) {
     EXPECT_EQ(run.Count("warning: "), 0u);
     EXPECT_EQ(run.Faults(), 0u);
 
+    // The first level, up to its complete screen.
+    const Played first = run.Part("Scene loaded: \"MainGame 1\"", "Scene loaded: \"LevelComplete\"");
     // The cutscene plays its 24 s, through both of the car's markers; the tutorial is closed.
-    const double levelStart = run.TimeOf("Scene loaded: \"MainGame 1\"");
-    EXPECT_EQ(run.Count("bot: closing the tutorial"), 1u);
-    EXPECT_NEAR(run.TimeOf("bot: heading for \"RoadAhead\"") - levelStart, 24, 0.1);
-    EXPECT_EQ(run.Count("info: Car"), 2u);
+    const double levelStart = first.TimeOf("Scene loaded: \"MainGame 1\"");
+    EXPECT_EQ(first.Count("bot: closing the tutorial"), 1u);
+    EXPECT_NEAR(first.TimeOf("bot: heading for \"RoadAhead\"") - levelStart, 24, 0.1);
+    EXPECT_EQ(first.Count("info: Car"), 2u);
 
     // Every checkpoint in its order, the two groups released and shot, the card read, the end.
     EXPECT_EQ(
-        run.With("info: Checkpoint: "),
+        first.With("info: Checkpoint: "),
         (Lines{"info: Checkpoint: \"RoadAhead\"", "info: Checkpoint: \"TheBend\"", "info: Checkpoint: \"EastRoad\"",
                "info: Checkpoint: \"GardenGate\"", "info: Checkpoint: \"TheWell\"", "info: Checkpoint: \"Hallway\"",
-               "info: Checkpoint: \"BackRoom\" (final)", "info: Checkpoint: \"WayOut\" (final)"}));
-    EXPECT_EQ(run.With("Enemies released: "),
+               "info: Checkpoint: \"BackRoom\" (final)"}));
+    EXPECT_EQ(first.With("Enemies released: "),
               (Lines{"info: Enemies released: \"RoadGhoul\"", "info: Enemies released: \"GardenGhouls\""}));
-    EXPECT_EQ(run.Count("EnemyAgent: "), 6u) << "three enemies noticed the player and died";
-    EXPECT_EQ(run.Count("\" is down"), 3u);
-    EXPECT_EQ(run.Count("bot: read the hint card; closing it"), 1u);
-    EXPECT_EQ(run.Count("info: TRIGGER"), 2u) << "the girl at the gate and the ghost at the door";
-    EXPECT_GE(run.Count("info: Jumpscare: "), 1u) << "the scare clock fires during the walk";
+    EXPECT_EQ(first.Count("EnemyAgent: "), 6u) << "three enemies noticed the player and died";
+    EXPECT_EQ(first.Count("\" is down"), 3u);
+    EXPECT_EQ(first.Count("bot: read the hint card; closing it"), 1u);
+    EXPECT_EQ(first.Count("info: TRIGGER"), 2u) << "the girl at the gate and the ghost at the door";
+    EXPECT_GE(first.Count("info: Jumpscare: "), 1u) << "the scare clock fires during the walk";
+    EXPECT_EQ(first.Count("info: LEVEL COMPLETE"), 1u);
+    EXPECT_EQ(first.Count("Player hit: "), 0u) << "it shoots them before they reach it";
+    // Then the second level to its end (every level's own round: EveryLevelRoundTest).
     EXPECT_EQ(run.Count("info: LEVEL COMPLETE"), 2u);
-    EXPECT_EQ(run.Count("Player hit: "), 0u) << "it shoots them before they reach it";
     EXPECT_EQ(run.With("bot: the level is done; "),
               (Lines{"bot: the level is done; pressing NextButton", "bot: the level is done; pressing MenuButton"}));
     const std::string last = run.lines.back().substr(run.lines.back().find("] ") + 2);

@@ -1,0 +1,103 @@
+// Every selectable level shipped in content/levels played through by the player bot, as by a
+// player who chose it at level select: the proof that each one can be completed.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/Runner.h"
+#include "scenes/LevelData.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+struct Round {
+    int exitCode = -1;
+    std::string err;
+    std::vector<std::string> lines;  // without their time stamps
+
+    std::vector<std::string> With(const std::string& part) const {
+        std::vector<std::string> found;
+        for (const std::string& l : lines)
+            if (l.find(part) != std::string::npos) found.push_back(l);
+        return found;
+    }
+    // Error lines that are faults. Not: the ad network's adapter line (error level even when it
+    // is good news), a run without a remote source failing its fetches, and the gun's line naming
+    // what it struck (a bare name, no "what: why").
+    std::vector<std::string> Faults() const {
+        std::vector<std::string> faults;
+        for (const std::string& l : With("error: ")) {
+            const std::string rest = l.substr(l.find("error: ") + 7);
+            if (rest.rfind("Adapter: ", 0) == 0 || rest.rfind("FetchComplete was unsuccessful", 0) == 0 ||
+                rest.find(':') == std::string::npos)
+                continue;
+            faults.push_back(l);
+        }
+        return faults;
+    }
+};
+
+Round PlayLevel(int level, std::uint64_t seed) {
+    testsupport::TempFolder folder("level-round");
+    app::RunnerOptions options;
+    options.headless = true;
+    options.trace = true;
+    options.autoplay = true;
+    options.startScene = "MainGame 1";
+    options.level = level;
+    options.seed = seed;
+    options.seconds = 1500;
+    options.calendar = 1700000000;
+    options.dataDir = folder.path() / "data";
+    std::ostringstream out, err;
+    Round round;
+    round.exitCode = app::Runner(options, out, err).Run();
+    round.err = err.str();
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        round.lines.push_back(line.find("] ") == std::string::npos ? line : line.substr(line.find("] ") + 2));
+    return round;
+}
+
+class EveryLevel : public testing::TestWithParam<std::tuple<int, std::uint64_t>> {};
+
+// The level's whole chain of checkpoints walked in its order up to the final one, "LEVEL
+// COMPLETE", the complete screen's menu button, and the run ends at the menu; the player never
+// dies and nothing goes wrong on the way.
+TEST_P(EveryLevel, IsPlayedThroughByTheBot) {
+    const auto [level, seed] = GetParam();
+    const scenes::level::LevelSet set = scenes::level::LoadLevelSet(scenes::level::DefaultContentDir());
+    ASSERT_TRUE(set.levels[static_cast<std::size_t>(level - 1)].has_value()) << "the level file has problems";
+    const scenes::level::LevelData& data = *set.levels[static_cast<std::size_t>(level - 1)];
+
+    const Round round = PlayLevel(level, seed);
+    ASSERT_EQ(round.exitCode, 0) << round.err;
+    EXPECT_EQ(round.err, "");
+
+    std::vector<std::string> chain;
+    for (const scenes::level::Checkpoint* c : data.Chain())
+        chain.push_back("info: Checkpoint: \"" + c->name + "\"" + (c->final ? " (final)" : ""));
+    EXPECT_EQ(round.With("info: Checkpoint: "), chain);
+    EXPECT_EQ(round.With("info: LEVEL COMPLETE").size(), 1u);
+    EXPECT_EQ(round.With("Player died").size(), 0u);
+    EXPECT_EQ(round.With("bot: the level is done; "), std::vector<std::string>{"bot: the level is done; pressing MenuButton"});
+    EXPECT_EQ(round.With("warning: "), std::vector<std::string>{});
+    EXPECT_EQ(round.Faults(), std::vector<std::string>{});
+    ASSERT_FALSE(round.lines.empty());
+    EXPECT_NE(round.lines.back().find("in scene \"MainMenu\""), std::string::npos) << round.lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel,
+                         testing::Combine(testing::Range(1, scenes::level::kLevelFiles + 1),
+                                          testing::Values(std::uint64_t{1}, std::uint64_t{7})),
+                         [](const testing::TestParamInfo<EveryLevel::ParamType>& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param)) + "Seed" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
