@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,48 @@ float Walk(const std::vector<engine::Vec3>& path, engine::Vec3 from) {
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// A walkable cell the player can walk to from `spawn` at the edge of the ground: beside it the
+// grid ends, or there is nothing to stand on down to well below (a ray from high above finds no
+// collider). Past it he would walk, or fall, out of the world. Beside a wall there is its top.
+std::optional<engine::Vec3> OpenEdge(engine::Engine& engine, const platform::NavGrid& grid, engine::Vec3 spawn) {
+    const std::optional<engine::Vec3> start = grid.NearestWalkable(spawn, kOnGround);
+    if (!start) return std::nullopt;
+    const float cell = grid.settings().cellSize;
+    const engine::Vec3 origin = grid.origin();
+    auto index = [&](float world, float corner) { return static_cast<int>(std::floor((world - corner) / cell)); };
+    auto centre = [&](int x, int z, float height) {
+        return engine::Vec3{origin.x + (static_cast<float>(x) + 0.5f) * cell, height,
+                            origin.z + (static_cast<float>(z) + 0.5f) * cell};
+    };
+    const int region = grid.RegionOf(index(start->x, origin.x), index(start->z, origin.z));
+    if (region < 0) return std::nullopt;
+    constexpr float kProbeAbove = 40, kProbeDepth = 80;
+    const int dx[4] = {1, -1, 0, 0}, dz[4] = {0, 0, 1, -1};
+    for (int z = 0; z < grid.depth(); ++z)
+        for (int x = 0; x < grid.width(); ++x) {
+            if (grid.RegionOf(x, z) != region) continue;
+            const float ground = grid.CellHeight(x, z);
+            for (int d = 0; d < 4; ++d) {
+                const int nx = x + dx[d], nz = z + dz[d];
+                if (nx < 0 || nz < 0 || nx >= grid.width() || nz >= grid.depth()) return centre(x, z, ground);
+                if (grid.CellWalkable(nx, nz)) continue;
+                engine::RaycastHit hit;
+                if (!engine.physics().Raycast(centre(nx, nz, ground + kProbeAbove), {0, -1, 0}, hit, kProbeDepth))
+                    return centre(x, z, ground);
+            }
+        }
+    return std::nullopt;
+}
+
+std::string OpenEdgeText(engine::Vec3 at) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "the ground the player walks reaches the level's edge at (%.1f, %.1f): close it with a wall, "
+                  "a fence or a hedge he cannot cross",
+                  static_cast<double>(at.x), static_cast<double>(at.z));
+    return text;
+}
 
 // The charge of the fixed levels: all the monsters come straight at the player, and once the
 // first is within 5 m of him those more than 30 m off stand. Monsters no farther apart than this
@@ -91,6 +134,8 @@ int CheckFixedLevel(const std::string& name, const level::FixedLevelData& data, 
         from = c.position;
         fromName = Quoted(c.name);
     }
+    if (const std::optional<engine::Vec3> edge = OpenEdge(engine, grid, data.place.spawn))
+        problem("geometry", OpenEdgeText(*edge));
     float spread = 0;
     for (const level::Monster& a : data.monsters)
         for (const level::Monster& b : data.monsters)
@@ -176,6 +221,9 @@ int CheckLevel(const std::filesystem::path& file, std::ostream& out, std::ostrea
         from = c.position;
         fromName = Quoted(c.name);
     }
+
+    if (const std::optional<engine::Vec3> edge = OpenEdge(engine, grid, data.spawn))
+        problem("geometry", OpenEdgeText(*edge));
 
     for (const std::string& n : notes) out << name << ": note: " << n << "\n";
     for (const std::string& p : problems) err << "horror: " << p << "\n";

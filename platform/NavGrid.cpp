@@ -330,6 +330,11 @@ void NavGrid::GroupRegions(const std::vector<std::uint8_t>& standing) {
     }
 }
 
+int NavGrid::RegionOf(int x, int z) const {
+    if (x < 0 || z < 0 || x >= width_ || z >= depth_) return -1;
+    return regions_[static_cast<std::size_t>(Index(x, z))];
+}
+
 engine::Vec3 NavGrid::Centre(int c) const {
     const int x = c % width_, z = c / width_;
     return {originX_ + (static_cast<float>(x) + 0.5f) * settings_.cellSize, heights_[c],

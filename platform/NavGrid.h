@@ -84,6 +84,9 @@ public:
     bool CellWalkable(int x, int z) const;
     // The ground height of a walkable cell (0 for others).
     float CellHeight(int x, int z) const;
+    // The connected region of a walkable cell (cells of one region can all be walked to from one
+    // another); -1 for the others.
+    int RegionOf(int x, int z) const;
 
 private:
     int Index(int x, int z) const { return z * width_ + x; }

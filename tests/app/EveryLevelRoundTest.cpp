@@ -85,7 +85,8 @@ TEST_P(EveryLevel, IsPlayedThroughByTheBot) {
     EXPECT_EQ(round.With("info: Checkpoint: "), chain);
     EXPECT_EQ(round.With("info: LEVEL COMPLETE").size(), 1u);
     EXPECT_EQ(round.With("Player died").size(), 0u);
-    EXPECT_EQ(round.With("bot: the level is done; "), std::vector<std::string>{"bot: the level is done; pressing MenuButton"});
+    EXPECT_EQ(round.With("bot: the level is done; "),
+              std::vector<std::string>{"bot: the level is done; pressing MenuButton"});
     EXPECT_EQ(round.With("warning: "), std::vector<std::string>{});
     EXPECT_EQ(round.Faults(), std::vector<std::string>{});
     ASSERT_FALSE(round.lines.empty());

@@ -53,6 +53,28 @@ TEST(LevelCheckTest, AnEnemyReleasedTooCloseIsANoteNotAProblem) {
     EXPECT_NE(c.out.find("yard.json: note: enemy \"E\" starts 3 m from \"A\""), std::string::npos) << c.out;
 }
 
+// The bounds: ground the player can walk to from the spawn must not run out to the edge of the
+// level, where he would walk off the world; ground past a wall he cannot reach is no problem.
+TEST(LevelCheckTest, GroundThatRunsOutOfTheLevelIsAProblem) {
+    auto yard = [](const std::string& east) {
+        return R"({"format": 1, "title": "Yard", "spawn": {"position": [0, 0, -6]},
+  "geometry": [
+    {"center": [0, -0.5, 0], "size": [30, 1, 20]},
+    {"center": [0, 1.5, 10.5], "size": [32, 3, 1]}, {"center": [0, 1.5, -10.5], "size": [32, 3, 1]},
+    {"center": [-10.5, 1.5, 0], "size": [1, 3, 20]})" +
+               east + R"(],
+  "checkpoints": [{"name": "A", "position": [0, 0, 0], "final": true}]})";
+    };
+    const Checked closed = Check(yard(R"(, {"center": [10.5, 1.5, 0], "size": [1, 3, 20]})"));
+    EXPECT_EQ(closed.code, 0) << closed.err;
+    const Checked open = Check(yard(""));
+    EXPECT_EQ(open.code, 1);
+    EXPECT_NE(open.err.find("horror: yard.json: geometry: the ground the player walks reaches the level's edge at ("),
+              std::string::npos)
+        << open.err;
+    EXPECT_NE(open.err.find("close it with a wall"), std::string::npos) << open.err;
+}
+
 TEST(LevelCheckTest, AFileWithProblemsStopsBeforeTheWalk) {
     const Checked c = Check(Yard("[0, 0]"));
     EXPECT_EQ(c.code, 1);
