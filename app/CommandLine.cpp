@@ -180,18 +180,19 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         options_.autoplayReplay = true;
     } else if (name == "scene") {
         options_.startScene = *value;
-    } else if (name == "fixed-level") {
+    } else if (name == "fixed-level" || name == "level") {
+        // The levels of "MainGame" or of "MainGame 1", counted from 1.
+        const bool fixed = name == "fixed-level";
+        const int count = fixed ? kFixedLevels : kLevels;
         const std::optional<std::uint64_t> level = ParseUnsigned(*value);
-        if (!level || *level < 1 || *level > kFixedLevels)
-            return Fail("--fixed-level needs a level of \"MainGame\", 1 to " + std::to_string(kFixedLevels) + ", not " +
-                        Quoted(*value));
-        options_.fixedLevel = static_cast<int>(*level);
-    } else if (name == "level") {
-        const std::optional<std::uint64_t> level = ParseUnsigned(*value);
-        if (!level || *level < 1 || *level > kLevels)
-            return Fail("--level needs a level of \"MainGame 1\", 1 to " + std::to_string(kLevels) + ", not " +
-                        Quoted(*value));
-        options_.level = static_cast<int>(*level);
+        if (!level || *level < 1 || *level > static_cast<std::uint64_t>(count))
+            return Fail("--" + std::string(name) + " needs a level of " +
+                        Quoted(fixed ? "MainGame" : kSelectableLevelsScene) + ", 1 to " + std::to_string(count) +
+                        ", not " + Quoted(*value));
+        if (fixed)
+            options_.fixedLevel = static_cast<int>(*level);
+        else
+            options_.level = static_cast<int>(*level);
     } else if (name == "check-level") {
         options_.checkLevel = *value;
     } else if (name == "content") {
