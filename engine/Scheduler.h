@@ -125,8 +125,8 @@ private:
     void ResetBound() { earliest_[0] = earliest_[1] = earliest_[2] = kNever; }
     bool Claim(Handle owner) { return owner.IsNull() || claim_ == nullptr || claim_(claimContext_, owner); }
     void Kill(Item& i);
-    // Every live item (the parts of the queue a pass has not left behind, what came in during
-    // the pass, the end-of-frame list), for the cancelling and counting calls.
+    // Every live item (the parts of the queue a pass has not left behind, the new waits not yet
+    // in the queue, the end-of-frame list), for the cancelling and counting calls.
     template <class Self, class Visit>
     static void ForEachLive(Self& self, Visit visit);
 
