@@ -47,28 +47,22 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 std::optional<engine::Vec3> OpenEdge(engine::Engine& engine, const platform::NavGrid& grid, engine::Vec3 spawn) {
     const std::optional<engine::Vec3> start = grid.NearestWalkable(spawn, kOnGround);
     if (!start) return std::nullopt;
-    const float cell = grid.settings().cellSize;
-    const engine::Vec3 origin = grid.origin();
-    auto index = [&](float world, float corner) { return static_cast<int>(std::floor((world - corner) / cell)); };
-    auto centre = [&](int x, int z, float height) {
-        return engine::Vec3{origin.x + (static_cast<float>(x) + 0.5f) * cell, height,
-                            origin.z + (static_cast<float>(z) + 0.5f) * cell};
-    };
-    const int region = grid.RegionOf(index(start->x, origin.x), index(start->z, origin.z));
+    const int region = grid.RegionAt(*start);
     if (region < 0) return std::nullopt;
     constexpr float kProbeAbove = 40, kProbeDepth = 80;
     const int dx[4] = {1, -1, 0, 0}, dz[4] = {0, 0, 1, -1};
     for (int z = 0; z < grid.depth(); ++z)
         for (int x = 0; x < grid.width(); ++x) {
             if (grid.RegionOf(x, z) != region) continue;
-            const float ground = grid.CellHeight(x, z);
+            const engine::Vec3 here = grid.CellCentre(x, z);
             for (int d = 0; d < 4; ++d) {
                 const int nx = x + dx[d], nz = z + dz[d];
-                if (nx < 0 || nz < 0 || nx >= grid.width() || nz >= grid.depth()) return centre(x, z, ground);
+                if (nx < 0 || nz < 0 || nx >= grid.width() || nz >= grid.depth()) return here;
                 if (grid.CellWalkable(nx, nz)) continue;
+                engine::Vec3 probe = grid.CellCentre(nx, nz);
+                probe.y = here.y + kProbeAbove;
                 engine::RaycastHit hit;
-                if (!engine.physics().Raycast(centre(nx, nz, ground + kProbeAbove), {0, -1, 0}, hit, kProbeDepth))
-                    return centre(x, z, ground);
+                if (!engine.physics().Raycast(probe, {0, -1, 0}, hit, kProbeDepth)) return here;
             }
         }
     return std::nullopt;

@@ -335,6 +335,11 @@ int NavGrid::RegionOf(int x, int z) const {
     return regions_[static_cast<std::size_t>(Index(x, z))];
 }
 
+int NavGrid::RegionAt(engine::Vec3 p) const {
+    const int cell = CellAt(p.x, p.z);
+    return cell < 0 ? -1 : regions_[static_cast<std::size_t>(cell)];
+}
+
 engine::Vec3 NavGrid::Centre(int c) const {
     const int x = c % width_, z = c / width_;
     return {originX_ + (static_cast<float>(x) + 0.5f) * settings_.cellSize, heights_[c],

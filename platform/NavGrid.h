@@ -84,9 +84,12 @@ public:
     bool CellWalkable(int x, int z) const;
     // The ground height of a walkable cell (0 for others).
     float CellHeight(int x, int z) const;
+    // The centre of a cell at its ground height (0 for a cell that is not walkable).
+    engine::Vec3 CellCentre(int x, int z) const { return Centre(Index(x, z)); }
     // The connected region of a walkable cell (cells of one region can all be walked to from one
-    // another); -1 for the others.
+    // another); -1 for the others and off the grid. RegionAt: the cell under a point.
     int RegionOf(int x, int z) const;
+    int RegionAt(engine::Vec3 p) const;
 
 private:
     int Index(int x, int z) const { return z * width_ + x; }
