@@ -11,38 +11,15 @@
 
 #include "app/Runner.h"
 #include "scenes/LevelData.h"
+#include "tests/app/PlayedRound.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-struct Round {
-    int exitCode = -1;
-    std::string err;
-    std::vector<std::string> lines;  // without their time stamps
+using apptest::Lines;
+using apptest::Played;
 
-    std::vector<std::string> With(const std::string& part) const {
-        std::vector<std::string> found;
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) found.push_back(l);
-        return found;
-    }
-    // Error lines that are faults. Not: the ad network's adapter line (error level even when it
-    // is good news), a run without a remote source failing its fetches, and the gun's line naming
-    // what it struck (a bare name, no "what: why").
-    std::vector<std::string> Faults() const {
-        std::vector<std::string> faults;
-        for (const std::string& l : With("error: ")) {
-            const std::string rest = l.substr(l.find("error: ") + 7);
-            if (rest.rfind("Adapter: ", 0) == 0 || rest.rfind("FetchComplete was unsuccessful", 0) == 0 ||
-                rest.find(':') == std::string::npos)
-                continue;
-            faults.push_back(l);
-        }
-        return faults;
-    }
-};
-
-Round PlayLevel(int level, std::uint64_t seed) {
+Played PlayLevel(int level, std::uint64_t seed) {
     testsupport::TempFolder folder("level-round");
     app::RunnerOptions options;
     options.headless = true;
@@ -55,13 +32,8 @@ Round PlayLevel(int level, std::uint64_t seed) {
     options.calendar = 1700000000;
     options.dataDir = folder.path() / "data";
     std::ostringstream out, err;
-    Round round;
-    round.exitCode = app::Runner(options, out, err).Run();
-    round.err = err.str();
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);)
-        round.lines.push_back(line.find("] ") == std::string::npos ? line : line.substr(line.find("] ") + 2));
-    return round;
+    const int code = app::Runner(options, out, err).Run();
+    return Played::From(code, out.str(), err.str());
 }
 
 class EveryLevel : public testing::TestWithParam<std::tuple<int, std::uint64_t>> {};
@@ -75,7 +47,7 @@ TEST_P(EveryLevel, IsPlayedThroughByTheBot) {
     ASSERT_TRUE(set.levels[static_cast<std::size_t>(level - 1)].has_value()) << "the level file has problems";
     const scenes::level::LevelData& data = *set.levels[static_cast<std::size_t>(level - 1)];
 
-    const Round round = PlayLevel(level, seed);
+    const Played round = PlayLevel(level, seed);
     ASSERT_EQ(round.exitCode, 0) << round.err;
     EXPECT_EQ(round.err, "");
 
@@ -88,7 +60,7 @@ TEST_P(EveryLevel, IsPlayedThroughByTheBot) {
     EXPECT_EQ(round.With("bot: the level is done; "),
               std::vector<std::string>{"bot: the level is done; pressing MenuButton"});
     EXPECT_EQ(round.With("warning: "), std::vector<std::string>{});
-    EXPECT_EQ(round.Faults(), std::vector<std::string>{});
+    EXPECT_EQ(round.FaultLines(), Lines{});
     ASSERT_FALSE(round.lines.empty());
     EXPECT_NE(round.lines.back().find("in scene \"MainMenu\""), std::string::npos) << round.lines.back();
 }

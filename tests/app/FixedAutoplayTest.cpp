@@ -11,41 +11,13 @@
 #include "app/Runner.h"
 #include "engine/Log.h"
 #include "engine/ProgressStore.h"
+#include "tests/app/PlayedRound.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-struct Played {
-    int exitCode = -1;
-    std::string err;
-    Lines lines;
-
-    // The lines that hold `part`, without their time stamps.
-    Lines With(const std::string& part) const {
-        Lines found;
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) found.push_back(l.substr(l.find("] ") + 2));
-        return found;
-    }
-    std::size_t Count(const std::string& part) const { return With(part).size(); }
-    double TimeOf(const std::string& part, std::size_t nth = 0) const {
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos && nth-- == 0) return std::stod(l.substr(1));
-        return -1;
-    }
-    // Error lines that are faults. The gun writes the bare name of what it hit at error level, and
-    // a run without a remote source fails its fetches by design.
-    std::size_t Faults() const {
-        std::size_t n = 0;
-        for (const std::string& l : With("error: ")) {
-            const std::string text = l.substr(7);
-            if (text.find(' ') != std::string::npos && text.rfind("FetchComplete was unsuccessful", 0) != 0) ++n;
-        }
-        return n;
-    }
-};
+using apptest::Lines;
+using apptest::Played;
 
 Played Play(const std::filesystem::path& data, std::vector<std::string> args) {
     args.insert(args.end(), {"--headless", "--trace", "--calendar", "1700000000", "--seconds", "300"});
@@ -54,12 +26,8 @@ Played Play(const std::filesystem::path& data, std::vector<std::string> args) {
     app::RunnerOptions options = line.options();
     options.dataDir = data;
     std::ostringstream out, err;
-    Played played;
-    played.exitCode = app::Runner(options, out, err).Run();
-    played.err = err.str();
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) played.lines.push_back(line);
-    return played;
+    const int code = app::Runner(options, out, err).Run();
+    return Played::From(code, out.str(), err.str());
 }
 
 int Stored(const std::filesystem::path& data, const char* key) {

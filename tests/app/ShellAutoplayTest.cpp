@@ -18,54 +18,13 @@
 #include "player/PlayerController.h"
 #include "scenes/PlayerRig.h"
 #include "scenes/PlayerSandbox.h"
+#include "tests/app/PlayedRound.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-struct Played {
-    int exitCode = -1;
-    std::vector<std::string> lines;
-
-    std::vector<std::string> With(const std::string& part) const {
-        std::vector<std::string> found;
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) found.push_back(l.substr(l.find("] ") + 2));
-        return found;
-    }
-    std::size_t Count(const std::string& part) const { return With(part).size(); }
-    // Error lines that are faults: the ad network's adapter line is written at error level
-    // even when it is good news, a run without a remote source fails its fetches by design, and
-    // the gun writes the bare name of what it hit at error level.
-    std::size_t Faults() const {
-        std::size_t n = 0;
-        for (const std::string& l : With("error: "))
-            if (l.find("error: Adapter: ") != 0 && l.find("error: FetchComplete was unsuccessful") != 0 &&
-                l.find(':', l.find("error: ") + 7) != std::string::npos)
-                ++n;
-        return n;
-    }
-    // The lines from the first that holds `from` up to (not with) the next that holds `to`.
-    Played Part(const std::string& from, const std::string& to) const {
-        Played part;
-        part.exitCode = exitCode;
-        bool in = false;
-        for (const std::string& l : lines) {
-            if (!in && l.find(from) != std::string::npos)
-                in = true;
-            else if (in && l.find(to) != std::string::npos)
-                break;
-            if (in) part.lines.push_back(l);
-        }
-        return part;
-    }
-    // The trace's time of the first line that holds `part`; -1 when there is none.
-    double TimeOf(const std::string& part) const {
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) return std::stod(l.substr(1));
-        return -1;
-    }
-};
+using apptest::Played;
 
 enum class Round { Shell, Panels, Sandbox, Defeat };
 
@@ -84,15 +43,12 @@ Played Play(const std::filesystem::path& data, Round round,
      : round == Round::Defeat ? options.autoplayDefeat
                               : options.autoplay) = true;
     std::ostringstream out, err;
-    Played played;
-    played.exitCode = app::Runner(options, out, err).Run();
+    const int code = app::Runner(options, out, err).Run();
     EXPECT_EQ(err.str(), "");
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) played.lines.push_back(line);
-    return played;
+    return Played::From(code, out.str(), err.str());
 }
 
-using Lines = std::vector<std::string>;
+using apptest::Lines;
 
 // The round as a first-time player meets it: the opening, the cutscene watched to its end with the
 // tutorial closed on the way, the walk from checkpoint to checkpoint through the real physics, the
