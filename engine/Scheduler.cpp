@@ -16,8 +16,10 @@ void Scheduler::SetOwnerClaim(OwnerClaim claim, void* context) {
     claimContext_ = context;
 }
 
+// The resume path (Resume, File, Add) is inlined into the pass whatever the optimisation level:
+// at -O2 the compiler keeps them as calls, and the pass then takes twice as long.
 template <bool kCall>
-inline void Scheduler::Add(std::uintptr_t what, WaitKind kind, double start, double seconds) {
+[[gnu::always_inline]] inline void Scheduler::Add(std::uintptr_t what, WaitKind kind, double start, double seconds) {
     Queue& q = incoming_;
     const auto at = static_cast<std::uint32_t>(q.items.size());
     q.items.emplace_back(what);
@@ -29,7 +31,7 @@ inline void Scheduler::Add(std::uintptr_t what, WaitKind kind, double start, dou
     Note(q.runs.emplace_back(start, seconds, at, tag));
 }
 
-inline void Scheduler::File(Routine::HandleType h) {
+[[gnu::always_inline]] inline void Scheduler::File(Routine::HandleType h) {
     const auto& p = h.promise();
     const auto what = reinterpret_cast<std::uintptr_t>(h.address());
     // Most waits are in game time: that case is asked first, on its own (folding the clocks into
@@ -48,7 +50,7 @@ inline void Scheduler::File(Routine::HandleType h) {
 
 // A routine runs up to its next wait, which is filed once it has given control back; one that
 // ended, or was cancelled while it ran, is destroyed then instead.
-inline void Scheduler::Resume(Routine::HandleType h) {
+[[gnu::always_inline]] inline void Scheduler::Resume(Routine::HandleType h) {
     auto& p = h.promise();
     p.outer = running_;
     running_ = &p;
