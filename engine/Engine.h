@@ -69,6 +69,7 @@ public:
     Log& log() { return log_; }
     ProgressStore& store() { return store_; }
     Input& input() { return input_; }
+    const Input& input() const { return input_; }
     Gui& gui() { return gui_; }
     const Gui& gui() const { return gui_; }
     Application& app() { return app_; }

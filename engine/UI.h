@@ -11,6 +11,15 @@
 
 namespace engine {
 
+// The draw layer of the interface below its object: everything under a Canvas is drawn (and takes
+// pointers) above everything under a lower `sortingOrder`, whatever the order the objects were
+// made in; within one order, parents before children, older before newer. An inner Canvas sets
+// the order of its own subtree. Objects under no Canvas are at order 0.
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;
+};
+
 // A screen-space picture. Its rotation is its object's transform; `fillAmount` (0 to 1) is how
 // much of it is drawn, for bars.
 class Image : public Component {

@@ -277,6 +277,14 @@ void InputMapper::FollowGame(bool cursorLocked, const SceneView& view, const Lay
     gameLocks_ = cursorLocked;
 }
 
+std::vector<engine::ObjectRef> InputMapper::pressed() const {
+    std::vector<engine::ObjectRef> held;
+    if (mouse_.object) held.push_back(mouse_.object);
+    for (const auto& [finger, hold] : fingerHolds_)
+        if (hold.object) held.push_back(hold.object);
+    return held;
+}
+
 void InputMapper::Release(std::vector<InputEvent>& out) {
     resumeLook_ = false;
     StopLook(out);

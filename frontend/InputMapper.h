@@ -54,8 +54,8 @@ public:
     void Handle(const SDL_Event& event, const SceneView& view, const Layout& layout, std::vector<InputEvent>& out);
     // Once per game frame, after the events: the pointer's position when it moved.
     void Flush(std::vector<InputEvent>& out);
-    // The element a pointer holds down, for the pressed look.
-    engine::ObjectRef pressed() const { return mouse_.object; }
+    // The elements the mouse and the fingers hold down, for the pressed look.
+    std::vector<engine::ObjectRef> pressed() const;
     // True while the mouse looks around with the cursor locked.
     bool mouseLook() const { return mouseLook_; }
     // Lets go of everything held (the window lost focus).

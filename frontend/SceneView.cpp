@@ -11,6 +11,7 @@
 #include "engine/UI.h"
 #include "platform/AdNetwork.h"
 #include "platform/EnemyAgent.h"
+#include "platform/VirtualJoystick.h"
 
 namespace frontend {
 
@@ -93,7 +94,7 @@ bool Passive(const engine::Component& c) {
            dynamic_cast<const engine::Animation*>(&c) || dynamic_cast<const engine::Animator*>(&c) ||
            dynamic_cast<const engine::Light*>(&c) || dynamic_cast<const engine::Atmosphere*>(&c) ||
            dynamic_cast<const engine::ParticleSystem*>(&c) || dynamic_cast<const engine::Cloth*>(&c) ||
-           dynamic_cast<const engine::Camera*>(&c);
+           dynamic_cast<const engine::Camera*>(&c) || dynamic_cast<const engine::Canvas*>(&c);
 }
 
 // Whether a world point lies within an object's look, taken as its box.
@@ -202,7 +203,7 @@ void SceneView::AddWorld(const engine::GameObject& object, const engine::Rendere
     (item.color.a < 0.999f ? transparent : opaque).push_back(item);
 }
 
-void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pressed) {
+void SceneView::Build(const engine::Engine& engine, const std::vector<engine::ObjectRef>& pressed) {
     hasCamera = false;
     opaque.clear();
     transparent.clear();
@@ -286,13 +287,15 @@ void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pre
                           [](const engine::GameObject* o) { return !o->survivesSceneChange(); });
     std::map<std::uint64_t, std::size_t> itemOf;
     std::vector<std::size_t> interactive;
-    const auto visit = [&](const auto& self, const engine::GameObject& o) -> void {
+    const auto visit = [&](const auto& self, const engine::GameObject& o, int layer) -> void {
         if (!o.activeInHierarchy()) return;
+        if (const auto* canvas = Enabled<engine::Canvas>(o)) layer = canvas->sortingOrder;
         const float rotation = o.transform.eulerAngles().z;
         const Vec3 scale = WorldScale(o);
         if (const auto* panel = Enabled<engine::Renderer>(o); panel && panel->screenSpace) {
             UiItem item;
             item.kind = UiItem::Kind::Panel;
+            item.layer = layer;
             item.object = o.ref();
             item.name = o.name;
             item.centre = {kReferenceWidth / 2, kReferenceHeight / 2};
@@ -303,6 +306,7 @@ void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pre
         if (const auto* image = Enabled<engine::Image>(o)) {
             UiItem item;
             item.kind = UiItem::Kind::Image;
+            item.layer = layer;
             item.object = o.ref();
             item.name = o.name;
             item.centre = image->screenPosition;
@@ -322,14 +326,17 @@ void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pre
                     item.pointerTarget = true;
                 }
             }
-            item.pressed = pressed && pressed.Get() == &o;
+            item.pressed =
+                std::any_of(pressed.begin(), pressed.end(), [&o](const engine::ObjectRef& p) { return p.Get() == &o; });
             itemOf[Key(o)] = ui.size();
             if (item.interactive) interactive.push_back(ui.size());
             ui.push_back(item);
+            if (const auto* stick = Enabled<platform::VirtualJoystick>(o)) AddKnob(engine, *stick, ui.back());
         }
         if (const auto* text = Enabled<engine::Text>(o); text && !text->text.empty()) {
             UiItem item;
             item.kind = UiItem::Kind::Text;
+            item.layer = layer;
             item.object = o.ref();
             item.name = o.name;
             item.centre = text->screenPosition;
@@ -341,15 +348,17 @@ void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pre
             item.rotation = rotation;
             ui.push_back(item);
         }
-        for (const engine::GameObject* child : o.children()) self(self, *child);
+        for (const engine::GameObject* child : o.children()) self(self, *child, layer);
     };
-    for (const engine::GameObject* root : roots) visit(visit, *root);
+    for (const engine::GameObject* root : roots) visit(visit, *root, 0);
     for (std::size_t i : interactive) {
         const engine::GameObject* o = ui[i].object.Get();
         for (o = o ? o->parent() : nullptr; o != nullptr; o = o->parent())
             if (auto it = itemOf.find(Key(*o)); it != itemOf.end() && !ui[it->second].interactive)
                 ui[it->second].container = true;
     }
+    // Layers last: what a Canvas lifts lies over (and is hit before) everything under a lower one.
+    std::stable_sort(ui.begin(), ui.end(), [](const UiItem& a, const UiItem& b) { return a.layer < b.layer; });
 
     AddAds(engine);
 
@@ -363,6 +372,27 @@ void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pre
                             r.color});
 
     for (auto it = memory_.begin(); it != memory_.end();) it = it->second.seen ? std::next(it) : memory_.erase(it);
+}
+
+// The stick's knob sits where the axes it drives point (a finger's, the mouse's or the keys'),
+// within its ring.
+void SceneView::AddKnob(const engine::Engine& engine, const platform::VirtualJoystick& stick, const UiItem& ring) {
+    Vec2 axes{engine.input().GetAxis(stick.horizontalAxis), engine.input().GetAxis(stick.verticalAxis)};
+    const float length = std::sqrt(axes.x * axes.x + axes.y * axes.y);
+    if (length > 1) axes = axes * (1 / length);
+    const float reach = std::min(stick.radius, std::min(ring.size.x, ring.size.y) * 0.5f) * kKnobReach;
+    UiItem knob;
+    knob.kind = UiItem::Kind::Image;
+    knob.layer = ring.layer;
+    knob.object = ring.object;
+    knob.name = ring.name;
+    knob.centre = ring.centre + axes * reach;
+    knob.size = ring.size * kKnobShare;
+    // Light on the dark ring; brighter while the stick is held or pushed.
+    const bool held = ring.pressed || stick.pressed() || length > 0;
+    knob.color = {0.82f, 0.8f, 0.76f, held ? 0.6f : 0.32f};
+    knob.sprite = kKnobSprite;
+    ui.push_back(knob);
 }
 
 // The test ad network's ads lie over the game, as a real ad view would, as labelled placeholders.

@@ -12,6 +12,10 @@
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
 
+namespace platform {
+class VirtualJoystick;
+}
+
 namespace frontend {
 
 // The reference screen the game lays its interface out on; screen-space positions are measured
@@ -52,6 +56,12 @@ struct LightItem {
     float innerCos = 1, outerCos = 1;
 };
 
+// The joystick's knob, drawn over its ring: its sprite, its size as a share of the ring's, and how
+// far it travels as a share of the stick's reach.
+inline constexpr const char* kKnobSprite = "joystick_knob";
+inline constexpr float kKnobShare = 0.42f;
+inline constexpr float kKnobReach = 0.8f;
+
 // One thing of the interface, in draw order, on the reference screen (y up).
 struct UiItem {
     enum class Kind { Panel, Image, Text };
@@ -67,6 +77,7 @@ struct UiItem {
     std::string text;
     int fontSize = 32;
     float rotation = 0;  // degrees about the screen normal
+    int layer = 0;       // the sorting order of the Canvas it is drawn under
     // Pointers: an interactive element takes them (a button, a held control, the look area); a
     // container of interactive elements (a dialog) takes those that miss its controls.
     bool interactive = false;
@@ -104,8 +115,8 @@ public:
     };
     std::vector<Rect> guiRects;
 
-    // Reads the frame. `pressed` names the object a pointer of the front end holds down, if any.
-    void Build(const engine::Engine& engine, const engine::ObjectRef& pressed = {});
+    // Reads the frame. `pressed` are the objects the front end's pointers hold down.
+    void Build(const engine::Engine& engine, const std::vector<engine::ObjectRef>& pressed = {});
 
     // The element that takes a pointer at `point` (reference screen): the topmost interactive
     // element under it, or a container that stops it; null when the pointer falls through.
@@ -122,6 +133,7 @@ private:
     void AddWorld(const engine::GameObject& object, const engine::Renderer& look, double now);
     Memory& Remember(const engine::GameObject& object);
     void AddAds(const engine::Engine& engine);
+    void AddKnob(const engine::Engine& engine, const platform::VirtualJoystick& stick, const UiItem& ring);
     std::map<std::uint64_t, Memory> memory_;
 };
 

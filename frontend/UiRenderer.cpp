@@ -72,8 +72,13 @@ void main() {
     a = Cover(Box(p, uSize * 0.5, min(14.0 * m / 110.0 + 2.0, m * 0.25)));
     c.rgb *= 0.9 + 0.2 * (vLocal.y + 0.5);
 #elif SHAPE == 2
+    // A round control: its face, and a thin light rim so a dark one still reads on a dark night.
+    float rimWidth = max(1.5, r * 0.045);
     a = Cover(length(p) - r);
     c.rgb *= 0.9 + 0.2 * (vLocal.y + 0.5);
+    float rim = Cover(abs(length(p) - r + rimWidth) - rimWidth * 0.5);
+    c.rgb = mix(c.rgb, vec3(0.85, 0.84, 0.8), rim * 0.6);
+    c.a = mix(c.a, max(c.a, 0.55), rim);
 #elif SHAPE == 3
     a = Cover(abs(length(p) - r * 0.85) - r * 0.1);
 #elif SHAPE == 4
@@ -109,8 +114,15 @@ void main() {
     col = mix(col, vec3(1.0, 0.95, 0.85), Cover(eye * uSize.y));
     c = vec4(col, c.a);
 #elif SHAPE == 11
-    float ring = abs(length(p) - r * 0.9) - max(2.0, r * 0.06);
-    a = max(Cover(ring), Cover(length(p) - r * 0.38) * 0.9);
+    // The stick's ring over a faint well, with a notch at each of the four ways it walks; the knob
+    // is drawn on its own where the stick points.
+    float ring = abs(length(p) - r * 0.9) - max(2.0, r * 0.035);
+    vec2 q = abs(p);
+    vec2 k = q.x > q.y ? q : q.yx;
+    float notch = length(vec2(k.x - r * 0.74, k.y * 1.6)) - r * 0.05;
+    float marks = max(Cover(ring), Cover(notch) * 0.8);
+    float well = Cover(length(p) - r * 0.9);
+    c = vec4(mix(c.rgb, vec3(0.85, 0.84, 0.8), marks), mix(c.a * well, 0.6, marks));
 #endif
     fragColor = vec4(c.rgb, c.a * a);
 }
@@ -131,6 +143,7 @@ UiRenderer::Shape UiRenderer::ShapeFor(const std::string& sprite, engine::Vec2 s
     if (Has(sprite, "look_area")) return Shape::None;
     if (Has(sprite, "crosshair")) return Shape::Crosshair;
     if (Has(sprite, "scope")) return Shape::Scope;
+    if (Has(sprite, "joystick_knob")) return Shape::Circle;
     if (Has(sprite, "joystick")) return Shape::Joystick;
     if (Has(sprite, "star_empty")) return Shape::StarOutline;
     if (Has(sprite, "star")) return Shape::Star;
@@ -298,6 +311,22 @@ void UiRenderer::Text(const UiItem& item, float scale) {
     }
 }
 
+// A control's picture over its face, in the light colour of the interface: dimmed with the control
+// when it is disabled, a little smaller while it is held.
+void UiRenderer::Icon(const UiItem& item, engine::Vec2 sizePx, engine::Vec2 centre) {
+    const std::string_view name = IconSet::NameFor(item.sprite);
+    if (name.empty()) return;
+    const std::shared_ptr<const engine::Texture> icon = icons_.Get(name);
+    if (!icon) return;
+    float side = std::min(sizePx.x, sizePx.y) * kIconShare * (item.pressed ? 0.94f : 1.0f);
+    if (item.disabled) side *= 0.9f;
+    const float alpha = engine::Clamp01(std::max(item.color.a * 2.4f, 0.8f)) * (item.disabled ? 0.45f : 1.0f);
+    const engine::Color tint{0.96f, 0.94f, 0.88f, alpha};
+    Use(TextureOf(icon));
+    Quad(centre.x - side / 2, centre.y - side / 2, centre.x + side / 2, centre.y + side / 2, 0, 1, 1, 0, tint, 1,
+         Shape::Rect, {side, side}, -0.5f, 0.5f, item.rotation, centre);
+}
+
 void UiRenderer::Draw(const SceneView& view, Viewport to, double seconds) {
     drawCalls_ = 0;
     const float scale = static_cast<float>(to.width) / kReferenceWidth;
@@ -321,8 +350,14 @@ void UiRenderer::Draw(const SceneView& view, Viewport to, double seconds) {
         engine::Color color = item.color;
         engine::Vec2 size = item.size;
         if (item.pressed) {
-            color = {color.r * 0.65f, color.g * 0.65f, color.b * 0.65f, color.a};
-            size = size * 0.96f;
+            // A dark control lights up under the thumb; a bright one darkens.
+            const float luma = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
+            if (luma < 0.3f)
+                color = {color.r + (0.75f - color.r) * 0.45f, color.g + (0.72f - color.g) * 0.45f,
+                         color.b + (0.62f - color.b) * 0.45f, std::max(color.a, 0.75f)};
+            else
+                color = {color.r * 0.65f, color.g * 0.65f, color.b * 0.65f, color.a};
+            size = size * 0.94f;
         }
         if (item.disabled) {
             const float grey = (color.r + color.g + color.b) / 3;
@@ -351,6 +386,7 @@ void UiRenderer::Draw(const SceneView& view, Viewport to, double seconds) {
         const Shape shape = item.kind == UiItem::Kind::Panel ? Shape::Rect : ShapeFor(item.sprite, item.size);
         if (shape == Shape::None) continue;
         Quad(x0, y0, x1, y0 + h, 0, 0, 1, 1, color, 0, shape, {w, h}, -0.5f, fill - 0.5f, item.rotation, centre);
+        if (item.kind == UiItem::Kind::Image) Icon(item, {w, h}, centre);
     }
     for (const SceneView::Rect& r : view.guiRects) {
         const float w = r.size.x * scale, h = r.size.y * scale;

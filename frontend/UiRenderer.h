@@ -8,6 +8,7 @@
 #include "engine/Texture.h"
 #include "frontend/Font.h"
 #include "frontend/Gl.h"
+#include "frontend/Icons.h"
 #include "frontend/SceneView.h"
 
 namespace frontend {
@@ -16,8 +17,8 @@ namespace frontend {
 // screen scaled to it (it has its shape), panels and images with tint and fill, pictures made at
 // run time as textures, texts in DejaVu Sans, buttons pressed and disabled, the immediate-mode
 // rectangles on top; in order, as one draw per run of quads of the same kind and texture. The game's sprite names have
-// no art behind them yet, so each is drawn as a tinted shape chosen by its name: a crosshair, a joystick ring, stars,
-// round controls, panels.
+// no art behind them, so each is drawn as a tinted shape chosen by its name (a crosshair, a joystick ring and its
+// knob, stars, round controls, panels) and a control's icon on it (IconSet).
 class UiRenderer {
 public:
     UiRenderer() = default;
@@ -62,6 +63,7 @@ private:
               int mode, Shape shape, engine::Vec2 sizePx, float lx0 = -0.5f, float lx1 = 0.5f, float rotation = 0,
               engine::Vec2 centre = {});
     void Text(const UiItem& item, float scale);
+    void Icon(const UiItem& item, engine::Vec2 sizePx, engine::Vec2 centre);
     // The program of one kind of quad: `mode` 0 a shape, 1 a picture, 2 text. Built when first
     // asked for; null (with the driver's reason) when it does not compile.
     GlProgram* ProgramFor(int mode, Shape shape, std::string& error);
@@ -72,6 +74,10 @@ private:
     GLuint TextureOf(const std::shared_ptr<const engine::Texture>& texture);
     GLuint AtlasTexture(Font& font, int pixelSize);
 
+    // How much of a control's face its icon takes.
+    static constexpr float kIconShare = 0.62f;
+
+    IconSet icons_;
     std::map<int, std::unique_ptr<GlProgram>> programs_;
     GlProgram* program_ = nullptr;
     engine::Vec2 viewport_;

@@ -31,7 +31,7 @@ engine::GameObject& FullScreen(engine::Engine& engine, const char* name, const I
 }
 
 void BuildJumpscare(engine::Engine& engine, engine::GameObject& canvas) {
-    engine::GameObject& object = engine.CreateObject("Jumpscare", &canvas);
+    engine::GameObject& object = OnLayer(engine.CreateObject("Jumpscare", &canvas), layer::kScare);
     auto& scare = object.AddComponent<Jumpscare>();
     auto& scream = object.AddComponent<engine::AudioSource>();
     scream.clip = engine::MakeClip(kScreamClip, kScreamSeconds);
@@ -46,7 +46,7 @@ void BuildJumpscare(engine::Engine& engine, engine::GameObject& canvas) {
 
 engine::GameObject& BuildPauseMenu(engine::Engine& engine, engine::GameObject* parent, const ImageLook& dim,
                                    const TextLook& title, const ButtonLook& button, PauseHandlers handlers) {
-    engine::GameObject& pause = Hidden(FullScreen(engine, "PauseContainer", dim, parent));
+    engine::GameObject& pause = OnLayer(Hidden(FullScreen(engine, "PauseContainer", dim, parent)), layer::kPanel);
     BuildText(engine, "PauseTitle", "PAUSED", title, kPauseTitlePosition, &pause);
     BuildButton(engine, "ResumeButton", "RESUME", button, kResumePosition, std::move(handlers.resume), &pause);
     BuildButton(engine, "ReplayButton", "REPLAY", button, kReplayPosition, std::move(handlers.replay), &pause);

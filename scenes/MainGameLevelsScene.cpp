@@ -13,6 +13,7 @@
 #include "platform/DamageRelay.h"
 #include "platform/Tween.h"
 #include "player/FPSGun.h"
+#include "player/PauseKey.h"
 #include "progression/Initiate.h"
 #include "progression/ProgressKeys.h"
 #include "scenes/LevelBuilder.h"
@@ -50,7 +51,7 @@ constexpr float kChimeSeconds = 1.6f;
 constexpr ImageLook kHealthBackLook{"healthbar_back", {0.1f, 0.02f, 0.02f, 0.8f}, {340, 30}};
 constexpr ImageLook kHealthBarLook{"healthbar_fill", {0.8f, 0.08f, 0.06f, 1}, {340, 30}};
 constexpr Vec2 kHealthPosition{310, 1010};
-constexpr ButtonLook kPauseButtonLook{{"button_pause", {1, 1, 1, 0.5f}, {90, 90}}, {{1, 1, 1, 1}, 40}};
+constexpr ButtonLook kPauseButtonLook{{"button_pause", {0.05f, 0.05f, 0.06f, 0.55f}, {90, 90}}, {{1, 1, 1, 1}, 40}};
 constexpr Vec2 kPauseButtonPosition{80, 1010};
 
 constexpr ImageLook kDimLook{"panel_dim", {0, 0, 0, 0.75f}, kFullScreen};
@@ -67,10 +68,11 @@ constexpr Vec2 kTutorialTitlePosition{kReferenceWidth / 2, 860};
 constexpr float kTutorialFirstLine = 740;
 constexpr float kTutorialLineStep = 64;
 constexpr Vec2 kTutorialClosePosition{kReferenceWidth / 2, 230};
+// Each control by the word written under it on screen.
 constexpr const char* kTutorialLines[] = {
-    "LEFT STICK: WALK        RIGHT HALF: LOOK AROUND",
-    "FIRE: SHOOT        R: RELOAD        RUN: HOLD TO RUN",
-    "TORCH, GUN, AXE: SWITCH WHAT YOU HOLD",
+    "MOVE: WALK        RUN: HOLD TO RUN        DRAG THE RIGHT HALF TO LOOK AROUND",
+    "FIRE: SHOOT        RELOAD: A NEW CLIP        ZOOM: AIM CLOSE",
+    "GUN, TORCH, AXE, HANDS: WHAT YOU HOLD",
     "FOLLOW THE GREEN MARKERS. SHE IS OUT THERE.",
 };
 
@@ -138,7 +140,7 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
     manager.source = engine::Ref<engine::AudioSource>(&laugh);
     manager.environmentSound = {engine::MakeClip(kLaughClip, kLaughSeconds)};
 
-    engine::GameObject& canvas = engine.CreateObject("Canvas");
+    engine::GameObject& canvas = OnLayer(engine.CreateObject("Canvas"), layer::kHud);
     engine::Text& message = BuildText(engine, kMessageName, "", kMessageLook, kMessagePosition, &canvas);
     message.gameObject().SetActive(false);
     engine::GameObject& icon = BuildImage(engine, kIconName, kIconLook, kIconPosition, &canvas).gameObject();
@@ -148,15 +150,18 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
              {kIconPulseScale, kIconPulseScale, kIconPulseScale}, kIconPulseSeconds, true);
     engine::Image& healthBack = BuildImage(engine, "HealthBarBack", kHealthBackLook, kHealthPosition, &canvas);
     engine::Image& healthBar = BuildImage(engine, kHealthBarName, kHealthBarLook, kHealthPosition, &canvas);
-    BuildButton(engine, kPauseButtonName, "II", kPauseButtonLook, kPauseButtonPosition,
-                Bind(manager, &MainGameManager::PauseButtonClicked), &canvas);
+    engine::Button& pauseButton = BuildButton(engine, kPauseButtonName, "", kPauseButtonLook, kPauseButtonPosition,
+                                              Bind(manager, &MainGameManager::PauseButtonClicked), &canvas);
 
-    engine::GameObject& hintPanel = Hidden(FullScreen(engine, kHintPanelName, kDimLook, &canvas));
+    engine::GameObject& hintPanel =
+        OnLayer(Hidden(FullScreen(engine, kHintPanelName, kDimLook, &canvas)), layer::kPanel);
     BuildImage(engine, "HintCard", kHintCardLook, kScreenCentre, &hintPanel);
     manager.hintPanel = hintPanel.ref();
 
-    engine::GameObject& attackEffect = Hidden(FullScreen(engine, "AttackEffect", kAttackEffectLook, &canvas));
-    engine::GameObject& deathFader = Hidden(FullScreen(engine, "DeathFader", kDeathFaderLook, &canvas));
+    engine::GameObject& attackEffect =
+        OnLayer(Hidden(FullScreen(engine, "AttackEffect", kAttackEffectLook, &canvas)), layer::kHit);
+    engine::GameObject& deathFader =
+        OnLayer(Hidden(FullScreen(engine, "DeathFader", kDeathFaderLook, &canvas)), layer::kHit);
     BuildJumpscare(engine, canvas);
 
     // The six levels, each hidden until the manager shows the chosen one; a level that could not
@@ -183,6 +188,7 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
     PlayerRig player = BuildPlayerRig(engine, played->spawn);
     engine::GameObject& body = *player.body;
     player.controls->SetParent(&body, false);
+    OnLayer(*player.controls, layer::kHud);
     manager.playerControls = player.controls;
     manager.player = body.ref();
     // The body's colliders move as one: the Interacter's volume below reports contacts as the body
@@ -232,6 +238,7 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
         engine, &canvas, kDimLook, kPanelTitleLook, kPanelButtonLook,
         {Bind(manager, &MainGameManager::ResumeButtonClicked), Bind(manager, &MainGameManager::ReplayButtonClicked),
          Bind(manager, &MainGameManager::MainMenuButtonClicked)});
+    OnLayer(pause, layer::kPanel);
     manager.PauseContainer = pause.ref();
     BuildButton(engine, kHintCloseButtonName, "CLOSE", kPanelButtonLook, kHintClosePosition,
                 Bind(manager, &MainGameManager::HideHintPanel), &hintPanel);
@@ -239,11 +246,14 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
     // The first level's opening, and its tutorial screen.
     if (const auto& first = levels.levels[0]; first && first->cutscene) {
         engine::GameObject& cutscene = level::BuildCutscene(engine, *first->cutscene);
-        BuildButton(engine, kSkipButtonName, "SKIP", kSkipLook, kSkipPosition,
-                    Bind(manager, &MainGameManager::SkipCutscene), &cutscene);
+        OnLayer(BuildButton(engine, kSkipButtonName, "SKIP", kSkipLook, kSkipPosition,
+                            Bind(manager, &MainGameManager::SkipCutscene), &cutscene)
+                    .gameObject(),
+                layer::kHud);
         manager.cutscene = cutscene.ref();
     }
-    engine::GameObject& tutorial = Hidden(FullScreen(engine, kTutorialCanvasName, kDimLook, &canvas));
+    engine::GameObject& tutorial =
+        OnLayer(Hidden(FullScreen(engine, kTutorialCanvasName, kDimLook, &canvas)), layer::kPanel);
     BuildText(engine, "TutorialTitle", "HOW TO PLAY", kTutorialTitleLook, kTutorialTitlePosition, &tutorial);
     for (std::size_t i = 0; i < std::size(kTutorialLines); ++i)
         BuildText(engine, "TutorialLine" + std::to_string(i + 1), kTutorialLines[i], kTutorialLineLook,
@@ -253,6 +263,13 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
     BuildButton(engine, kTutorialCloseButtonName, "GOT IT", kPanelButtonLook, kTutorialClosePosition,
                 Bind(tutorialManager, &TutorialManager::HideTutorial), &tutorial);
     manager.tutorialcanvas = tutorial.ref();
+
+    // Escape pauses and resumes through the same buttons.
+    auto& key = managerObject.AddComponent<PauseKey>();
+    key.pauseButton = engine::Ref<engine::Button>(&pauseButton);
+    key.resumeButton = engine::Ref<engine::Button>(pause.FindChild(kResumeButtonName)->GetComponent<engine::Button>());
+    key.pausePanel = pause.ref();
+    key.panels = {hintPanel.ref(), tutorial.ref()};
 }
 
 }  // namespace scenes

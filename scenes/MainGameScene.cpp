@@ -17,6 +17,7 @@
 #include "player/FPSController.h"
 #include "player/FPSGun.h"
 #include "player/HeadBob.h"
+#include "player/PauseKey.h"
 #include "player/PlayerController.h"
 #include "progression/Initiate.h"
 #include "scenes/ClipMotion.h"
@@ -45,7 +46,7 @@ constexpr TextLook kTitleLook{{0.95f, 0.25f, 0.18f, 1}, 72};
 constexpr TextLook kPageTitleLook{{0.95f, 0.85f, 0.6f, 1}, 60};
 constexpr TextLook kPageTextLook{{0.92f, 0.9f, 0.86f, 1}, 38};
 constexpr ButtonLook kButtonLook{{"button_panel", {0.4f, 0.06f, 0.05f, 1}, {420, 110}}, {{0.95f, 0.92f, 0.88f, 1}, 44}};
-constexpr ButtonLook kPauseLook{{"button_pause", {1, 1, 1, 0.5f}, {90, 90}}, {{1, 1, 1, 1}, 40}};
+constexpr ButtonLook kPauseLook{{"button_pause", {0.05f, 0.05f, 0.06f, 0.55f}, {90, 90}}, {{1, 1, 1, 1}, 40}};
 constexpr ButtonLook kSkipLook{{"button_skip", {0.1f, 0.1f, 0.1f, 0.7f}, {220, 90}}, {{0.95f, 0.92f, 0.88f, 1}, 40}};
 constexpr Vec2 kPausePosition{80, 1010};
 constexpr Vec2 kSkipPosition{1780, 90};
@@ -106,20 +107,25 @@ engine::GameObject& BuildMinimap(engine::Engine& engine, engine::GameObject& can
     return holder;
 }
 
+// The pause button and its screen; Escape presses the same buttons.
 void BuildPauseScreen(engine::Engine& engine, engine::GameObject& canvas, MainGameUIManager& ui) {
-    BuildButton(engine, kPauseButtonName, "II", kPauseLook, kPausePosition,
-                Bind(ui, &MainGameUIManager::PauseButtonClicked), &canvas);
+    engine::Button& button = BuildButton(engine, kPauseButtonName, "", kPauseLook, kPausePosition,
+                                         Bind(ui, &MainGameUIManager::PauseButtonClicked), &canvas);
     engine::GameObject& pause = BuildPauseMenu(
         engine, nullptr, kDimLook, kTitleLook, kButtonLook,
         {Bind(ui, &MainGameUIManager::ResumeButtonClicked), Bind(ui, &MainGameUIManager::ReplayButtonClicked),
          Bind(ui, &MainGameUIManager::MainMenuButtonClicked)});
     ui.PauseContainer = pause.ref();
+    auto& key = ui.gameObject().AddComponent<PauseKey>();
+    key.pauseButton = engine::Ref<engine::Button>(&button);
+    key.resumeButton = engine::Ref<engine::Button>(pause.FindChild(kResumeButtonName)->GetComponent<engine::Button>());
+    key.pausePanel = pause.ref();
 }
 
 // The pages are the panel's children, page 0 shown; each carries its own next button, so the
 // panel holds nothing but pages.
 void BuildTutorial(engine::Engine& engine, const std::vector<level::TutorialPage>& pages, MainGameUIManager& ui) {
-    engine::GameObject& panel = Hidden(engine.CreateObject(kTutorialPanelName));
+    engine::GameObject& panel = OnLayer(Hidden(engine.CreateObject(kTutorialPanelName)), layer::kPanel);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         engine::GameObject& page =
             FullScreen(engine, ("TutorialPage" + std::to_string(i + 1)).c_str(), kDimLook, &panel);
@@ -130,11 +136,12 @@ void BuildTutorial(engine::Engine& engine, const std::vector<level::TutorialPage
         page.SetActive(i == 0);
     }
     ui.TutorialPanel = panel.ref();
+    if (auto* key = ui.GetComponent<PauseKey>()) key->panels = {panel.ref()};
 }
 
 // The fade of the hand-over: a black screen that comes and goes with "CanvasAnim".
 engine::GameObject& BuildFadeOverlay(engine::Engine& engine) {
-    engine::GameObject& overlay = Hidden(engine.CreateObject(kFadeOverlayName));
+    engine::GameObject& overlay = OnLayer(Hidden(engine.CreateObject(kFadeOverlayName)), layer::kFade);
     engine::GameObject& image = FullScreen(engine, "FadeImage", kFadeLook, &overlay);
     auto& clip = image.AddComponent<engine::Animation>();
     clip.AddClip(CutSceneManager::kFadeClip, kFadeSeconds);
@@ -225,7 +232,7 @@ void BuildMainGame(engine::Engine& engine, const level::FixedLevelSet& levels, i
         gm.accessSounds.manageSounds.playerHurtFX.push_back(engine::MakeClip(clip, kHurtSeconds));
 
     // The controls and the displays; level 1 brings them up at the cutscene's hand-over.
-    engine::GameObject& canvas = engine.CreateObject(kMainCanvasName);
+    engine::GameObject& canvas = OnLayer(engine.CreateObject(kMainCanvasName), layer::kHud);
     BuildText(engine, kObjectiveName, kObjectiveText, kObjectiveLook, kObjectivePosition, &canvas);
     engine::GameObject& map = BuildMinimap(engine, canvas, gm);
     BuildPauseScreen(engine, canvas, ui);
@@ -242,8 +249,10 @@ void BuildMainGame(engine::Engine& engine, const level::FixedLevelSet& levels, i
                                       : Hidden(engine.CreateObject(kCutsceneName, &levelsRoot));
     if (engine::GameObject* car = opening.FindChild(kCarName)) cutscene.car = car->ref();
     cutscene.cutscene = opening.ref();
-    BuildButton(engine, kSkipButtonName, "SKIP", kSkipLook, kSkipPosition,
-                Bind(cutscene, &CutSceneManager::CutSceneSkip), &opening);
+    OnLayer(BuildButton(engine, kSkipButtonName, "SKIP", kSkipLook, kSkipPosition,
+                        Bind(cutscene, &CutSceneManager::CutSceneSkip), &opening)
+                .gameObject(),
+            layer::kHud);
     for (int n = 1; n <= level::kFixedLevels; ++n) {
         if (const level::FixedLevelData* data = levels.Level(n)) {
             const level::FixedLevelObjects made = level::BuildFixedLevel(engine, *data, n, links, levelsRoot);

@@ -85,8 +85,12 @@ constexpr const char* kScopeSprite = "scope_overlay";
 constexpr Vec2 kScopeSize{1920, 1080};
 constexpr Vec2 kScreenCentre{960, 540};
 
-// On-screen controls, on the 1920 x 1080 reference screen.
-constexpr Color kControlColor{1, 1, 1, 0.35f};
+// On-screen controls, on the 1920 x 1080 reference screen: dark faces with a light rim and icon
+// (the front end draws what each sprite shows), and under each a short label in the words the
+// tutorials use.
+constexpr Color kControlColor{0.05f, 0.05f, 0.06f, 0.45f};
+constexpr TextLook kLabelLook{{0.9f, 0.88f, 0.82f, 0.85f}, 24};
+constexpr float kLabelGap = 20;
 constexpr Color kLookAreaColor{1, 1, 1, 0};
 constexpr Vec2 kLookAreaPosition{1440, 540};
 constexpr Vec2 kLookAreaSize{960, 1080};
@@ -113,8 +117,13 @@ engine::Renderer& Look(engine::GameObject& o, engine::Renderer::Shape shape, Vec
 }
 
 engine::GameObject& Control(engine::Engine& engine, const char* name, engine::GameObject* parent, const char* sprite,
-                            Vec2 position, Vec2 size, Color color = kControlColor) {
-    return BuildImage(engine, name, ImageLook{sprite, color, size}, position, parent).gameObject();
+                            Vec2 position, Vec2 size, const char* label = nullptr, Color color = kControlColor) {
+    engine::GameObject& control =
+        BuildImage(engine, name, ImageLook{sprite, color, size}, position, parent).gameObject();
+    if (label != nullptr)
+        BuildText(engine, rig::kControlLabelName, label, kLabelLook, {position.x, position.y - size.y / 2 - kLabelGap},
+                  &control);
+    return control;
 }
 
 template <class Call>
@@ -252,35 +261,39 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
 
     // On-screen controls.
     engine::GameObject* controls = controlsParent ? controlsParent : &engine.CreateObject(rig::kControlsName);
-    engine::GameObject& lookArea =
-        Control(engine, rig::kLookAreaName, controls, "look_area", kLookAreaPosition, kLookAreaSize, kLookAreaColor);
+    engine::GameObject& lookArea = Control(engine, rig::kLookAreaName, controls, "look_area", kLookAreaPosition,
+                                           kLookAreaSize, nullptr, kLookAreaColor);
     auto& touchField = lookArea.AddComponent<FixedTouchField>();
     player.touchpad = engine::Ref<FixedTouchField>(&touchField);
 
     engine::GameObject& joystick =
-        Control(engine, rig::kJoystickName, controls, "joystick", rig::kJoystickCentre, kJoystickSize);
+        Control(engine, rig::kJoystickName, controls, "joystick", rig::kJoystickCentre, kJoystickSize, "MOVE");
     joystick.AddComponent<platform::VirtualJoystick>().radius = rig::kJoystickRadius;
 
-    BindHold(Control(engine, rig::kRunButtonName, controls, "button_run", kRunPosition, kSmallButtonSize), player,
-             &Quillbrook::PlayerController::OnShiftPressedDown, &Quillbrook::PlayerController::OnShiftPressedUp);
-    BindHold(Control(engine, rig::kShootButtonName, controls, "button_shoot", kShootPosition, kShootSize), gun,
+    BindHold(Control(engine, rig::kRunButtonName, controls, "button_run", kRunPosition, kSmallButtonSize, "RUN"),
+             player, &Quillbrook::PlayerController::OnShiftPressedDown,
+             &Quillbrook::PlayerController::OnShiftPressedUp);
+    BindHold(Control(engine, rig::kShootButtonName, controls, "button_shoot", kShootPosition, kShootSize, "FIRE"), gun,
              &FPSGun::OnPointerDownShootPressed, &FPSGun::OnPointerUpShootPressed);
-    OnClick(Control(engine, rig::kReloadButtonName, controls, "button_reload", kReloadPosition, kSmallButtonSize),
-            Bind(gun, &FPSGun::Reloading));
-    OnClick(Control(engine, rig::kZoomButtonName, controls, "button_zoom", kZoomPosition, kSmallButtonSize),
+    OnClick(
+        Control(engine, rig::kReloadButtonName, controls, "button_reload", kReloadPosition, kSmallButtonSize, "RELOAD"),
+        Bind(gun, &FPSGun::Reloading));
+    OnClick(Control(engine, rig::kZoomButtonName, controls, "button_zoom", kZoomPosition, kSmallButtonSize, "ZOOM"),
             Bind(gun, &FPSGun::Zooming));
-    OnClick(Control(engine, rig::kGunButtonName, controls, "button_gun", kGunButtonPosition, kSmallButtonSize),
+    OnClick(Control(engine, rig::kGunButtonName, controls, "button_gun", kGunButtonPosition, kSmallButtonSize, "GUN"),
             Bind(items, &Quillbrook::ItemChange::SwitchToGun));
-    OnClick(Control(engine, rig::kTorchButtonName, controls, "button_torch", kTorchButtonPosition, kSmallButtonSize),
+    OnClick(Control(engine, rig::kTorchButtonName, controls, "button_torch", kTorchButtonPosition, kSmallButtonSize,
+                    "TORCH"),
             Bind(items, &Quillbrook::ItemChange::SwitchToLight));
-    OnClick(Control(engine, rig::kAxeButtonName, controls, "button_axe", kAxeButtonPosition, kSmallButtonSize),
+    OnClick(Control(engine, rig::kAxeButtonName, controls, "button_axe", kAxeButtonPosition, kSmallButtonSize, "AXE"),
             Bind(items, &Quillbrook::ItemChange::SwitchAxe));
     engine::Ref<Quillbrook::ItemChange> itemsRef(&items);
     // One control both ways: it asks for the opposite of the hands' current choice.
-    OnClick(Control(engine, rig::kHideButtonName, controls, "button_hands", kHideButtonPosition, kSmallButtonSize),
-            [itemsRef] {
-                if (auto* i = itemsRef.Get()) i->Hide(!i->DefiniteHide);
-            });
+    OnClick(
+        Control(engine, rig::kHideButtonName, controls, "button_hands", kHideButtonPosition, kSmallButtonSize, "HANDS"),
+        [itemsRef] {
+            if (auto* i = itemsRef.Get()) i->Hide(!i->DefiniteHide);
+        });
 
     engine::GameObject& ammo = engine.CreateObject(rig::kAmmoLabelName, controls);
     auto& ammoText = ammo.AddComponent<engine::Text>();

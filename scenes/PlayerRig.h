@@ -36,6 +36,8 @@ inline constexpr const char* kTorchButtonName = "TorchButton";
 inline constexpr const char* kAxeButtonName = "AxeButton";
 inline constexpr const char* kHideButtonName = "HideButton";
 inline constexpr const char* kAmmoLabelName = "AmmoLabel";
+// The short word under a control, a child of it: "FIRE", "RUN", "GUN"...
+inline constexpr const char* kControlLabelName = "Label";
 
 // The body stands on its feet at the given position; its capsule's centre is half a height up.
 inline constexpr float kBodyHeight = 2;

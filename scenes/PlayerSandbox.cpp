@@ -107,7 +107,7 @@ engine::GameObject& Panel(engine::Engine& engine, const char* name, engine::Game
 }  // namespace
 
 void BuildPlayerSandbox(engine::Engine& engine) {
-    engine::GameObject& canvas = engine.CreateObject(Quillbrook::Viewpoint::kCanvasName);
+    engine::GameObject& canvas = OnLayer(engine.CreateObject(Quillbrook::Viewpoint::kCanvasName), layer::kHud);
 
     // The room.
     const float wallY = kWallHeight / 2;
@@ -142,7 +142,7 @@ void BuildPlayerSandbox(engine::Engine& engine) {
 
     // Escape pauses.
     engine::GameObject& pausePanel = Panel(engine, "PausePanel", &canvas, "pause_panel", kPausePanelColor);
-    pausePanel.SetActive(false);
+    OnLayer(pausePanel, layer::kPanel).SetActive(false);
     engine::GameObject& pauseObject = engine.CreateObject("PauseMenu");
     auto& menu = pauseObject.AddComponent<Quillbrook::MENU>();
     menu.MenuPanel = pausePanel.ref();

@@ -74,6 +74,13 @@ constexpr float kPanelClipLength = 2.5f;
 constexpr float kRateButtonClipLength = 0.6f;
 }  // namespace
 
+engine::GameObject& OnLayer(engine::GameObject& o, int order) {
+    auto* canvas = o.GetComponent<engine::Canvas>();
+    if (canvas == nullptr) canvas = &o.AddComponent<engine::Canvas>();
+    canvas->sortingOrder = order;
+    return o;
+}
+
 engine::GameObject& BuildScreenFrame(engine::Engine& engine, const ScreenLook& look) {
     engine::GameObject& camera = engine.CreateObject("Main Camera");
     camera.tag = "MainCamera";
@@ -152,6 +159,7 @@ engine::GameObject& BuildPopupCanvas(engine::Engine& engine) {
     engine::GameObject& canvas = engine.CreateObject(PopUpManager::kObjectName);
     // First, so that a copy removes its object before anything else on it wakes.
     auto& popUp = canvas.AddComponent<PopUpManager>();
+    OnLayer(canvas, layer::kShell);
 
     engine::GameObject& panel = BuildImage(engine, "PopupPanel", kPopupDimLook, kScreenCentre, &canvas).gameObject();
     BuildImage(engine, "PopupBox", kPopupBoxLook, kScreenCentre, &panel);
@@ -180,6 +188,7 @@ engine::GameObject& BuildPopupCanvas(engine::Engine& engine) {
 engine::GameObject& BuildRatingPanel(engine::Engine& engine) {
     engine::GameObject& canvas = engine.CreateObject("RatingCanvas");
     auto& rating = canvas.AddComponent<Rating1>();
+    OnLayer(canvas, layer::kShell);
     rating.filled = kStarFilledSprite;
     rating.Empty = kStarEmptySprite;
     rating.white = kStarWhiteSprite;

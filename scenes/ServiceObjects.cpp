@@ -40,6 +40,8 @@ engine::GameObject& BuildAdsObject(engine::Engine& engine) {
     engine::GameObject& object = engine.CreateObject("AdsInappManager");
     // First, so that a later copy removes its object before anything else on it wakes.
     auto& ads = object.AddComponent<AdsInappManager>();
+    // The ad's notices lie over whatever screen asked for it, a pause panel included.
+    OnLayer(object, layer::kShell);
     ads.admobBannerID = kBannerUnit;
     ads.admobBannerMRECID = kMrecUnit;
     ads.admobInterstitialID1 = kInterstitialUnit;

@@ -8,6 +8,7 @@
 #include "progression/Fader.h"
 #include "progression/SoundManager.h"
 #include "scenes/GameScenes.h"
+#include "scenes/LevelData.h"
 #include "services/AdsInappManager.h"
 #include "services/CrossPromo.h"
 #include "tests/progression/GameTestKit.h"
@@ -21,8 +22,17 @@ inline constexpr double kDay = 24 * kHour;
 
 // The game's real scenes on an engine whose calendar clock the test sets.
 struct ShellGame : gametest::Game {
-    explicit ShellGame(double calendar = kMidnight + 12 * kHour) {
-        scenes::RegisterGameScenes(engine);
+    // `fixedLevel`: the level "MainGame" is set to.
+    explicit ShellGame(double calendar = kMidnight + 12 * kHour, int fixedLevel = 1) {
+        if (fixedLevel == 1)
+            scenes::RegisterGameScenes(engine);
+        else
+            scenes::RegisterGameScenes(engine,
+                                       std::make_shared<const scenes::level::LevelSet>(
+                                           scenes::level::LoadLevelSet(scenes::level::DefaultContentDir())),
+                                       {std::make_shared<const scenes::level::FixedLevelSet>(
+                                            scenes::level::LoadFixedLevelSet(scenes::level::DefaultContentDir())),
+                                        fixedLevel});
         engine.time().calendarAtStart = calendar;
     }
 
