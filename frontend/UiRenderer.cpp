@@ -153,7 +153,7 @@ UiRenderer::Shape UiRenderer::ShapeFor(const std::string& sprite, engine::Vec2 s
     if (Has(sprite, "prompt") || Has(sprite, "marker")) return Shape::Ring;
     // Square controls (run, shoot, the item buttons, the torch toggle) are round under a thumb.
     const bool square = std::abs(size.x - size.y) < 1 && size.x <= 260;
-    if (square && (Has(sprite, "button") || Has(sprite, "toggle"))) return Shape::Circle;
+    if (square && (Has(sprite, "button") || Has(sprite, "toggle") || Has(sprite, "torch_"))) return Shape::Circle;
     if (size.x >= kReferenceWidth - 1 && size.y >= kReferenceHeight - 1) return Shape::Rect;
     if (Has(sprite, "bar")) return Shape::Rect;
     return Shape::Rounded;

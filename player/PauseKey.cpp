@@ -9,9 +9,7 @@ bool PauseKey::Shown(const engine::ObjectRef& o) {
     return object != nullptr && object->activeInHierarchy();
 }
 
-bool PauseKey::AnyPanelUp() const {
-    return Shown(pausePanel) || std::any_of(panels.begin(), panels.end(), Shown);
-}
+bool PauseKey::AnyPanelUp() const { return Shown(pausePanel) || std::any_of(panels.begin(), panels.end(), Shown); }
 
 void PauseKey::FollowPanels() {
     const bool up = AnyPanelUp();

@@ -9,7 +9,9 @@
 #include "frontend/Icons.h"
 #include "frontend/InputMapper.h"
 #include "frontend/SceneView.h"
+#include "frontend/UiRenderer.h"
 #include "platform/VirtualJoystick.h"
+#include "scenes/MainGame.h"
 #include "scenes/MainGameLevels.h"
 #include "scenes/PlayerRig.h"
 #include "tests/progression/ShellTestKit.h"
@@ -24,26 +26,38 @@ float Ink(const engine::Texture& t, float half) {
     int ink = 0, all = 0;
     for (int y = from; y < to; ++y)
         for (int x = from; x < to; ++x, ++all)
-            ink += t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)) *
-                              4 +
-                          3] > 128
-                       ? 1
-                       : 0;
+            ink +=
+                t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)) *
+                           4 +
+                       3] > 128
+                    ? 1
+                    : 0;
     return all ? static_cast<float>(ink) / static_cast<float>(all) : 0;
 }
 
-// Every control a level puts on screen shows an icon of its own: drawn, inside its square, and
-// unlike every other.
-TEST(Icons, EveryControlOfALevelHasItsOwn) {
-    shelltest::ShellGame game;
+class EveryLevelScene : public ::testing::TestWithParam<const char*> {};
+
+// Every control a level puts on screen shows an icon of its own on a round face: drawn, inside its
+// square, and unlike every other. The fixed levels' torch button wears the torch toggle's looks.
+TEST_P(EveryLevelScene, GivesEveryControlAnIconOfItsOwn) {
+    shelltest::ShellGame game(shelltest::kMidnight, 2);
     game.engine.store().SetInt("LevelSelected", 0);
     game.engine.store().SetInt("FirstTime", 1);
-    game.Reopen(scenes::mainlevels::kSceneName);
+    game.engine.store().SetInt("FirstPlay", 1);
+    game.Reopen(GetParam());
+    game.Step(gametest::kFramesPerSecond);
     std::vector<std::string> sprites;
     game.engine.ForEachObject([&](const engine::GameObject& o) {
         const auto* image = o.GetComponent<engine::Image>();
-        if (image && (o.GetComponent<engine::Button>() || o.GetComponent<engine::EventTrigger>()))
+        if (image && o.activeInHierarchy() &&
+            (o.GetComponent<engine::Button>() || o.GetComponent<engine::EventTrigger>())) {
             sprites.push_back(image->sprite);
+            if (!frontend::IconSet::NameFor(image->sprite).empty()) {
+                EXPECT_EQ(frontend::UiRenderer::ShapeFor(image->sprite, image->size),
+                          frontend::UiRenderer::Shape::Circle)
+                    << image->sprite;
+            }
+        }
     });
     frontend::IconSet icons;
     std::set<std::vector<std::uint8_t>> seen;
@@ -65,6 +79,12 @@ TEST(Icons, EveryControlOfALevelHasItsOwn) {
     EXPECT_EQ(icons.Get("unknown"), nullptr);
     EXPECT_TRUE(frontend::IconSet::NameFor("panel_dim").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, EveryLevelScene,
+                         ::testing::Values(scenes::mainlevels::kSceneName, scenes::fixedlevels::kSceneName),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "CutsceneLevels" : "FixedLevels");
+                         });
 
 // The joystick's knob goes where the stick points, never out of its ring; a control held by a
 // finger looks pressed as one held by the mouse does.
@@ -90,7 +110,8 @@ TEST(Controls, TheKnobFollowsTheStickAndHeldControlsLookPressed) {
         float vertical, horizontal;
         engine::Vec2 expected;  // from the ring's centre, in reaches
     };
-    for (const Case& c : {Case{0, 0, {0, 0}}, Case{1, 0, {0, 1}}, Case{0, -0.5f, {-0.5f, 0}}, Case{1, 1, {0.7071f, 0.7071f}}}) {
+    for (const Case& c :
+         {Case{0, 0, {0, 0}}, Case{1, 0, {0, 1}}, Case{0, -0.5f, {-0.5f, 0}}, Case{1, 1, {0.7071f, 0.7071f}}}) {
         game.engine.input().SetAxis("Vertical", c.vertical);
         game.engine.input().SetAxis("Horizontal", c.horizontal);
         const engine::Vec2 at = knob();

@@ -12,8 +12,8 @@
 #include "frontend/SceneView.h"
 #include "progression/PopUpManager.h"
 #include "progression/Rating1.h"
-#include "scenes/MainGame.h"
 #include "scenes/LevelBuilder.h"
+#include "scenes/MainGame.h"
 #include "scenes/MainGameLevels.h"
 #include "tests/progression/ShellTestKit.h"
 
@@ -200,8 +200,7 @@ TEST(ShellPanels, TakeEveryPressOnTheirButtons) {
         game.Step();
         int pressed = 0;
         game.engine.ForEachObject([&](const engine::GameObject& o) {
-            if (o.parent() == nullptr && !o.survivesSceneChange())
-                pressed += PressEveryButton(game.engine, o, screen);
+            if (o.parent() == nullptr && !o.survivesSceneChange()) pressed += PressEveryButton(game.engine, o, screen);
         });
         EXPECT_GT(pressed, 0) << screen;
     }

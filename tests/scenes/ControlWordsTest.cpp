@@ -63,7 +63,8 @@ std::vector<std::string> NamedControls(const std::string& text) {
 
 TEST(NamedControls, ReadsTheWordsBeforeAColonOrInCapitalsInASentence) {
     using List = std::vector<std::string>;
-    EXPECT_EQ(NamedControls("GUN, TORCH, AXE: WHAT YOU HOLD        FIRE: SHOOT"), (List{"GUN", "TORCH", "AXE", "FIRE"}));
+    EXPECT_EQ(NamedControls("GUN, TORCH, AXE: WHAT YOU HOLD        FIRE: SHOOT"),
+              (List{"GUN", "TORCH", "AXE", "FIRE"}));
     EXPECT_EQ(NamedControls("FOLLOW THE GREEN MARKERS. SHE IS OUT THERE."), List{});
     EXPECT_EQ(NamedControls("FIRE shoots, and a TV is no control"), (List{"FIRE", "TV"}));
 }
