@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/LevelCheck.h"
+#include "scenes/LevelData.h"
 #include "tests/app/LevelCheckKit.h"
 #include "tests/support/TempFolder.h"
 
@@ -30,6 +31,16 @@ std::string Yard(const std::string& second, const std::string& extra = "") {
 
 using levelchecktest::Check;
 using levelchecktest::Checked;
+
+// Every level the game ships is walkable, and no message of it is left standing: each fight is
+// followed by its group's message, each level closes with one.
+TEST(LevelCheckTest, EveryShippedLevelIsFineWithoutAStaleMessage) {
+    for (int i = 0; i < scenes::level::kLevelFiles; ++i) {
+        const Checked c = Check(scenes::level::DefaultContentDir() / "levels" / scenes::level::LevelFileName(i));
+        EXPECT_EQ(c.code, 0) << c.err;
+        EXPECT_EQ(c.out.find("message"), std::string::npos) << c.out;
+    }
+}
 
 TEST(LevelCheckTest, AWalkableLevelIsFineAndSummed) {
     const Checked c = Check(Yard("[0, 0, 6]"));
