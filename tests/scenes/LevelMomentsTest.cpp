@@ -107,8 +107,14 @@ TEST(LevelMomentsTest, TheFinalCheckpointShowsItsMessageWithTheChimeUntilTheFade
     EXPECT_EQ(yard.Message(), "HOME AT LAST");
     EXPECT_TRUE(yard.MessageShown());
     EXPECT_EQ(yard.Chimes(), 1);
+    // Out and in again: the level completes again, as on every entry, but the closing message
+    // came once.
+    yard.WalkInto("B");
+    yard.WalkInto("C");
+    EXPECT_EQ(yard.engine.log().Count("LEVEL COMPLETE"), 2u);
+    EXPECT_EQ(yard.Chimes(), 1);
     // The 2 s before the fade: the closing message is what the player reads.
-    yard.Step(kSecond * 3 / 2);
+    yard.Step(kSecond);
     EXPECT_EQ(yard.Scene(), scenes::mainlevels::kSceneName);
     EXPECT_EQ(yard.Message(), "HOME AT LAST");
     EXPECT_GT(yard.StepUntilScene("LevelComplete", 10 * kSecond), 0);
