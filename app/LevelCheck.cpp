@@ -196,8 +196,17 @@ int CheckLevel(const std::filesystem::path& file, std::ostream& out, std::ostrea
                                 " walk from the spawn point; the first marker should be " + "within " +
                                 Metres(kFirstCheckpointWithin) + ", in view");
         }
+        if (c.final && !c.message)
+            notes.push_back(where +
+                            " is the final checkpoint and has no message: the last objective stays up "
+                            "while the level fades out");
         if (!c.enemies.empty())
-            if (const level::EnemyGroup* g = data.FindGroup(c.enemies))
+            if (const level::EnemyGroup* g = data.FindGroup(c.enemies)) {
+                // A fight's message that nothing replaces is still up when the fight is over.
+                if (!g->cleared && c.message && !c.message->empty())
+                    notes.push_back("enemyGroups[" + std::to_string(g - data.enemyGroups.data()) + "] " +
+                                    Quoted(g->name) + " has no \"cleared\" message: " + Quoted(*c.message) +
+                                    " stays up after its last death");
                 for (const level::Enemy& e : g->enemies) {
                     if (!grid.NearestWalkable(e.position, kOnGround)) {
                         problem("enemy " + Quoted(e.name), "does not stand on ground it can walk");
@@ -212,6 +221,7 @@ int CheckLevel(const std::filesystem::path& file, std::ostream& out, std::ostrea
                                         Quoted(c.name) + "; a released group should arrive from " +
                                         Metres(kEnemiesAtLeast) + " or more");
                 }
+            }
         from = c.position;
         fromName = Quoted(c.name);
     }

@@ -12,7 +12,10 @@
 #include "engine/Renderer.h"
 #include "level/AdditionalFunctionality.h"
 #include "level/Battery.h"
+#include "level/GroupCleared.h"
 #include "level/Level1Girl.h"
+#include "level/LevelEvent.h"
+#include "level/TriggerRelay.h"
 #include "level/creepysound.h"
 #include "level/ghostCollider.h"
 #include "level/levelobjs.h"
@@ -182,6 +185,15 @@ void BuildFigure(engine::Engine& engine, const Figure& f, engine::GameObject& pa
     trace.SetActive(!girl);
 }
 
+// What a moment of the level brings, on `o`, wired to the scene's message and chime.
+LevelEvent& Moment(engine::GameObject& o, const Happening& h, const SceneLinks& links) {
+    auto& event = o.AddComponent<LevelEvent>();
+    event.newMessage = h.message;
+    event.message = links.message;
+    event.chime = links.chime;
+    return event;
+}
+
 void BuildGirlRun(engine::Engine& engine, const GirlRun& run, const LevelData& d, engine::GameObject& figures,
                   engine::GameObject& root) {
     engine::GameObject& runner = engine.CreateObject(kGirlRunnerName, &root);
@@ -248,6 +260,10 @@ engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& d, int i
     for (const EnemyGroup& g : d.enemyGroups) {
         engine::GameObject& group = engine.CreateObject(g.name, &enemies);
         for (const Enemy& e : g.enemies) BuildEnemy(engine, e, group);
+        if (g.cleared) {
+            auto& watch = group.AddComponent<GroupCleared>();
+            watch.then = engine::Ref<LevelEvent>(&Moment(group, *g.cleared, links));
+        }
         group.SetActive(false);
     }
 
@@ -293,7 +309,16 @@ engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& d, int i
     }
     for (std::size_t i = 0; i < d.checkpoints.size(); ++i) {
         const Checkpoint& c = d.checkpoints[i];
-        if (c.final) continue;
+        if (c.final) {
+            // The player's Interacter completes the level on entry; the closing message is the
+            // checkpoint's own, shown over the 2 s before the fade.
+            if (!c.message) continue;
+            engine::Ref<LevelEvent> closing(&Moment(*made[i], Happening{c.message}, links));
+            made[i]->AddComponent<TriggerRelay>().AddListener([closing](const engine::Contact&) {
+                if (LevelEvent* e = closing.Get()) e->Happen();
+            });
+            continue;
+        }
         auto& extras = made[i]->AddComponent<AdditionalFunctionality>();
         for (std::size_t j = 0; j < d.checkpoints.size(); ++j)
             if (d.checkpoints[j].name == c.next) extras.nextCheckPoint = made[j]->ref();

@@ -23,18 +23,21 @@ inline constexpr const char* kCarName = "Car";
 inline constexpr const char* kCutsceneName = "Cutscene";
 inline constexpr const char* kCutsceneCameraName = "CutsceneCamera";
 
-// What the level's checkpoints are wired to, made by the scene before its levels.
+// What the level's checkpoints and moments are wired to, made by the scene before its levels.
 struct SceneLinks {
     engine::Ref<engine::Text> message;  // the objective message
     engine::ObjectRef hintPanel;        // hint cards go under it
-    std::string chimeClip;
+    // The chime of a message that a moment of the level writes (the player's own chime is the
+    // checkpoints').
+    engine::Ref<engine::AudioSource> chime;
 };
 
 // The level's root (hidden until the manager shows it) with everything in it: the air and its
 // lights, the ambient sound, the static geometry (one "Geometry" group), the checkpoints and their
-// extras (the first one up, the rest hidden), the enemy groups (hidden until released), the
-// figures, the running girl and "GirlStart", the creepy-sound volumes and the batteries. Hint
-// cards go under `links.hintPanel`, hidden.
+// extras (the first one up, the rest hidden), the enemy groups (hidden until released; one with a
+// `cleared` moment watches for its last death), the figures, the running girl and "GirlStart",
+// the creepy-sound volumes and the batteries. A final checkpoint with a message shows it when the
+// player walks in. Hint cards go under `links.hintPanel`, hidden.
 engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& data, int index, const SceneLinks& links,
                                engine::GameObject* parent);
 

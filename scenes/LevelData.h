@@ -37,10 +37,13 @@ struct Checkpoint {
     engine::Vec3 position;       // on the ground
     engine::Vec3 size{3, 4, 3};  // the trigger volume, standing on the ground
     bool final = false;
-    // What walking in brings up (names in this file); empty for none.
+    // What walking in brings up (names in this file); empty for none. The final checkpoint brings
+    // nothing up.
     std::string next;
     std::string enemies;
     std::string hint;
+    // The new objective message (an empty text clears it); on the final checkpoint, the closing
+    // message shown while the level fades out.
     std::optional<std::string> message;
 };
 
@@ -62,9 +65,18 @@ struct Enemy {
     std::optional<float> walkSpeed, runSpeed, sightRange, hearingRange, attackRange, attackCooldown;
 };
 
+// What a moment of the level brings when it comes (the last death of an enemy group). Each part
+// may be left out; today there is one.
+struct Happening {
+    // A new objective message, shown as a checkpoint shows its own; an empty text clears it.
+    std::optional<std::string> message;
+};
+
 struct EnemyGroup {
     std::string name;
     std::vector<Enemy> enemies;
+    // What the last of its enemies dying brings.
+    std::optional<Happening> cleared;
 };
 
 // A figure of the level: a "girl" or a "ghost" with a trigger around it, and what goes with it

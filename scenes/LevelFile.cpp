@@ -20,6 +20,8 @@ using Json = nlohmann::json;
 // A level file is a few hundred kilobytes at most; a larger one is not a level.
 constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;
 constexpr std::size_t kMaxText = 2000;
+// An objective message is one line across the top of the screen.
+constexpr std::size_t kMaxMessage = 80;
 // Coordinates a level may use: far beyond any level, short of where floats lose the centimetres.
 constexpr float kMaxCoordinate = 10000;
 constexpr float kMaxSize = 5000;
@@ -46,6 +48,12 @@ constexpr Shapes kShapes[] = {{"box", engine::Renderer::Shape::Box},
                               {"capsule", engine::Renderer::Shape::Capsule}};
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Characters, not bytes: a UTF-8 sequence (an ellipsis, a curly quote) counts once.
+std::size_t Characters(const std::string& s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 // Reads the fields of one JSON object, recording a problem for every field that is missing, of
 // the wrong type, out of range or unknown. Reading a field marks it known; Done() reports the rest.
@@ -123,6 +131,18 @@ public:
         }
         if (v.size() > kMaxText) {
             Fail(At(key), "is longer than " + std::to_string(kMaxText) + " characters");
+            return false;
+        }
+        out = std::move(v);
+        return true;
+    }
+    // An objective message: a text of one line, empty allowed (it clears the message).
+    bool Message(const std::string& key, std::optional<std::string>& out) {
+        std::string v;
+        if (!Text(key, v, false, true)) return false;
+        if (const std::size_t n = Characters(v); n > kMaxMessage) {
+            Fail(At(key), "is " + std::to_string(n) + " characters long; a message is one line of at most " +
+                              std::to_string(kMaxMessage));
             return false;
         }
         out = std::move(v);
@@ -278,6 +298,9 @@ void ReadEnemy(Fields& f, Enemy& e) {
     f.Optional("attackCooldown", e.attackCooldown, 0, 60);
 }
 
+// The parts of a moment share one reader, so every moment a level file has takes the same ones.
+void ReadHappening(Fields& f, Happening& h) { f.Message("message", h.message); }
+
 void ReadCutscene(Fields& f, Cutscene& c) {
     ReadBlocks(f, "geometry", false, c.geometry);
     f.Object("car", true, [&](Fields& car) {
@@ -366,8 +389,7 @@ void ReadLevel(Fields& f, LevelData& d) {
         c.Text("next", cp.next);
         c.Text("enemies", cp.enemies);
         c.Text("hint", cp.hint);
-        std::string message;
-        if (c.Text("message", message, false, true)) cp.message = message;
+        c.Message("message", cp.message);
         d.checkpoints.push_back(std::move(cp));
     });
     f.List("hints", false, [&](Fields& h) {
@@ -384,6 +406,11 @@ void ReadLevel(Fields& f, LevelData& d) {
             Enemy enemy;
             ReadEnemy(e, enemy);
             group.enemies.push_back(std::move(enemy));
+        });
+        g.Object("cleared", false, [&](Fields& c) {
+            Happening cleared;
+            ReadHappening(c, cleared);
+            group.cleared = std::move(cleared);
         });
         d.enemyGroups.push_back(std::move(group));
     });
@@ -466,10 +493,11 @@ void CheckLinks(const LevelData& d, std::vector<Problem>& problems) {
         const std::string at = "checkpoints[" + std::to_string(i) + "]";
         if (c.final) {
             ++finals;
-            if (!c.next.empty() || !c.enemies.empty() || !c.hint.empty() || c.message)
+            // Its message is the closing one, shown while the level fades out.
+            if (!c.next.empty() || !c.enemies.empty() || !c.hint.empty())
                 fail(at,
-                     "the final checkpoint completes the level and brings nothing up; move next, enemies, hint "
-                     "and message to the checkpoint before it");
+                     "the final checkpoint completes the level and brings nothing up; move next, enemies and hint "
+                     "to the checkpoint before it");
             continue;
         }
         if (c.next.empty()) {

@@ -5,6 +5,8 @@
 namespace scenes::mainlevels {
 inline constexpr const char* kSceneName = "MainGame 1";
 inline constexpr const char* kMessageName = "Message";
+// The chime of the messages that a level's moments write.
+inline constexpr const char* kMessageChimeName = "MessageChime";
 inline constexpr const char* kIconName = "CheckpointIcon";
 inline constexpr const char* kHealthBarName = "HealthBar";
 inline constexpr const char* kPauseButtonName = "PauseButton";

@@ -166,7 +166,12 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
 
     // The six levels, each hidden until the manager shows the chosen one; a level that could not
     // be loaded has an empty root, and no button leads to it without its file being fixed.
-    const level::SceneLinks links{engine::Ref<engine::Text>(&message), hintPanel.ref(), kChimeClip};
+    // The chime of the messages the levels' moments write (a group's last death, the final
+    // checkpoint), beside the message.
+    auto& momentChime = engine.CreateObject(kMessageChimeName, &canvas).AddComponent<engine::AudioSource>();
+    momentChime.clip = engine::MakeClip(kChimeClip, kChimeSeconds);
+    const level::SceneLinks links{engine::Ref<engine::Text>(&message), hintPanel.ref(),
+                                  engine::Ref<engine::AudioSource>(&momentChime)};
     engine::GameObject& levelsRoot = engine.CreateObject("Levels");
     engine::GameObject& spawns = engine.CreateObject("SpawnPoints");
     for (int i = 0; i < progress::kLevelCount; ++i) {

@@ -56,6 +56,10 @@ TEST_P(EveryLevel, IsPlayedThroughByTheBot) {
         chain.push_back("info: Checkpoint: \"" + c->name + "\"" + (c->final ? " (final)" : ""));
     EXPECT_EQ(round.With("info: Checkpoint: "), chain);
     EXPECT_EQ(round.With("info: LEVEL COMPLETE").size(), 1u);
+    // The closing message is up before the fade takes the level away.
+    const std::string closing = "info: Message: \"" + data.Chain().back()->message.value_or("") + "\"";
+    EXPECT_EQ(round.Count(closing), 1u) << closing;
+    EXPECT_LT(round.TimeOf(closing), round.TimeOf("Scene loaded: \"LevelComplete\""));
     EXPECT_EQ(round.With("Player died").size(), 0u);
     EXPECT_EQ(round.With("bot: the level is done; "),
               std::vector<std::string>{"bot: the level is done; pressing MenuButton"});

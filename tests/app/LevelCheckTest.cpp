@@ -5,12 +5,13 @@
 #include <string>
 
 #include "app/LevelCheck.h"
+#include "scenes/LevelData.h"
 #include "tests/app/LevelCheckKit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-// A walled yard; the second checkpoint goes where the case puts it.
+// A walled yard; the second checkpoint, the final one, goes where the case puts it.
 std::string Yard(const std::string& second, const std::string& extra = "") {
     return R"({"format": 1, "title": "Yard", "spawn": {"position": [0, 0, -6]},
   "geometry": [
@@ -21,7 +22,7 @@ std::string Yard(const std::string& second, const std::string& extra = "") {
     {"center": [4, 1.5, 7.45], "size": [0.3, 3, 3.2]}, {"center": [8, 1.5, 7.45], "size": [0.3, 3, 3.2]}
   ],
   "checkpoints": [{"name": "A", "position": [0, 0, 0], "next": "B")" +
-           extra + R"(}, {"name": "B", "position": )" + second + R"(, "final": true}])" +
+           extra + R"(}, {"name": "B", "position": )" + second + R"(, "final": true, "message": "HOME"}])" +
            (extra.empty()
                 ? ""
                 : R"(, "enemyGroups": [{"name": "Pack", "enemies": [{"name": "E", "position": [2, 0, 2]}]}])") +
@@ -30,6 +31,16 @@ std::string Yard(const std::string& second, const std::string& extra = "") {
 
 using levelchecktest::Check;
 using levelchecktest::Checked;
+
+// Every level the game ships is walkable, and no message of it is left standing: each fight is
+// followed by its group's message, each level closes with one.
+TEST(LevelCheckTest, EveryShippedLevelIsFineWithoutAStaleMessage) {
+    for (int i = 0; i < scenes::level::kLevelFiles; ++i) {
+        const Checked c = Check(scenes::level::DefaultContentDir() / "levels" / scenes::level::LevelFileName(i));
+        EXPECT_EQ(c.code, 0) << c.err;
+        EXPECT_EQ(c.out.find("message"), std::string::npos) << c.out;
+    }
+}
 
 TEST(LevelCheckTest, AWalkableLevelIsFineAndSummed) {
     const Checked c = Check(Yard("[0, 0, 6]"));
@@ -51,6 +62,32 @@ TEST(LevelCheckTest, AnEnemyReleasedTooCloseIsANoteNotAProblem) {
     const Checked c = Check(Yard("[0, 0, 6]", ", \"enemies\": \"Pack\""));
     EXPECT_EQ(c.code, 0) << c.err;
     EXPECT_NE(c.out.find("yard.json: note: enemy \"E\" starts 3 m from \"A\""), std::string::npos) << c.out;
+}
+
+// A fight's message that nothing follows stays up after the fight, and a final checkpoint without
+// a message leaves the last objective up over the fade: notes, for the level's writer.
+TEST(LevelCheckTest, MessagesThatWouldGoStaleAreNoted) {
+    std::string yard = Yard("[0, 0, 6]", ", \"enemies\": \"Pack\", \"message\": \"SHOOT IT!\"");
+    Checked c = Check(yard);
+    EXPECT_EQ(c.code, 0) << c.err;
+    EXPECT_NE(c.out.find("yard.json: note: enemyGroups[0] \"Pack\" has no \"cleared\" message: \"SHOOT IT!\" stays up "
+                         "after its last death\n"),
+              std::string::npos)
+        << c.out;
+
+    yard.replace(yard.find("\"enemies\": [{"), 0, "\"cleared\": {\"message\": \"IT IS DEAD\"}, ");
+    c = Check(yard);
+    EXPECT_EQ(c.code, 0) << c.err;
+    EXPECT_EQ(c.out.find("has no"), std::string::npos) << c.out;
+
+    const std::string closing = ", \"message\": \"HOME\"";
+    yard.erase(yard.find(closing), closing.size());
+    c = Check(yard);
+    EXPECT_EQ(c.code, 0) << c.err;
+    EXPECT_NE(c.out.find("yard.json: note: checkpoints[1] \"B\" is the final checkpoint and has no message: the last "
+                         "objective stays up while the level fades out\n"),
+              std::string::npos)
+        << c.out;
 }
 
 // The bounds: ground the player can walk to from the spawn must not run out to the edge of the

@@ -80,10 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "checkpoints[0].enemies: no enemy group is named \"Pack\""},
         BrokenCase{"HintNamesNothing", "\"next\": \"B\"", "\"next\": \"B\", \"hint\": \"Note\"",
                    "checkpoints[0].hint: no hint is named \"Note\""},
-        BrokenCase{
-            "TheFinalBringsSomethingUp", "\"final\": true", "\"final\": true, \"message\": \"BYE\"",
-            "checkpoints[1]: the final checkpoint completes the level and brings nothing up; move next, enemies, "
-            "hint and message to the checkpoint before it"},
+        BrokenCase{"TheFinalBringsSomethingUp", "\"final\": true", "\"final\": true, \"hint\": \"Note\"",
+                   "checkpoints[1]: the final checkpoint completes the level and brings nothing up; move next, "
+                   "enemies and hint to the checkpoint before it"},
         BrokenCase{"NameUsedTwice", "\"name\": \"B\"", "\"name\": \"A\"",
                    "checkpoints[1].name: the name \"A\" is already used at checkpoints[0]",
                    "checkpoints[0].next: no checkpoint is named \"B\""},
@@ -91,6 +90,64 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"title\": \"Yard\", \"enemyGroups\": [{\"name\": \"Pack\", \"enemies\": [{\"name\": \"E\", "
                    "\"position\": [0, 0, 0]}]}]",
                    "enemyGroups[0]: no checkpoint releases \"Pack\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fight and what follows it: the group's last death changes the message, and the final
+// checkpoint closes the level with one of its own.
+constexpr const char* kFight = R"({
+  "format": 1, "title": "Yard", "spawn": {"position": [0, 0, 0]},
+  "geometry": [{"center": [0, -0.5, 0], "size": [20, 1, 20]}],
+  "checkpoints": [{"name": "A", "position": [0, 0, 5], "next": "B", "enemies": "Pack", "message": "SHOOT IT!"},
+                  {"name": "B", "position": [0, 0, 9], "final": true, "message": "HOME AT LAST"}],
+  "enemyGroups": [{"name": "Pack", "enemies": [{"name": "E", "position": [0, 0, -5]}],
+                   "cleared": {"message": "IT IS DEAD. GO ON"}}]
+})";
+
+TEST(LevelFileTest, AGroupsClearedMessageAndTheFinalCheckpointsMessageLoad) {
+    const LoadResult r = ParseLevel(kFight, "yard.json");
+    ASSERT_TRUE(r.level) << ::testing::PrintToString(Texts(r));
+    ASSERT_TRUE(r.level->enemyGroups[0].cleared);
+    EXPECT_EQ(r.level->enemyGroups[0].cleared->message, "IT IS DEAD. GO ON");
+    EXPECT_EQ(r.level->checkpoints[1].message, "HOME AT LAST");
+
+    // Left out, the group's last death brings nothing; an empty text clears the message.
+    const LoadResult bare = ParseLevel(
+        Replace(kFight, ",\n                   \"cleared\": {\"message\": \"IT IS DEAD. GO ON\"}", ""), "yard.json");
+    ASSERT_TRUE(bare.level) << ::testing::PrintToString(Texts(bare));
+    EXPECT_FALSE(bare.level->enemyGroups[0].cleared);
+    const LoadResult empty = ParseLevel(Replace(kFight, "\"IT IS DEAD. GO ON\"", "\"\""), "yard.json");
+    ASSERT_TRUE(empty.level) << ::testing::PrintToString(Texts(empty));
+    EXPECT_EQ(empty.level->enemyGroups[0].cleared->message, "");
+
+    // The length is counted in characters: eighty ellipses are three bytes each and fit.
+    std::string dots;
+    for (int i = 0; i < 80; ++i) dots += "\u2026";
+    const LoadResult wide = ParseLevel(Replace(kFight, "IT IS DEAD. GO ON", dots), "yard.json");
+    ASSERT_TRUE(wide.level) << ::testing::PrintToString(Texts(wide));
+    EXPECT_EQ(wide.level->enemyGroups[0].cleared->message->size(), 240u);
+}
+
+class BrokenMomentTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenMomentTest, IsRefusedNamingTheFileAndTheField) { levelfiletest::ExpectRefused(kFight, GetParam()); }
+
+const std::string kEightyOne(81, 'A');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenMomentTest,
+    ::testing::Values(BrokenCase{"ClearedIsNotAnObject", "{\"message\": \"IT IS DEAD. GO ON\"}",
+                                 "\"IT IS DEAD. GO ON\"", "enemyGroups[0].cleared: must be an object"},
+                      BrokenCase{"ClearedMessageIsNotAText", "\"IT IS DEAD. GO ON\"", "3",
+                                 "enemyGroups[0].cleared.message: must be a text"},
+                      BrokenCase{
+                          "ClearedMessageIsTooLong", "IT IS DEAD. GO ON", kEightyOne,
+                          "enemyGroups[0].cleared.message: is 81 characters long; a message is one line of at most 80"},
+                      BrokenCase{"ClearedHasAnUnknownKey", "{\"message\"", "{\"mesage\"",
+                                 "enemyGroups[0].cleared.mesage: is not a field of this object"},
+                      BrokenCase{"TheFinalMessageIsTooLong", "HOME AT LAST", kEightyOne,
+                                 "checkpoints[1].message: is 81 characters long; a message is one line of at most 80"},
+                      BrokenCase{"TheFinalMessageIsNotAText", "\"HOME AT LAST\"", "[\"HOME\"]",
+                                 "checkpoints[1].message: must be a text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelFileTest, ACheckpointOffTheChainAndACircleAreRefused) {
