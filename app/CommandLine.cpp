@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "app/Numbers.h"
 #include "scenes/LevelData.h"
@@ -231,6 +232,7 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
             return Fail("--seed needs a whole number from 0 to " +
                         std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " + Quoted(*value));
         options_.seed = *seed;
+        seedGiven_ = true;
     } else if (name == "seconds" || name == "calendar") {
         std::optional<double> seconds = ParseNumber(*value);
         if (!seconds || *seconds < 0)
@@ -286,6 +288,17 @@ bool CommandLine::playsItself() const {
            options_.monkeySeed.has_value();
 }
 
+bool CommandLine::drawsSeed() const {
+    return !options_.headless && !seedGiven_ && options_.scriptPath.empty() && !playsItself() &&
+           options_.window.screenshots.empty();
+}
+
+std::uint64_t CommandLine::FreshSeed() {
+    std::random_device device;
+    // random_device gives 32 bits at a time; the seed takes 64.
+    return (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device());
+}
+
 bool CommandLine::Fail(std::string message) {
     outcome_ = Outcome::Error;
     error_ = std::move(message);
@@ -308,7 +321,9 @@ std::string CommandLine::Usage() {
            "  --data-dir DIR      folder of the saved progress (default $XDG_DATA_HOME/horror, else\n"
            "                      $HOME/.local/share/horror; for a built-in round or the monkey a\n"
            "                      fresh temporary folder, removed at the end)\n"
-           "  --seed N            random seed of the engine (default 1)\n"
+           "  --seed N            random seed of the engine (default 1; a window session played by\n"
+           "                      a person, with no script, draws one, shown in the trace and in a\n"
+           "                      recording's first line)\n"
            "  --calendar SECONDS  calendar clock at the start, in seconds since 1970 (default: now)\n"
            "  --trace             print the log (info, warnings, errors) and script events, stamped with\n"
            "                      game time; --trace=all adds the debug lines\n"

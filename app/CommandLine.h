@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@ namespace app {
 //     --headless          run without a window (default: the desktop window, where there is a display)
 //     --seconds S         stop after S seconds of game time (default 60; a window: until closed)
 //     --data-dir DIR      the progress store's folder (default: the user's data folder)
-//     --seed N            the engine's random seed (default 1)
+//     --seed N            the engine's random seed (default 1; a person's window session: drawn)
 //     --calendar SECONDS  the calendar clock at the start, in seconds since 1970 (default: now)
 //     --trace             print the log (info and above) and script events, stamped with game time;
 //                         --trace=all prints the debug lines too
@@ -63,6 +64,13 @@ public:
     // A built-in round or the monkey: the game plays itself. Such a run is a demonstration, and
     // without --data-dir it gets a fresh temporary data folder, never the player's own.
     bool playsItself() const;
+    // A person playing in the window: not headless, no --seed, no script, no built-in round or
+    // monkey, no screenshots. Such a session draws its seed afresh (FreshSeed), so the scares
+    // do not come at the same moments on every play; the trace's first line and a recording's
+    // header say which seed it was. Every other run keeps the fixed default, so that it repeats.
+    bool drawsSeed() const;
+    // A seed from the device's entropy: the one place the game's seed is not chosen by the run.
+    static std::uint64_t FreshSeed();
     // Why the command line was refused (Outcome::Error).
     const std::string& error() const { return error_; }
 
@@ -78,6 +86,7 @@ private:
     RunnerOptions options_;
     bool dataDirGiven_ = false;
     bool secondsGiven_ = false;
+    bool seedGiven_ = false;
     // The options given, in order, each once.
     std::vector<std::string> given_;
     std::string error_;

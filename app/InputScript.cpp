@@ -55,15 +55,15 @@ std::string KnownKeys() {
     return names;
 }
 
-constexpr ScriptAction kActions[] = {ScriptAction::Click,   ScriptAction::KeyDown,     ScriptAction::KeyUp,
-                                     ScriptAction::Key,     ScriptAction::Mouse,       ScriptAction::Quit,
-                                     ScriptAction::Touch,   ScriptAction::PointerDown, ScriptAction::PointerUp,
-                                     ScriptAction::Axis,    ScriptAction::Background,  ScriptAction::Foreground,
-                                     ScriptAction::AdClick, ScriptAction::AdClose};
+constexpr ScriptAction kActions[] = {ScriptAction::Click,      ScriptAction::KeyDown, ScriptAction::KeyUp,
+                                     ScriptAction::Key,        ScriptAction::Mouse,   ScriptAction::Look,
+                                     ScriptAction::Quit,       ScriptAction::Touch,   ScriptAction::PointerDown,
+                                     ScriptAction::PointerUp,  ScriptAction::Axis,    ScriptAction::Background,
+                                     ScriptAction::Foreground, ScriptAction::AdClick, ScriptAction::AdClose};
 
 constexpr const char* kActionList =
-    "click, keydown, keyup, key, mouse, quit, touch, pointerdown, pointerup, axis, background, foreground, adclick or "
-    "adclose";
+    "click, keydown, keyup, key, mouse, look, quit, touch, pointerdown, pointerup, axis, background, foreground, "
+    "adclick or adclose";
 
 // A whole number that fits a finger or pointer id. The range is checked on the double first:
 // converting one outside every integer range (1e19) is undefined, not merely wrong.
@@ -151,6 +151,16 @@ std::string ParseLine(std::string_view text, ScriptEvent& event) {
             if (!x || !y) return "mouse needs two numbers, X and Y in pixels";
             if (!rest.empty()) return "unexpected " + Quoted(rest) + " after the mouse position";
             event.position = engine::Vec2{*x, *y};
+            return {};
+        }
+        case ScriptAction::Look: {
+            std::string_view xWord = NextWord(rest);
+            std::string_view yWord = NextWord(rest);
+            std::optional<float> x = ParseFloat(xWord);
+            std::optional<float> y = ParseFloat(yWord);
+            if (!x || !y) return "look needs two numbers, DX and DY in mouse counts (x right, y up)";
+            if (!rest.empty()) return "unexpected " + Quoted(rest) + " after the look motion";
+            event.motion = engine::Vec2{*x, *y};
             return {};
         }
         case ScriptAction::AdClick: {
@@ -255,6 +265,7 @@ const char* InputScript::ActionName(ScriptAction action) {
         case ScriptAction::KeyUp: return "keyup";
         case ScriptAction::Key: return "key";
         case ScriptAction::Mouse: return "mouse";
+        case ScriptAction::Look: return "look";
         case ScriptAction::Quit: return "quit";
         case ScriptAction::Touch: return "touch";
         case ScriptAction::PointerDown: return "pointerdown";
@@ -279,6 +290,11 @@ std::string InputScript::Describe(const ScriptEvent& event) {
             char position[64];
             std::snprintf(position, sizeof position, " %g %g", event.position.x, event.position.y);
             return text + position;
+        }
+        case ScriptAction::Look: {
+            char motion[64];
+            std::snprintf(motion, sizeof motion, " %g %g", event.motion.x, event.motion.y);
+            return text + motion;
         }
         case ScriptAction::Quit:
         case ScriptAction::Background:
@@ -329,6 +345,11 @@ std::string InputScript::Format(const ScriptEvent& event) {
                 std::snprintf(rest, sizeof rest, " %s %d %.9g %.9g", PhaseWord(event.phase), event.finger,
                               event.position.x, event.position.y);
             return text + ActionName(event.action) + rest;
+        }
+        case ScriptAction::Look: {
+            char motion[64];
+            std::snprintf(motion, sizeof motion, " %.9g %.9g", event.motion.x, event.motion.y);
+            return text + ActionName(event.action) + motion;
         }
         case ScriptAction::Axis: {
             char value[48];

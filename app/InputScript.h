@@ -15,6 +15,7 @@ enum class ScriptAction {
     KeyUp,
     Key,
     Mouse,
+    Look,
     Quit,
     Touch,
     PointerDown,
@@ -39,6 +40,8 @@ struct ScriptEvent {
     engine::KeyCode key = engine::KeyCode::None;
     // Mouse, Touch, PointerDown, PointerUp: the position in screen pixels.
     engine::Vec2 position;
+    // Look: the mouse's motion in device counts, x right, y up.
+    engine::Vec2 motion;
     // Touch: down (Began), move (Moved) or up (Ended).
     engine::TouchPhase phase = engine::TouchPhase::Began;
     // Touch: the finger (0 and up). PointerDown, PointerUp: the pointer, negative for the mouse.
@@ -64,6 +67,7 @@ struct ScriptError {
 //     keydown KEY    keyup KEY
 //     key KEY        down, then up on the next frame
 //     mouse X Y      moves the pointer
+//     look DX DY     mouse look: the mouse moves DX counts right and DY up (cursor locked)
 //     quit           asks the application to quit (the run ends after that frame)
 //     touch down|move|up FINGER X Y     a finger goes down, moves or lifts
 //     pointerdown NAME POINTER X Y      a press on the screen element NAME (may hold spaces)

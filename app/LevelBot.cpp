@@ -30,7 +30,8 @@ constexpr float kReferenceWidth = 1920;
 constexpr float kReferenceHeight = 1080;
 
 // Fingers and the mouse: the joystick thumb, the shoot and run thumbs; the look area takes the
-// mouse, as on a desktop.
+// mouse held on it, which drags it as a finger does (not the window's mouse look, which turns by
+// the mouse's counts).
 constexpr int kJoystickFinger = 0;
 constexpr int kShootFinger = 1;
 constexpr int kRunFinger = 2;

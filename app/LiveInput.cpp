@@ -11,6 +11,7 @@ std::vector<ScriptEvent> ScriptEventsOf(const std::vector<frontend::InputEvent>&
         e.name = in.name;
         e.key = in.key;
         e.position = in.position;
+        e.motion = in.motion;
         e.finger = in.pointer;
         e.phase = in.phase;
         e.value = in.value;
@@ -18,6 +19,7 @@ std::vector<ScriptEvent> ScriptEventsOf(const std::vector<frontend::InputEvent>&
             case Kind::KeyDown: e.action = ScriptAction::KeyDown; break;
             case Kind::KeyUp: e.action = ScriptAction::KeyUp; break;
             case Kind::Mouse: e.action = ScriptAction::Mouse; break;
+            case Kind::Look: e.action = ScriptAction::Look; break;
             case Kind::Click: e.action = ScriptAction::Click; break;
             case Kind::PointerDown: e.action = ScriptAction::PointerDown; break;
             case Kind::PointerUp: e.action = ScriptAction::PointerUp; break;

@@ -33,6 +33,7 @@ void ScriptPlayer::FeedNow(engine::Engine& engine, const ScriptEvent& event) {
             releaseNext_.push_back(event.key);
             break;
         case ScriptAction::Mouse: input.QueueMouse(event.position); break;
+        case ScriptAction::Look: input.QueueMouseMotion(event.motion); break;
         case ScriptAction::Quit: quitFed_ = true; break;
         case ScriptAction::Touch: input.QueueTouch(event.finger, event.phase, event.position); break;
         case ScriptAction::PointerDown:

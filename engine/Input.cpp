@@ -1,6 +1,7 @@
 #include "engine/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -62,7 +63,18 @@ Touch Input::GetTouch(int index) const {
 
 float Input::GetAxis(std::string_view name) const {
     auto it = axes_.find(name);
-    return it == axes_.end() ? 0.0f : it->second;
+    const float control = it == axes_.end() ? 0.0f : it->second;
+    // The keys are read here, once, for every reader: a key pressed in the window and a key in a
+    // script walk the same way.
+    auto keys = [this](KeyCode plus, KeyCode minus) {
+        return (GetKey(plus) ? 1.0f : 0.0f) - (GetKey(minus) ? 1.0f : 0.0f);
+    };
+    float fromKeys = 0;
+    if (name == "Vertical")
+        fromKeys = keys(KeyCode::W, KeyCode::S);
+    else if (name == "Horizontal")
+        fromKeys = keys(KeyCode::D, KeyCode::A);
+    return std::fabs(fromKeys) > std::fabs(control) ? fromKeys : control;
 }
 
 void Input::SetAxis(std::string_view name, float value) {
@@ -119,6 +131,8 @@ std::vector<std::string> Input::BeginFrame() {
     }
     pendingTouches_.clear();
 
+    mouseDelta_ = pendingMouseDelta_;
+    pendingMouseDelta_ = {};
     if (hasPendingMouse_) {
         mouse_ = pendingMouse_;
         hasPendingMouse_ = false;

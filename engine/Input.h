@@ -45,6 +45,9 @@ public:
     bool GetButtonDown(std::string_view name) const;
     bool GetButtonUp(std::string_view name) const;
     Vec2 mousePosition() const { return mouse_; }
+    // The mouse's own motion this frame, in the device's counts (x right, y up): what mouse
+    // look turns by, with the cursor locked. (0, 0) on a frame without motion.
+    Vec2 mouseDelta() const { return mouseDelta_; }
     // Fingers on the screen this frame, in the order they touched down. A finger that lifted
     // shows once more with phase Ended, then is gone.
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -52,7 +55,8 @@ public:
     Touch GetTouch(int index) const;
     const std::vector<Touch>& touches() const { return touches_; }
     // Named axes set by on-screen controls ("Vertical", "Horizontal"); 0 when unset, always
-    // within -1..1.
+    // within -1..1. The keys walk too: W and S give "Vertical" +1 and -1, D and A "Horizontal";
+    // where both speak, the larger magnitude wins (a tie keeps the control's value).
     float GetAxis(std::string_view name) const;
     void SetAxis(std::string_view name, float value);
 
@@ -66,6 +70,8 @@ public:
         pendingMouse_ = position;
         hasPendingMouse_ = true;
     }
+    // Mouse motion in device counts (x right, y up); what is queued before a frame adds up.
+    void QueueMouseMotion(Vec2 counts) { pendingMouseDelta_ = pendingMouseDelta_ + counts; }
     // A click on the button of the active object with this name, delivered at the input step.
     void QueueClick(std::string objectName) { pendingClicks_.push_back(std::move(objectName)); }
     // A finger going down, moving or lifting, applied at the input step.
@@ -114,6 +120,8 @@ private:
     std::map<std::string, float, std::less<>> axes_;
     Vec2 mouse_;
     Vec2 pendingMouse_;
+    Vec2 mouseDelta_;
+    Vec2 pendingMouseDelta_;
     bool hasPendingMouse_ = false;
 };
 

@@ -6,8 +6,6 @@
 namespace frontend {
 
 namespace {
-// Mouse look re-centres its hidden pointer before it reaches the screen's edge.
-constexpr float kLookMargin = 0.2f;
 
 InputEvent Event(InputEvent::Kind kind, std::string name = {}, engine::KeyCode key = engine::KeyCode::None,
                  engine::Vec2 position = {}, int pointer = 0, engine::TouchPhase phase = engine::TouchPhase::Began,
@@ -107,36 +105,25 @@ void InputMapper::Lift(Hold& hold, const UiItem* item, int pointer, engine::Vec2
     hold = {};
 }
 
-void InputMapper::StartLook(const SceneView& view, const Layout& layout, std::vector<InputEvent>& out) {
-    mouseLook_ = true;
-    lookName_ = NameBySprite(view, "look");
-    shootName_ = NameBySprite(view, "shoot");
-    lookCentre_ = {std::round(static_cast<float>(layout.screenWidth) * 0.75f),
-                   std::round(static_cast<float>(layout.screenHeight) * 0.5f)};
-    pointer_ = lookCentre_;
-    pointerMoved_ = true;
+void InputMapper::StartLook(const SceneView& view, std::vector<InputEvent>& out) {
     Flush(out);
-    out.push_back(Event(InputEvent::Kind::PointerDown, lookName_, engine::KeyCode::None, lookCentre_, -1));
+    mouseLook_ = true;
+    shootName_ = NameBySprite(view, "shoot");
+    shooting_ = false;
+    lookMotion_ = {};
     SDL_SetRelativeMouseMode(SDL_TRUE);
 }
 
 void InputMapper::StopLook(std::vector<InputEvent>& out) {
     if (!mouseLook_) return;
+    // What the mouse moved before letting go still turns the view.
+    Flush(out);
     mouseLook_ = false;
     SDL_SetRelativeMouseMode(SDL_FALSE);
-    Flush(out);
-    out.push_back(Event(InputEvent::Kind::PointerUp, lookName_, engine::KeyCode::None, pointer_, -1));
+    // The left button's release would come outside mouse look, where it holds nothing.
+    if (shooting_) out.push_back(Event(InputEvent::Kind::PointerUp, shootName_, engine::KeyCode::None, pointer_, -1));
+    shooting_ = false;
     if (!mouse_.name.empty()) Lift(mouse_, nullptr, -1, pointer_, out);
-}
-
-void InputMapper::Axes(std::vector<InputEvent>& out) {
-    const float vertical = (keys_[0] ? 1.0f : 0.0f) - (keys_[2] ? 1.0f : 0.0f);
-    const float horizontal = (keys_[3] ? 1.0f : 0.0f) - (keys_[1] ? 1.0f : 0.0f);
-    if (vertical != vertical_) out.push_back(Event(InputEvent::Kind::Axis, "Vertical", {}, {}, 0, {}, vertical));
-    if (horizontal != horizontal_)
-        out.push_back(Event(InputEvent::Kind::Axis, "Horizontal", {}, {}, 0, {}, horizontal));
-    vertical_ = vertical;
-    horizontal_ = horizontal;
 }
 
 void InputMapper::Handle(const SDL_Event& e, const SceneView& view, const Layout& layout,
@@ -157,33 +144,17 @@ void InputMapper::Handle(const SDL_Event& e, const SceneView& view, const Layout
             const engine::KeyCode key = KeyFor(e.key.keysym.scancode);
             if (key == engine::KeyCode::None) return;
             out.push_back(Event(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, {}, key));
-            const engine::KeyCode wasd[4] = {engine::KeyCode::W, engine::KeyCode::A, engine::KeyCode::S,
-                                             engine::KeyCode::D};
-            for (int i = 0; i < 4; ++i)
-                if (key == wasd[i]) keys_[i] = down;
-            Axes(out);
+            std::erase(keysDown_, key);
+            if (down) keysDown_.push_back(key);
             return;
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
             if (mouseLook_) {
-                const float sx = static_cast<float>(layout.screenWidth) / static_cast<float>(layout.width);
-                const float sy = static_cast<float>(layout.screenHeight) / static_cast<float>(layout.height);
-                pointer_ = {std::round(pointer_.x + static_cast<float>(e.motion.xrel) * sx),
-                            std::round(pointer_.y - static_cast<float>(e.motion.yrel) * sy)};
-                pointerMoved_ = true;
-                const float mx = static_cast<float>(layout.screenWidth) * kLookMargin;
-                const float my = static_cast<float>(layout.screenHeight) * kLookMargin;
-                if (pointer_.x < mx || pointer_.x > static_cast<float>(layout.screenWidth) - mx || pointer_.y < my ||
-                    pointer_.y > static_cast<float>(layout.screenHeight) - my) {
-                    // Lift and press again at the centre: the look area sees no jump.
-                    Flush(out);
-                    out.push_back(Event(InputEvent::Kind::PointerUp, lookName_, engine::KeyCode::None, pointer_, -1));
-                    pointer_ = lookCentre_;
-                    pointerMoved_ = true;
-                    Flush(out);
-                    out.push_back(Event(InputEvent::Kind::PointerDown, lookName_, engine::KeyCode::None, pointer_, -1));
-                }
+                // The device's counts as they come, screen y up; nothing is ever re-centred, so
+                // nothing is lost.
+                lookMotion_ =
+                    lookMotion_ + engine::Vec2{static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)};
                 return;
             }
             pointer_ = layout.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
@@ -195,8 +166,9 @@ void InputMapper::Handle(const SDL_Event& e, const SceneView& view, const Layout
             if (e.button.which == SDL_TOUCH_MOUSEID) return;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (mouseLook_) {
-                if (e.button.button == SDL_BUTTON_LEFT && !shootName_.empty()) {
+                if (e.button.button == SDL_BUTTON_LEFT && !shootName_.empty() && down != shooting_) {
                     Flush(out);
+                    shooting_ = down;
                     out.push_back(Event(down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp, shootName_,
                                         engine::KeyCode::None, pointer_, -1));
                 } else if (e.button.button == SDL_BUTTON_MIDDLE && down) {
@@ -209,7 +181,7 @@ void InputMapper::Handle(const SDL_Event& e, const SceneView& view, const Layout
                 return;
             }
             if (e.button.button == SDL_BUTTON_RIGHT && down && !NameBySprite(view, "look").empty()) {
-                StartLook(view, layout, out);
+                StartLook(view, out);
                 return;
             }
             if (e.button.button != SDL_BUTTON_LEFT) return;
@@ -257,6 +229,12 @@ void InputMapper::Handle(const SDL_Event& e, const SceneView& view, const Layout
 }
 
 void InputMapper::Flush(std::vector<InputEvent>& out) {
+    if (lookMotion_ != engine::Vec2{}) {
+        InputEvent look = Event(InputEvent::Kind::Look);
+        look.motion = lookMotion_;
+        out.push_back(look);
+        lookMotion_ = {};
+    }
     if (!pointerMoved_) return;
     pointerMoved_ = false;
     if (pointer_ == lastSent_) return;
@@ -264,15 +242,14 @@ void InputMapper::Flush(std::vector<InputEvent>& out) {
     out.push_back(Event(InputEvent::Kind::Mouse, {}, engine::KeyCode::None, pointer_));
 }
 
-void InputMapper::FollowGame(bool cursorLocked, const SceneView& view, const Layout& layout,
-                             std::vector<InputEvent>& out) {
+void InputMapper::FollowGame(bool cursorLocked, const SceneView& view, std::vector<InputEvent>& out) {
     if (gameLocks_ && !cursorLocked && mouseLook_) {
         resumeLook_ = true;
         StopLook(out);
     }
     if (!gameLocks_ && cursorLocked && resumeLook_) {
         resumeLook_ = false;
-        if (!mouseLook_ && !NameBySprite(view, "look").empty()) StartLook(view, layout, out);
+        if (!mouseLook_ && !NameBySprite(view, "look").empty()) StartLook(view, out);
     }
     gameLocks_ = cursorLocked;
 }
@@ -289,8 +266,8 @@ void InputMapper::Release(std::vector<InputEvent>& out) {
     resumeLook_ = false;
     StopLook(out);
     Lift(mouse_, nullptr, -1, pointer_, out);
-    for (int i = 0; i < 4; ++i) keys_[i] = false;
-    Axes(out);
+    for (engine::KeyCode key : keysDown_) out.push_back(Event(InputEvent::Kind::KeyUp, {}, key));
+    keysDown_.clear();
 }
 
 }  // namespace frontend

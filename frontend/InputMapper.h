@@ -15,12 +15,13 @@ namespace frontend {
 // One input for the game, in the words of its input scripts: what a person did, turned into the
 // events the engine already knows. Positions are the game's screen pixels (origin bottom left).
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, Mouse, Click, PointerDown, PointerUp, Touch, Axis, AdClick, AdClose, Quit };
+    enum class Kind { KeyDown, KeyUp, Mouse, Look, Click, PointerDown, PointerUp, Touch, Axis, AdClick, AdClose, Quit };
     Kind kind = Kind::Quit;
     std::string name;  // Click, PointerDown, PointerUp: the element; Axis: the axis; AdClick: the ad
     engine::KeyCode key = engine::KeyCode::None;
     engine::Vec2 position;
-    int pointer = 0;  // a finger, or -1 for the mouse
+    engine::Vec2 motion;  // Look: the mouse's counts since the last frame, x right, y up
+    int pointer = 0;      // a finger, or -1 for the mouse
     engine::TouchPhase phase = engine::TouchPhase::Began;
     float value = 0;
 };
@@ -43,16 +44,18 @@ struct Layout {
 //    element under it, a click when a button is released where it was pressed, the pointer
 //    position while held, so the joystick and the look area follow it); touches go straight
 //    through as touches and pointer presses;
-//  - as on a desktop: W, A, S, D drive the joystick's axes; the right button locks the cursor
-//    for mouse look where the screen has a look area (the mouse then drags the look area without
-//    moving the cursor, the left button holds the shoot button, the middle one presses zoom; the
-//    right button, Tab or Escape lets go);
-//    X, R, H, Escape, left Control, Space, left Shift and Return go to the game as keys.
+//  - as on a desktop: the right button locks the cursor for mouse look where the screen has a
+//    look area (the mouse's own motion, in counts, then goes to the game as look motion, summed
+//    per frame, and the look area is left alone; the left button holds the shoot button, the
+//    middle one presses zoom; the right button, Tab or Escape lets go);
+//    W, A, S, D, X, R, H, Escape, left Control, Space, left Shift and Return go to the game as
+//    keys (the engine's axes read W, A, S, D themselves, so a script's keys walk the same way).
 class InputMapper {
 public:
     // Handles one event against the frame the window shows. Appends the game's events to `out`.
     void Handle(const SDL_Event& event, const SceneView& view, const Layout& layout, std::vector<InputEvent>& out);
-    // Once per game frame, after the events: the pointer's position when it moved.
+    // Once per game frame, after the events: the pointer's position when it moved, and the
+    // mouse look's motion since the last frame.
     void Flush(std::vector<InputEvent>& out);
     // The elements the mouse and the fingers hold down, for the pressed look.
     std::vector<engine::ObjectRef> pressed() const;
@@ -64,7 +67,7 @@ public:
     // sets), once per frame: when the game stops locking it, mouse look lets go; when the game
     // locks it again and mouse look was what the pause (Escape, or the game itself) ended, mouse
     // look comes back. A player on the on-screen controls is never grabbed.
-    void FollowGame(bool cursorLocked, const SceneView& view, const Layout& layout, std::vector<InputEvent>& out);
+    void FollowGame(bool cursorLocked, const SceneView& view, std::vector<InputEvent>& out);
 
     static engine::KeyCode KeyFor(SDL_Scancode code);
 
@@ -77,9 +80,8 @@ private:
     };
     void Press(Hold& hold, const UiItem* item, int pointer, engine::Vec2 screen, std::vector<InputEvent>& out);
     void Lift(Hold& hold, const UiItem* item, int pointer, engine::Vec2 screen, std::vector<InputEvent>& out);
-    void StartLook(const SceneView& view, const Layout& layout, std::vector<InputEvent>& out);
+    void StartLook(const SceneView& view, std::vector<InputEvent>& out);
     void StopLook(std::vector<InputEvent>& out);
-    void Axes(std::vector<InputEvent>& out);
     static std::string NameBySprite(const SceneView& view, const char* word);
 
     Hold mouse_;
@@ -91,10 +93,10 @@ private:
     bool mouseLook_ = false;
     bool gameLocks_ = false;   // the game's cursorLocked as last seen
     bool resumeLook_ = false;  // mouse look ended for a pause, to come back with the lock
-    std::string lookName_, shootName_;
-    engine::Vec2 lookCentre_;
-    bool keys_[4] = {};  // W, A, S, D
-    float vertical_ = 0, horizontal_ = 0;
+    std::string shootName_;
+    bool shooting_ = false;  // the left button holds the shoot button in mouse look
+    engine::Vec2 lookMotion_;
+    std::vector<engine::KeyCode> keysDown_;  // for Release: a key held when focus goes stays held
 };
 
 }  // namespace frontend

@@ -228,7 +228,7 @@ int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ost
             // A screenshot's frame is drawn before the game moves on.
             if (shotDue) break;
         }
-        input_.FollowGame(engine_.input().cursorLocked, view_, layout_, input);
+        input_.FollowGame(engine_.input().cursorLocked, view_, input);
         if (settings_.realTime || shotDue) {
             Draw();
             while (nextShot < settings_.screenshots.size() &&

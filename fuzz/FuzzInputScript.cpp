@@ -14,8 +14,9 @@ namespace {
 bool Same(const app::ScriptEvent& a, const app::ScriptEvent& b) {
     // Bit for bit: a recording must replay to the last bit of every number.
     return std::memcmp(&a.time, &b.time, sizeof a.time) == 0 && a.action == b.action && a.name == b.name &&
-           a.key == b.key && std::memcmp(&a.position, &b.position, sizeof a.position) == 0 && a.phase == b.phase &&
-           a.finger == b.finger && std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
+           a.key == b.key && std::memcmp(&a.position, &b.position, sizeof a.position) == 0 &&
+           std::memcmp(&a.motion, &b.motion, sizeof a.motion) == 0 && a.phase == b.phase && a.finger == b.finger &&
+           std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
 }
 
 }  // namespace

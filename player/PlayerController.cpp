@@ -127,16 +127,23 @@ void PlayerController::LateUpdate() {
 
 void PlayerController::Look(float dt) {
     engine::Vec2 drag = touchpad ? touchpad->TouchDist : engine::Vec2{};
-    // A broken reading from the look area must not poison the pitch for good.
+    engine::Vec2 mouse = engine().input().mouseDelta();
+    // A broken reading from the look area or the mouse must not poison the pitch for good.
     if (!std::isfinite(drag.x) || !std::isfinite(drag.y)) drag = {};
+    if (!std::isfinite(mouse.x) || !std::isfinite(mouse.y)) mouse = {};
     Lookhorizontal = drag.x;
-    rotationX = engine::Clamp(rotationX - lookSpeed * drag.y, -lookXLimit, lookXLimit);
+    // The finger's pixels and the mouse's counts each at their own rate, on the one pitch and yaw.
+    const float pitch = lookSpeed * drag.y + mouseSensitivity * mouse.y;
+    if (!std::isnan(pitch)) rotationX = engine::Clamp(rotationX - pitch, -lookXLimit, lookXLimit);
     if (engine::GameObject* pivot = Camera.Get())
         pivot->transform.localRotation = engine::Quat::Lerp(
             pivot->transform.localRotation, engine::Quat::Euler(rotationX, 0, 0), kPitchFollowRate * dt);
-    // Applied at once, not scaled by the frame time: a drag is already a per-frame amount.
-    transform().SetRotation(transform().rotation() *
-                            engine::Quat::AngleAxis(Lookhorizontal * lookSpeed, engine::Vec3{0, 1, 0}));
+    // Applied at once, not scaled by the frame time: a drag is already a per-frame amount. Whole
+    // turns are dropped first (exactly: fmod rounds nothing), so a wild value keeps its precision.
+    const float yaw = Lookhorizontal * lookSpeed + mouse.x * mouseSensitivity;
+    if (std::isfinite(yaw))
+        transform().SetRotation(transform().rotation() *
+                                engine::Quat::AngleAxis(std::fmod(yaw, 360.0f), engine::Vec3{0, 1, 0}));
 
     const bool runningAndMoving = isRunning && Moving;
     if (engine::Camera* camera = cam.Get())

@@ -15,14 +15,15 @@ class FixedTouchField;
 
 namespace Quillbrook {
 
-// The player's body: joystick and look drags become movement, body yaw and camera pitch; the
-// run button builds up speed and widens the view; the crouch key lowers the body; the hands'
-// animator hears "isWalking" and "isRunning" while the gun is in hand. It also carries the
-// level's scare clock: a jumpscare every 45 to 70 s of game time.
+// The player's body: the joystick (or W, A, S, D) becomes movement, look drags and mouse motion
+// become body yaw and camera pitch; the run button builds up speed and widens the view; the
+// crouch key lowers the body; the hands' animator hears "isWalking" and "isRunning" while the
+// gun is in hand. It also carries the level's scare clock: a jumpscare every 45 to 70 s of game
+// time.
 //
 // The body needs a CharacterController on the same object (one is added at creation when the
 // scene forgot it). The movement step runs in LateUpdate, after every Update of the frame, so
-// this frame's joystick axes and look drag are the ones used.
+// this frame's joystick axes, look drag and mouse motion are the ones used.
 class PlayerController : public engine::Component {
 public:
     // The scare clock's draws, whole seconds, both ends included.
@@ -46,7 +47,11 @@ public:
     float CroughSpeed = 1;
     float RuningSpeed = 4;
     float jumpSpeed = 6;
-    float lookSpeed = 2;    // degrees per pixel of look drag
+    float lookSpeed = 2;  // degrees per pixel of look drag
+    // Degrees per count of mouse motion (Input::mouseDelta), for mouse look with the cursor
+    // locked: 10,000 counts a full turn, about 32 cm of an 800 dpi mouse, as desktop shooters
+    // have it. A finger's drag is screen pixels and keeps lookSpeed.
+    float mouseSensitivity = 0.036f;
     float lookXLimit = 80;  // degrees, up and down
     float RunningFOV = 65;
     float SpeedToFOV = 4;

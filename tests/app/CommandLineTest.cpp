@@ -154,6 +154,40 @@ TEST(CommandLine, TakesTheCombinationsThatMeanSomethingAndKnowsWhichPlayThemselv
     }
 }
 
+// A person's own session in the window gets a seed of its own; every run that must repeat (headless,
+// a seed given, a script to replay, a round or the monkey, pictures) keeps the one it is given.
+TEST(CommandLine, OnlyAPersonsWindowSessionDrawsItsSeed) {
+    const std::vector<std::pair<Args, bool>> cases = {
+        {{}, true},
+        {{"--sandbox"}, true},
+        {{"--scene", "MainGame 1", "--level", "3", "--record", "r.txt", "--trace"}, true},
+        {{"--headless"}, false},
+        {{"--seed", "1"}, false},
+        {{"--seed=99", "--record", "r.txt"}, false},
+        {{"--script", "round.txt"}, false},
+        {{"--autoplay"}, false},
+        {{"--sandbox", "--autoplay"}, false},
+        {{"--autoplay-panels"}, false},
+        {{"--monkey", "3"}, false},
+        {{"--screenshot", "16.5", "menu.png"}, false},
+        {{"--headless", "--sandbox", "--trace"}, false},
+    };
+    for (const auto& [args, draws] : cases) {
+        const CommandLine line = CommandLine::Parse(args);
+        ASSERT_EQ(line.outcome(), CommandLine::Outcome::Run) << line.error();
+        std::string joined;
+        bool seedGiven = false;
+        for (const std::string& a : args) {
+            joined += a + " ";
+            seedGiven = seedGiven || a.rfind("--seed", 0) == 0;
+        }
+        EXPECT_EQ(line.drawsSeed(), draws) << joined;
+        if (!seedGiven) {
+            EXPECT_EQ(line.options().seed, 1u) << "the parse leaves the draw to its caller: " << joined;
+        }
+    }
+}
+
 struct DataDirCase {
     const char* xdg;
     const char* home;

@@ -214,6 +214,31 @@ TEST(HorrorProcess, SameSeedScriptAndCalendarGiveTheSameTrace) {
     EXPECT_EQ(first.out, second.out);
 }
 
+// A session of the window without --seed (here without a display, so it falls back to headless
+// after the draw) plays the seed it drew and says which: the trace's first line and the
+// recording's replay command give the same one, and that command replays the session.
+TEST(HorrorProcess, AWindowSessionWithoutASeedSaysTheSeedItDrewAndReplaysWithIt) {
+    TempFolder folder;
+    const fs::path recording = folder.Path() / "session.txt";
+    const std::vector<std::string> args = {
+        "--seconds",  "2",          "--trace",  "--data-dir",      (folder.Path() / "data").string(),
+        "--calendar", "1700000000", "--record", recording.string()};
+    const Finished played = RunHorror(folder.Path(), args);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    std::smatch traced, recorded;
+    ASSERT_TRUE(std::regex_search(played.out, traced, std::regex(R"(run: seed ([0-9]+), )"))) << played.out;
+    const std::string header = ReadFile(recording);
+    ASSERT_TRUE(std::regex_search(header, recorded, std::regex(R"(--seed ([0-9]+) )"))) << header;
+    EXPECT_EQ(traced[1].str(), recorded[1].str());
+
+    fs::remove_all(folder.Path() / "data");
+    const Finished replay = RunHorror(
+        folder.Path(), {"--headless", "--script", recording.string(), "--seed", recorded[1].str(), "--seconds", "2",
+                        "--trace", "--data-dir", (folder.Path() / "data").string(), "--calendar", "1700000000"});
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(replay.out, played.out);
+}
+
 struct StopCase {
     const char* name;
     int signal;

@@ -18,6 +18,7 @@ struct GoodLine {
     const char* name;
     KeyCode key;
     engine::Vec2 position;
+    engine::Vec2 motion = {};
 };
 
 class InputScriptGoodLine : public testing::TestWithParam<GoodLine> {};
@@ -33,6 +34,7 @@ TEST_P(InputScriptGoodLine, ReadsAsOneEvent) {
     EXPECT_EQ(e.name, c.name);
     EXPECT_EQ(e.key, c.key);
     EXPECT_EQ(e.position, c.position);
+    EXPECT_EQ(e.motion, c.motion);
     EXPECT_EQ(e.line, 1);
 }
 
@@ -49,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"1e1 key X", 10, ScriptAction::Key, "", KeyCode::X, {}},
         GoodLine{"6 mouse 960 540.5", 6, ScriptAction::Mouse, "", KeyCode::None, {960, 540.5f}},
         GoodLine{"7 mouse -10 0", 7, ScriptAction::Mouse, "", KeyCode::None, {-10, 0}},
+        // Mouse look: counts, x right, y up; the pointer stays where it is.
+        GoodLine{"7.5 look 12 -7", 7.5, ScriptAction::Look, "", KeyCode::None, {}, {12, -7}},
+        GoodLine{"7.5 look -0.5 1e3", 7.5, ScriptAction::Look, "", KeyCode::None, {}, {-0.5f, 1000}},
         GoodLine{"8 quit", 8, ScriptAction::Quit, "", KeyCode::None, {}},
         GoodLine{"9 background", 9, ScriptAction::Background, "", KeyCode::None, {}},
         GoodLine{"9.5 foreground", 9.5, ScriptAction::Foreground, "", KeyCode::None, {}},
@@ -83,8 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"2 key", "needs a key name"}, BadLine{"2 keydown Q", "unknown key \"Q\""},
                     BadLine{"2 keyup X R", "unexpected \"R\""}, BadLine{"2 mouse 5", "two numbers"},
                     BadLine{"2 mouse left top", "two numbers"}, BadLine{"2 mouse 1 2 3", "unexpected \"3\""},
-                    BadLine{"2 quit now", "takes nothing"}, BadLine{"2 background 5", "takes nothing"},
-                    BadLine{"2 adclick", "banner or fullscreen"}, BadLine{"2 adclick mrec", "banner or fullscreen"},
+                    BadLine{"2 look 5", "DX and DY"}, BadLine{"2 look 1 2 3", "unexpected \"3\""},
+                    BadLine{"2 look 0 1e39", "DX and DY"}, BadLine{"2 quit now", "takes nothing"},
+                    BadLine{"2 background 5", "takes nothing"}, BadLine{"2 adclick", "banner or fullscreen"},
+                    BadLine{"2 adclick mrec", "banner or fullscreen"},
                     BadLine{"2 adclick banner twice", "unexpected \"twice\""},
                     // Out of every integer or float range: refused before any conversion.
                     BadLine{"0 touch down 11111111111111111111 0 0", "finger must be a whole number"},
@@ -127,7 +134,8 @@ TEST(InputScriptFormat, EveryLineItWritesParsesBackToTheSameEvent) {
     for (int i = 0; i < 1001; ++i) frameTime += 1.0 / 60;
     const std::string text =
         "1 click Play Button\n2 keydown LeftShift\n2 keyup LeftShift\n3 key X\n"
-        "4 mouse 960.123456 541\n5 touch down 0 1400 500\n5 touch move 0 1400.55566 35.9995003\n"
+        "4 mouse 960.123456 541\n4.5 look -125 7.12345695\n5 touch down 0 1400 500\n5 touch move 0 1400.55566 "
+        "35.9995003\n"
         "5 touch up 0 1400 497\n6 pointerdown Look Area -1 12.3456789 34\n"
         "6 pointerup RunButton 1 520 200\n7 axis Vertical -0.333333343\n8 background\n9 foreground\n"
         "10 adclick banner\n11 adclose\n12 quit\n";
@@ -149,6 +157,7 @@ TEST(InputScriptFormat, EveryLineItWritesParsesBackToTheSameEvent) {
         EXPECT_EQ(b.position.x, a.position.x) << i;
         EXPECT_EQ(b.position.y, a.position.y) << i;
         EXPECT_EQ(b.value, a.value) << i;
+        EXPECT_EQ(b.motion, a.motion) << i;
     }
 }
 

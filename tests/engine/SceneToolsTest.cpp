@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/Animation.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -80,6 +82,47 @@ TEST(AxisTest, ValuesAreClampedAndNaNReadsZero) {
     EXPECT_EQ(in.GetAxis("Vertical"), 1);
     EXPECT_EQ(in.GetAxis("Horizontal"), 0);
     EXPECT_EQ(in.GetAxis("Unknown"), 0);
+}
+
+// W, S, D, A read as the walking axes; the larger magnitude wins over a control's value, so a
+// half-pushed joystick and a key walk at full speed, and a key let go leaves the joystick's.
+struct KeyAxisCase {
+    std::vector<KeyCode> held;
+    float stickVertical, stickHorizontal;
+    float vertical, horizontal;
+};
+
+class AxisFromKeys : public testing::TestWithParam<KeyAxisCase> {};
+
+TEST_P(AxisFromKeys, TheLargerMagnitudeWins) {
+    Input in;
+    for (KeyCode k : GetParam().held) in.QueueKeyDown(k);
+    in.BeginFrame();
+    in.SetAxis("Vertical", GetParam().stickVertical);
+    in.SetAxis("Horizontal", GetParam().stickHorizontal);
+    EXPECT_EQ(in.GetAxis("Vertical"), GetParam().vertical);
+    EXPECT_EQ(in.GetAxis("Horizontal"), GetParam().horizontal);
+    EXPECT_EQ(in.GetAxis("Unknown"), 0) << "no key drives another axis";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AxisFromKeys,
+                         testing::Values(KeyAxisCase{{KeyCode::W}, 0, 0, 1, 0},
+                                         KeyAxisCase{{KeyCode::S, KeyCode::D}, 0, 0, -1, 1},
+                                         KeyAxisCase{{KeyCode::A}, 0.5f, 0.3f, 0.5f, -1},
+                                         KeyAxisCase{{KeyCode::W, KeyCode::S}, -0.4f, 0, -0.4f, 0},
+                                         KeyAxisCase{{KeyCode::S}, 1, 0, 1, 0},  // a tie keeps the stick
+                                         KeyAxisCase{{}, 0.25f, -0.75f, 0.25f, -0.75f}));
+
+TEST(MouseMotionTest, QueuedCountsAddUpForTheNextFrameAndAFrameWithoutMotionReadsZero) {
+    Engine e;
+    Input& in = e.input();
+    in.QueueMouseMotion({5, -2});
+    in.QueueMouseMotion({-1, 7});
+    EXPECT_EQ(in.mouseDelta(), (Vec2{0, 0})) << "readable at the input step, not before";
+    Step(e);
+    EXPECT_EQ(in.mouseDelta(), (Vec2{4, 5}));
+    Step(e);
+    EXPECT_EQ(in.mouseDelta(), (Vec2{0, 0}));
 }
 
 TEST(PointerTest, DownAndUpReachTheNamedElement) {

@@ -139,6 +139,7 @@ struct Screen : testing::Test {
                 return i.gameObject();
             };
             image("LookArea", {960, 540}, {1920, 1080}, "look_area", nullptr).AddComponent<engine::EventTrigger>();
+            image("ShootButton", {1700, 300}, {150, 150}, "shoot_button", nullptr).AddComponent<engine::EventTrigger>();
             engine::GameObject& dialog = image("Dialog", {960, 540}, {800, 400}, "dialog_box", nullptr);
             engine::GameObject& ok = image("OkButton", {960, 440}, {300, 100}, "button_dialog", &dialog);
             ok.AddComponent<engine::Button>();
@@ -196,7 +197,32 @@ TEST_F(Screen, AMouseClickPressesAButtonWhenReleasedOnItAndHoldsAControlWhileDow
     EXPECT_EQ(press(SDL_MOUSEBUTTONUP, 20, 700), (List{"up LookArea"}));
 }
 
-TEST(InputMapper, WasdDrivesTheJoystickAxesAndKeysPassAsTheGameNamesThem) {
+// What the mapper sent, one word or two per event, for comparing against a list.
+std::vector<std::string> Seen(std::vector<frontend::InputEvent>& out) {
+    using Kind = frontend::InputEvent::Kind;
+    std::vector<std::string> seen;
+    for (const auto& e : out) {
+        const auto number = [](float v) { return std::to_string(static_cast<int>(v)); };
+        switch (e.kind) {
+            case Kind::KeyDown: seen.push_back(std::string("down ") + engine::KeyName(e.key)); break;
+            case Kind::KeyUp: seen.push_back(std::string("up ") + engine::KeyName(e.key)); break;
+            case Kind::Look: seen.push_back("look " + number(e.motion.x) + " " + number(e.motion.y)); break;
+            case Kind::Mouse: seen.push_back("mouse"); break;
+            case Kind::PointerDown: seen.push_back("down " + e.name); break;
+            case Kind::PointerUp: seen.push_back("up " + e.name); break;
+            case Kind::Click: seen.push_back("click " + e.name); break;
+            default: seen.push_back("other"); break;
+        }
+    }
+    out.clear();
+    return seen;
+}
+
+using Seq = std::vector<std::string>;
+
+// The keys go to the game as keys, W, A, S, D too: the engine's axes read those, so the window
+// and a script's keydown W walk by the same code. What is held when the window loses focus is let go.
+TEST(InputMapper, KeysPassAsTheGameNamesThemAndLosingFocusLetsGoOfTheHeldOnes) {
     frontend::InputMapper mapper;
     frontend::SceneView view;
     const frontend::Layout layout;
@@ -211,14 +237,59 @@ TEST(InputMapper, WasdDrivesTheJoystickAxesAndKeysPassAsTheGameNamesThem) {
     key(SDL_KEYDOWN, SDL_SCANCODE_A);
     key(SDL_KEYUP, SDL_SCANCODE_W);
     key(SDL_KEYDOWN, SDL_SCANCODE_Q);
-    using Kind = frontend::InputEvent::Kind;
-    std::vector<std::string> seen;
-    for (const auto& e : out)
-        seen.push_back(e.kind == Kind::Axis
-                           ? e.name + "=" + std::to_string(static_cast<int>(e.value))
-                           : std::string(e.kind == Kind::KeyDown ? "down " : "up ") + engine::KeyName(e.key));
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"down W", "Vertical=1", "down A", "Horizontal=-1", "up W", "Vertical=0"}));
+    key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
+    EXPECT_EQ(Seen(out), (Seq{"down W", "down A", "up W", "down LeftShift"}));
+    mapper.Release(out);
+    EXPECT_EQ(Seen(out), (Seq{"up A", "up LeftShift"}));
+}
+
+// In mouse look the mouse's own counts go to the game, summed over the frame's events, y turned
+// up; the look area is never pressed, so there is no margin to re-centre at and nothing is lost.
+TEST_F(Screen, MouseLookSendsTheMotionOfEveryEventAndNeverPressesTheLookArea) {
+    frontend::InputMapper mapper;
+    const frontend::Layout layout = frontend::Layout::Fit(1280, 720, 1920, 1080);
+    std::vector<frontend::InputEvent> out;
+    auto button = [&](Uint32 type, Uint8 which) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = which;
+        mapper.Handle(e, view, layout, out);
+    };
+    auto motion = [&](int dx, int dy) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+        mapper.Handle(e, view, layout, out);
+    };
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(mapper.mouseLook());
+    EXPECT_EQ(Seen(out), Seq{});
+    // A long flick to the right, far past where a pointer on the screen would have hit its edge,
+    // in many small events: one frame's worth, then the same back to the left and down.
+    long total = 0;
+    for (int i = 0; i < 400; ++i) {
+        motion(7, -1);
+        total += 7;
+    }
+    EXPECT_EQ(Seen(out), Seq{}) << "summed until the frame";
+    mapper.Flush(out);
+    EXPECT_EQ(Seen(out), (Seq{"look " + std::to_string(total) + " 400"}));
+    for (int i = 0; i < 400; ++i) motion(-7, 1);
+    mapper.Flush(out);
+    EXPECT_EQ(Seen(out), (Seq{"look -" + std::to_string(total) + " -400"}));
+    mapper.Flush(out);
+    EXPECT_EQ(Seen(out), Seq{}) << "a frame without motion sends nothing";
+
+    // The left button holds the shoot button; letting go of mouse look lets go of it too, or it
+    // would stay held: its release comes where the mouse holds nothing.
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    motion(3, 0);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    EXPECT_FALSE(mapper.mouseLook());
+    EXPECT_EQ(Seen(out), (Seq{"down ShootButton", "look 3 0", "up ShootButton"}));
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    EXPECT_EQ(Seen(out), (Seq{"mouse"})) << "the release, outside mouse look, holds nothing";
 }
 
 TEST_F(Screen, MouseLookLetsGoForThePauseAndComesBackWhenTheGameLocksTheCursorAgain) {
@@ -234,40 +305,53 @@ TEST_F(Screen, MouseLookLetsGoForThePauseAndComesBackWhenTheGameLocksTheCursorAg
             e.button.button = static_cast<Uint8>(code);
         mapper.Handle(e, view, layout, out);
     };
-    auto looking = [&] {
-        std::string seen;
-        for (const auto& ev : out)
-            if (ev.kind == frontend::InputEvent::Kind::PointerDown || ev.kind == frontend::InputEvent::Kind::PointerUp)
-                seen += (ev.kind == frontend::InputEvent::Kind::PointerDown ? "down " : "up ") + ev.name + ";";
-        out.clear();
+    // What a small move of the mouse becomes: look motion while looking, the pointer otherwise.
+    int x = 100;
+    auto nudge = [&] {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x += 2;
+        e.motion.y = 100;
+        e.motion.xrel = 2;
+        mapper.Handle(e, view, layout, out);
+        mapper.Flush(out);
+        Seq seen = Seen(out);
+        return seen.empty() ? std::string() : seen.back().substr(0, seen.back().find(' '));
+    };
+    auto keysOnly = [&] {
+        Seq seen = Seen(out);
+        std::erase_if(seen, [](const std::string& s) { return s == "mouse"; });
         return seen;
     };
     // Playing on the on-screen controls: the game's lock on resuming grabs nothing.
-    mapper.FollowGame(false, view, layout, out);
-    mapper.FollowGame(true, view, layout, out);
-    EXPECT_EQ(looking(), "");
+    mapper.FollowGame(false, view, out);
+    mapper.FollowGame(true, view, out);
     EXPECT_FALSE(mapper.mouseLook());
+    EXPECT_EQ(nudge(), "mouse");
 
     send(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
-    EXPECT_EQ(looking(), "down LookArea;");
+    EXPECT_TRUE(mapper.mouseLook());
+    EXPECT_EQ(nudge(), "look");
     // Escape pauses: the look lets go at once, and the game unlocks the cursor.
     send(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
-    mapper.FollowGame(false, view, layout, out);
-    EXPECT_EQ(looking(), "up LookArea;");
+    mapper.FollowGame(false, view, out);
+    EXPECT_EQ(keysOnly(), (Seq{"down Escape"})) << "no look area to let go of";
     EXPECT_FALSE(mapper.mouseLook());
+    EXPECT_EQ(nudge(), "mouse");
     // Resumed: the game locks the cursor again, and the look comes back.
-    mapper.FollowGame(true, view, layout, out);
-    EXPECT_EQ(looking(), "down LookArea;");
+    mapper.FollowGame(true, view, out);
     EXPECT_TRUE(mapper.mouseLook());
+    EXPECT_EQ(nudge(), "look");
     // The game unlocking it by itself ends the look too; Tab is the player's own choice to stop.
-    mapper.FollowGame(false, view, layout, out);
-    EXPECT_EQ(looking(), "up LookArea;");
-    mapper.FollowGame(true, view, layout, out);
-    EXPECT_EQ(looking(), "down LookArea;");
+    mapper.FollowGame(false, view, out);
+    EXPECT_FALSE(mapper.mouseLook());
+    mapper.FollowGame(true, view, out);
+    EXPECT_TRUE(mapper.mouseLook());
     send(SDL_KEYDOWN, SDL_SCANCODE_TAB);
-    mapper.FollowGame(false, view, layout, out);
-    mapper.FollowGame(true, view, layout, out);
-    EXPECT_EQ(looking(), "up LookArea;");
+    mapper.FollowGame(false, view, out);
+    mapper.FollowGame(true, view, out);
+    EXPECT_FALSE(mapper.mouseLook());
+    EXPECT_EQ(nudge(), "mouse");
 }
 
 frontend::LightItem Lamp(engine::Vec3 at, float range, float intensity = 1) {

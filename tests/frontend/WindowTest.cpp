@@ -6,8 +6,10 @@
 
 #include "engine/Renderer.h"
 #include "engine/UI.h"
+#include "player/PlayerController.h"
 #include "scenes/MainGameLevels.h"
 #include "scenes/PlayerRig.h"
+#include "scenes/PlayerSandbox.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/ScreenParts.h"
 #include "tests/frontend/WindowKit.h"
@@ -278,6 +280,79 @@ TEST(WindowRecording, ARoundPlayedInTheWindowReplaysHeadlessToTheSameTrace) {
     std::ostringstream out, err;
     ASSERT_EQ(app::Runner(replay, out, err).Run(), 0) << err.str();
     EXPECT_EQ(out.str(), played.out);
+}
+
+SDL_Event Button(Uint32 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+SDL_Event Motion(int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    return e;
+}
+
+// Mouse look and the walking keys in the sandbox's window, recorded and replayed headless: the
+// same trace, and the body where the window left it, turned by the mouse's counts and walked by W.
+TEST(WindowRecording, MouseLookAndTheWalkKeysReplayHeadlessToTheSameView) {
+    Folder folder;
+    const auto recording = folder.Path() / "look.txt";
+    // The right button locks the cursor for mouse look; 10 motions of 250 counts to the right
+    // (a quarter turn) and 50 up, across frames; then W for a second.
+    std::vector<Act> acts = {{0.5, Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT)}};
+    for (int i = 0; i < 10; ++i) acts.push_back({1.0 + 0.02 * i, Motion(250, -50)});
+    acts.push_back({1.5, Key(SDL_KEYDOWN, SDL_SCANCODE_W)});
+    acts.push_back({2.5, Key(SDL_KEYUP, SDL_SCANCODE_W)});
+    std::size_t next = 0;
+    app::RunnerOptions o;
+    o.sandbox = true;
+    o.seconds = 3;
+    o.recordPath = recording;
+    o.headless = false;
+    o.window.realTime = false;
+    o.window.width = windowtest::kWidth;
+    o.window.height = windowtest::kHeight;
+    o.calendar = windowtest::kCalendar;
+    o.trace = true;
+    o.window.beforeEvents = [&](const engine::Engine& engine) {
+        for (; next < acts.size() && engine.time().unscaledTime >= acts[next].time; ++next)
+            SDL_PushEvent(&acts[next].event);
+    };
+    std::ostringstream playedOut, playedErr;
+    app::Runner played(o, playedOut, playedErr);
+    ASSERT_EQ(played.Run(), 0) << playedErr.str();
+    EXPECT_EQ(next, acts.size());
+    EXPECT_NE(playedOut.str().find("input: look 250 50"), std::string::npos) << playedOut.str();
+    EXPECT_EQ(playedOut.str().find("input: pointerdown \"LookArea\""), std::string::npos)
+        << "mouse look leaves the look area alone";
+    const engine::GameObject* body = played.engine()->FindWithTag("Player");
+    ASSERT_NE(body, nullptr);
+    const engine::Vec3 forward = body->transform.forward();
+    EXPECT_NEAR(std::abs(forward.x), 1, 1e-3) << "a quarter turn: " << forward.x << " " << forward.z;
+    EXPECT_NEAR(body->GetComponent<Quillbrook::PlayerController>()->rotationX, -18, 1e-3);
+
+    app::RunnerOptions replay;
+    replay.headless = true;
+    replay.sandbox = true;
+    replay.seconds = 3;
+    replay.scriptPath = recording;
+    replay.calendar = windowtest::kCalendar;
+    replay.trace = true;
+    std::ostringstream out, err;
+    app::Runner again(replay, out, err);
+    ASSERT_EQ(again.Run(), 0) << err.str();
+    EXPECT_EQ(out.str(), playedOut.str());
+    const engine::GameObject* replayed = again.engine()->FindWithTag("Player");
+    ASSERT_NE(replayed, nullptr);
+    EXPECT_EQ(replayed->transform.rotation(), body->transform.rotation());
+    EXPECT_EQ(replayed->transform.position(), body->transform.position());
+    EXPECT_GT(engine::Vec3::Distance(body->transform.position(), scenes::sandbox::kSpawn), 2) << "W walked";
 }
 
 }  // namespace

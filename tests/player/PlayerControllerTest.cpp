@@ -110,7 +110,10 @@ TEST(PlayerMovement, WithInputLockedAxesJumpAndLookAreIgnoredButGravityRuns) {
     s.Axes(1, 1);
     BeginLook(s, {1400, 500});
     s.engine.input().QueueKeyDown(KeyCode::Space);
+    s.engine.input().QueueMouseMotion({400, 300});
+    const engine::Quat yaw = s.Body().transform.rotation();
     DragTo(s, {1450, 560});
+    EXPECT_EQ(s.Body().transform.rotation(), yaw);
     EXPECT_EQ(p.vertical, 0);
     EXPECT_EQ(p.horizontal, 0);
     EXPECT_LE(p.moveDirection.y, 0);
@@ -188,6 +191,85 @@ TEST(PlayerLook, FiftyPixelsUpIsClampedAtTheLimitAndThePitchFollows) {
     // Dragging down goes back past zero to the lower limit.
     DragTo(s, {1410, 450});
     EXPECT_FLOAT_EQ(p.rotationX, 80);
+}
+
+// Degrees of turn about the up axis from `from` to `to`, signed; precise near zero, where a
+// dot product's arccosine is not.
+double YawBetween(engine::Quat from, engine::Quat to) {
+    const engine::Quat d = from.Inverse() * to;
+    // q and -q are the same turn: the one with w >= 0 gives the angle within -180..180.
+    const double sign = d.w < 0 ? -1 : 1;
+    return 2 * std::atan2(sign * d.y, sign * d.w) * 180 / M_PI;
+}
+
+void MouseMoves(Sandbox& s, Vec2 counts) {
+    s.engine.input().QueueMouseMotion(counts);
+    s.Step();
+}
+
+struct MouseLookCase {
+    Vec2 counts;
+    double yaw;       // degrees, to the right
+    float rotationX;  // the pitch target after it, from level
+};
+
+class PlayerMouseLook : public testing::TestWithParam<MouseLookCase> {};
+
+// 0.036 degrees a count: 10,000 counts a full turn. Mouse up looks up (rotationX falls), as a
+// finger dragged up does; the pitch stops at the limit.
+TEST_P(PlayerMouseLook, TurnsByTheDefaultSensitivity) {
+    Sandbox s;
+    s.Step(30);
+    auto& p = s.Player();
+    ASSERT_FLOAT_EQ(p.mouseSensitivity, 0.036f);
+    const engine::Quat before = s.Body().transform.rotation();
+    MouseMoves(s, GetParam().counts);
+    EXPECT_NEAR(YawBetween(before, s.Body().transform.rotation()), GetParam().yaw, 1e-3);
+    EXPECT_FLOAT_EQ(p.rotationX, GetParam().rotationX);
+    EXPECT_EQ(p.Lookhorizontal, 0) << "the finger's drag, of which there was none";
+    // The next frame without motion turns nothing.
+    const engine::Quat after = s.Body().transform.rotation();
+    s.Step();
+    EXPECT_EQ(s.Body().transform.rotation(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PlayerMouseLook,
+                         testing::Values(MouseLookCase{{1000, 0}, 36, 0}, MouseLookCase{{-250, 0}, -9, 0},
+                                         MouseLookCase{{0, 500}, 0, -18}, MouseLookCase{{0, -250}, 0, 9},
+                                         MouseLookCase{{100, -100}, 3.6, 3.6f},
+                                         MouseLookCase{{0, 5000}, 0, -80},  // 180 up, held at the limit
+                                         MouseLookCase{{10000, 0}, 0, 0},   // a full turn
+                                         MouseLookCase{{12500, 0}, 90, 0}));
+
+// A flick right and the same counts back, in many frames of uneven motion: the view is where it
+// started, to the float's last bits, and so is the pitch.
+TEST(PlayerLook, TheSameMouseMotionRightThenLeftReturnsToTheStart) {
+    Sandbox s;
+    s.Step(30);
+    auto& p = s.Player();
+    const engine::Quat start = s.Body().transform.rotation();
+    const Vec2 frames[] = {{37, 3}, {150, -12}, {2, 0}, {611, 40}, {9, -1}};
+    for (int round = 0; round < 20; ++round)
+        for (Vec2 f : frames) MouseMoves(s, f);
+    EXPECT_GT(std::abs(YawBetween(start, s.Body().transform.rotation())), 10);
+    for (int round = 0; round < 20; ++round)
+        for (Vec2 f : frames) MouseMoves(s, {-f.x, -f.y});
+    EXPECT_NEAR(YawBetween(start, s.Body().transform.rotation()), 0, 1e-4);
+    EXPECT_NEAR(p.rotationX, 0, 1e-4);
+}
+
+// The finger and the mouse in one frame: each at its own rate, on the one view.
+TEST(PlayerLook, AFingerDragAndMouseMotionInOneFrameAddUp) {
+    Sandbox s;
+    s.Step(30);
+    auto& p = s.Player();
+    BeginLook(s, {1400, 500});
+    const engine::Quat before = s.Body().transform.rotation();
+    s.engine.input().QueueMouseMotion({100, 250});
+    DragTo(s, {1410, 503});
+    EXPECT_FLOAT_EQ(p.Lookhorizontal, 10);
+    EXPECT_NEAR(YawBetween(before, s.Body().transform.rotation()), 20 + 3.6, 1e-3);
+    EXPECT_FLOAT_EQ(p.rotationX, -6 - 9);
 }
 
 TEST(PlayerLook, AbsurdDragsNeitherBreakThePitchNorTheBody) {

@@ -126,4 +126,38 @@ TEST(PlayerSandboxRun, AScriptWalksShootsAndReloads) {
     EXPECT_NE(out.str().find("the game quit"), std::string::npos);
 }
 
+// The walking keys in a script walk as they do in the window: W forward at the walking speed
+// until its keyup, S back; a look line turns the body by the mouse's counts.
+TEST(PlayerSandboxRun, TheWalkKeysWalkAndStopAndALookLineTurns) {
+    ScriptFile script(
+        "1     keydown W\n"
+        "3     keyup W\n"
+        "3.5   keydown S\n"
+        "4     keyup S\n"
+        "5     look 2500 -250\n"
+        "8     quit\n");
+    app::RunnerOptions options;
+    options.headless = true;
+    options.seconds = 20;
+    options.calendar = 1700000000;
+    options.trace = true;
+    options.scriptPath = script.path();
+    options.registerScenes = scenes::RegisterPlayerSandbox;
+    std::ostringstream out, err;
+    app::Runner runner(options, out, err);
+    ASSERT_EQ(runner.Run(), app::Runner::kExitOk) << err.str();
+    engine::Engine& e = *runner.engine();
+    const engine::GameObject* body = e.FindWithTag("Player");
+    ASSERT_NE(body, nullptr);
+    // 2 s forward and 0.5 s back at 3 per second; still since 4 s, or it would be far off.
+    EXPECT_NEAR(body->transform.position().z - scenes::sandbox::kSpawn.z, 6 - 1.5, 0.1);
+    EXPECT_NEAR(body->transform.position().x - scenes::sandbox::kSpawn.x, 0, 1e-3);
+    // 2500 counts at 0.036 degrees: a quarter turn; 250 counts up: 9 degrees up.
+    const engine::Vec3 forward = body->transform.forward();
+    EXPECT_NEAR(std::abs(forward.x), 1, 1e-4) << forward.x << " " << forward.z;
+    EXPECT_NEAR(body->GetComponent<Quillbrook::PlayerController>()->rotationX, 9, 1e-4);
+    EXPECT_NE(out.str().find("input: keydown W"), std::string::npos);
+    EXPECT_NE(out.str().find("input: look 2500 -250"), std::string::npos);
+}
+
 }  // namespace
