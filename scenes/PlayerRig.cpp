@@ -23,6 +23,7 @@
 #include "player/ItemChange.h"
 #include "player/MovementEffects.h"
 #include "player/PlayerController.h"
+#include "player/RunKey.h"
 #include "scenes/ScreenParts.h"
 
 namespace scenes {
@@ -173,6 +174,7 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
     body.AddComponent<platform::DamageRelay>();
     Look(body, engine::Renderer::Shape::Capsule, {rig::kBodyRadius * 2, rig::kBodyHeight, rig::kBodyRadius * 2},
          kBodyColor);
+    body.AddComponent<RunKey>().player = engine::Ref<Quillbrook::PlayerController>(&player);
     player.footSteps = engine::MakeClip(kFootStepsClip, kFootStepsLength);
     player.jumpSound = engine::MakeClip(kJumpClip, kJumpLength);
     player.landed = engine::MakeClip(kLandClip, kLandLength);

@@ -160,4 +160,26 @@ TEST(PlayerSandboxRun, TheWalkKeysWalkAndStopAndALookLineTurns) {
     EXPECT_NE(out.str().find("input: look 2500 -250"), std::string::npos);
 }
 
+// Left Shift held runs as the run button does: W with it covers more ground than W alone.
+TEST(PlayerSandboxRun, LeftShiftRunsAsTheRunButtonDoes) {
+    auto walked = [](const char* keys) {
+        ScriptFile script(keys);
+        app::RunnerOptions options;
+        options.headless = true;
+        options.seconds = 8;
+        options.calendar = 1700000000;
+        options.scriptPath = script.path();
+        options.registerScenes = scenes::RegisterPlayerSandbox;
+        std::ostringstream out, err;
+        app::Runner runner(options, out, err);
+        EXPECT_EQ(runner.Run(), app::Runner::kExitOk) << err.str();
+        const engine::GameObject* body = runner.engine()->FindWithTag("Player");
+        return body ? body->transform.position().z - scenes::sandbox::kSpawn.z : 0.0f;
+    };
+    const float walking = walked("1 keydown W\n4 keyup W\n");
+    const float running = walked("1 keydown W\n1 keydown LeftShift\n4 keyup W\n4 keyup LeftShift\n");
+    EXPECT_NEAR(walking, 9, 0.1);
+    EXPECT_GT(running, walking + 1) << "the run builds up to its speed";
+}
+
 }  // namespace
