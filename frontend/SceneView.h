@@ -11,6 +11,7 @@
 #include "engine/Math.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
+#include "frontend/MinimapView.h"
 
 namespace frontend {
 
@@ -63,6 +64,7 @@ struct UiItem {
     engine::Color color;
     std::string sprite;
     std::shared_ptr<const engine::Sprite> picture;
+    bool round = false;  // the picture seen through the round of the element (the minimap's)
     float fill = 1;
     std::string text;
     int fontSize = 32;
@@ -123,6 +125,7 @@ private:
     Memory& Remember(const engine::GameObject& object);
     void AddAds(const engine::Engine& engine);
     std::map<std::uint64_t, Memory> memory_;
+    MinimapView minimap_;
 };
 
 }  // namespace frontend
