@@ -283,15 +283,24 @@ MapPicture MapPicture::Of(const engine::GameObject& root, float pixelsPerMetre) 
         }
     const float knee = out.ground + kKnee, head = out.ground + kHead;
 
+    // What hangs over the player's head, and a look that is not lying on the ground, can show
+    // nowhere.
+    std::erase_if(pieces, [&](const Piece& p) { return p.solid ? p.minY >= head : p.minY > knee; });
     float minX = std::numeric_limits<float>::infinity(), maxX = -minX, minZ = minX, maxZ = -minX;
+    double covered = 0;
     for (const Piece& p : pieces) {
-        if (p.solid ? p.minY >= head : p.minY > knee) continue;
         minX = std::min(minX, p.minX), maxX = std::max(maxX, p.maxX);
         minZ = std::min(minZ, p.minZ), maxZ = std::max(maxZ, p.maxZ);
+        covered += static_cast<double>(p.maxX - p.minX) * static_cast<double>(p.maxZ - p.minZ);
     }
     if (!(maxX > minX) || !(maxZ > minZ)) return out;
+    // Within what a texture takes, what the picture may hold, and the work of drawing it: a place
+    // too large, or too many large blocks, is drawn at fewer pixels a metre.
+    const double area = static_cast<double>(maxX - minX) * static_cast<double>(maxZ - minZ);
     const float longest = std::max(maxX - minX, maxZ - minZ);
-    out.pixelsPerMetre = std::min(out.pixelsPerMetre, static_cast<float>(kMaxSide - 2 * kBorder) / longest);
+    out.pixelsPerMetre = std::min({out.pixelsPerMetre, static_cast<float>(kMaxSide - 2 * kBorder) / longest,
+                                   static_cast<float>(std::sqrt(kMaxPixels / area)),
+                                   static_cast<float>(std::sqrt(kMaxVisits / std::max(covered, 1.0)))});
     const float ppm = out.pixelsPerMetre;
     const int width = static_cast<int>(std::ceil((maxX - minX) * ppm)) + 2 * kBorder;
     const int height = static_cast<int>(std::ceil((maxZ - minZ) * ppm)) + 2 * kBorder;

@@ -27,8 +27,12 @@ struct MapPicture {
     static constexpr float kKnee = 0.5f;
     static constexpr float kHead = 2.0f;
     static constexpr int kBorder = 2;
-    // A larger place is drawn at fewer pixels a metre.
+    // A larger place, or one of many large blocks, is drawn at fewer pixels a metre, so that its
+    // picture stays within a texture's side and these many pixels, and its drawing within these
+    // many pixel visits (the sum over its blocks of the pixels each covers).
     static constexpr int kMaxSide = 4096;
+    static constexpr double kMaxPixels = 4.0 * 1024 * 1024;
+    static constexpr double kMaxVisits = 8.0 * 1024 * 1024;
 
     // Null when nothing under the root is drawn.
     std::shared_ptr<const engine::Texture> texture;

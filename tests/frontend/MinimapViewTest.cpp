@@ -143,6 +143,53 @@ TEST(MapPictureTest, GroundIsLightAndWhatStandsInTheWayIsDark) {
             ASSERT_EQ(At(picture, edge).a, 0) << edge.x << ", " << edge.y;
 }
 
+struct LargePlace {
+    const char* what;
+    Vec3 groundSize;
+    int blocks;  // walls as large as the ground, laid over it
+};
+
+void PrintTo(const LargePlace& c, std::ostream* out) { *out << c.what; }
+
+class LargePlaces : public testing::TestWithParam<LargePlace> {};
+
+// A place beyond what a picture can hold at 4 px a metre, or with blocks that would take too long
+// to draw, is drawn at fewer pixels a metre, within its bounds, and still as the place.
+TEST_P(LargePlaces, AreDrawnAtFewerPixelsAMetreWithinBounds) {
+    const LargePlace& c = GetParam();
+    gametest::Game game;
+    engine::GameObject& root = game.engine.CreateObject("Geometry");
+    const auto block = [&](Vec3 centre, Vec3 size) {
+        engine::GameObject& o = game.engine.CreateObject("Block", &root);
+        o.transform.SetPosition(centre);
+        o.AddComponent<engine::Renderer>().size = size;
+        o.AddComponent<engine::BoxCollider>().size = size;
+    };
+    block({0, -0.5f, 0}, c.groundSize);
+    for (int i = 0; i < c.blocks; ++i) block({0, -0.4f + 0.001f * static_cast<float>(i), 0}, c.groundSize);
+    block({0, 1.5f, 0}, {c.groundSize.x / 10, 3, c.groundSize.z / 10});
+    const MapPicture picture = MapPicture::Of(root);
+    ASSERT_TRUE(picture.texture);
+    EXPECT_LT(picture.pixelsPerMetre, MapPicture::kPixelsPerMetre);
+    // The place's own pixels, inside the border.
+    const double pixels = static_cast<double>(picture.texture->width - 2 * MapPicture::kBorder) *
+                          (picture.texture->height - 2 * MapPicture::kBorder);
+    EXPECT_LE(std::max(picture.texture->width, picture.texture->height), MapPicture::kMaxSide);
+    EXPECT_LE(pixels, MapPicture::kMaxPixels * 1.01);
+    EXPECT_LE(pixels * (c.blocks + 1), MapPicture::kMaxVisits * 1.02);
+    EXPECT_LT(At(picture, picture.PixelOf({0, 0, 0})).luma(), 60) << "the block in the middle";
+    EXPECT_GT(At(picture, picture.PixelOf({c.groundSize.x * 0.3f, 0, c.groundSize.z * 0.3f})).luma(), 90);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LargePlaces,
+                         testing::Values(LargePlace{"long", {9000, 1, 40}, 0}, LargePlace{"wide", {1200, 1, 1200}, 0},
+                                         LargePlace{"many large blocks", {300, 1, 300}, 120}),
+                         [](const testing::TestParamInfo<LargePlace>& info) {
+                             std::string name = info.param.what;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
 // A map of the yard: 100 px round at (300, 700), 25 m to its edge, the mask its window; the player
 // in the middle of the yard facing east (+x).
 struct YardMap : Yard {
