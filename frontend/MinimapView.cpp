@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "engine/Collider.h"
@@ -431,6 +430,7 @@ void MinimapView::Add(const engine::Engine& engine, std::vector<UiItem>& ui) {
     player.picture = arrow_;
     player.round = false;
     player.rotation = 0;
+    player.fill = 1;
     ui.insert(ui.begin() + static_cast<std::ptrdiff_t>(end), player);
 
     const engine::GameObject* root = map->mapped.Get();
