@@ -360,6 +360,7 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
     // Layers last: what a Canvas lifts lies over (and is hit before) everything under a lower one.
     std::stable_sort(ui.begin(), ui.end(), [](const UiItem& a, const UiItem& b) { return a.layer < b.layer; });
 
+    minimap_.Add(engine, ui);
     AddAds(engine);
 
     // The immediate-mode rectangles are given in the game's screen pixels from the top left.

@@ -11,6 +11,7 @@
 #include "engine/Math.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
+#include "frontend/MinimapView.h"
 
 namespace platform {
 class VirtualJoystick;
@@ -73,6 +74,7 @@ struct UiItem {
     engine::Color color;
     std::string sprite;
     std::shared_ptr<const engine::Sprite> picture;
+    bool round = false;  // the picture seen through the round of the element (the minimap's)
     float fill = 1;
     std::string text;
     int fontSize = 32;
@@ -135,6 +137,7 @@ private:
     void AddAds(const engine::Engine& engine);
     void AddKnob(const engine::Engine& engine, const platform::VirtualJoystick& stick, const UiItem& ring);
     std::map<std::uint64_t, Memory> memory_;
+    MinimapView minimap_;
 };
 
 }  // namespace frontend

@@ -68,6 +68,9 @@ void main() {
     c *= texture(uTexture, vUv);
 #elif MODE == 2
     a = texture(uTexture, vUv).r;
+#elif MODE == 3
+    c *= texture(uTexture, vUv);
+    a = Cover(length(p) - r);
 #elif SHAPE == 1
     a = Cover(Box(p, uSize * 0.5, min(14.0 * m / 110.0 + 2.0, m * 0.25)));
     c.rgb *= 0.9 + 0.2 * (vLocal.y + 0.5);
@@ -175,7 +178,7 @@ GlProgram* UiRenderer::ProgramFor(int mode, Shape shape, std::string& error) {
 
 bool UiRenderer::Init(std::string& error, std::string& warning) {
     // Every kind is built now, so a driver that cannot compile one says so at start-up.
-    for (int mode = 1; mode <= 2; ++mode)
+    for (int mode = 1; mode <= 3; ++mode)
         if (!ProgramFor(mode, Shape::Rect, error)) return false;
     for (int shape = 0; shape < static_cast<int>(Shape::None); ++shape)
         if (!ProgramFor(0, static_cast<Shape>(shape), error)) return false;
@@ -379,8 +382,8 @@ void UiRenderer::Draw(const SceneView& view, Viewport to, double seconds) {
             const float u0 = r.x / tw, u1 = (r.x + r.width * fill) / tw;
             const float vTop = r.y / th, vBottom = (r.y + r.height) / th;
             Use(TextureOf(sprite.texture));
-            Quad(x0 + shiftX, y0 + shiftY, x1 + shiftX, y0 + h + shiftY, u0, vBottom, u1, vTop, color, 1, Shape::Rect,
-                 {w, h}, -0.5f, fill - 0.5f, item.rotation, centre);
+            Quad(x0 + shiftX, y0 + shiftY, x1 + shiftX, y0 + h + shiftY, u0, vBottom, u1, vTop, color,
+                 item.round ? 3 : 1, Shape::Rect, {w, h}, -0.5f, fill - 0.5f, item.rotation, centre);
             continue;
         }
         const Shape shape = item.kind == UiItem::Kind::Panel ? Shape::Rect : ShapeFor(item.sprite, item.size);

@@ -64,8 +64,9 @@ private:
               engine::Vec2 centre = {});
     void Text(const UiItem& item, float scale);
     void Icon(const UiItem& item, engine::Vec2 sizePx, engine::Vec2 centre);
-    // The program of one kind of quad: `mode` 0 a shape, 1 a picture, 2 text. Built when first
-    // asked for; null (with the driver's reason) when it does not compile.
+    // The program of one kind of quad: `mode` 0 a shape, 1 a picture, 2 text, 3 a picture seen
+    // through the round of its element. Built when first asked for; null (with the driver's
+    // reason) when it does not compile.
     GlProgram* ProgramFor(int mode, Shape shape, std::string& error);
     // Quads go out in order, as one draw per run of the same program and texture.
     void UseProgram(int mode, Shape shape);

@@ -8,19 +8,23 @@
 
 namespace platform {
 
-namespace {
-constexpr engine::Vec2 kMarkerSize{22, 22};
-}  // namespace
+Minimap* Minimap::Find(engine::Engine& engine) {
+    if (Minimap* shown = engine.FindObjectOfType<Minimap>()) return shown;
+    Minimap* hidden = nullptr;
+    engine.ForEachObject([&hidden](const engine::GameObject& o) {
+        if (hidden == nullptr) hidden = o.GetComponent<Minimap>();
+    });
+    return hidden;
+}
 
-Minimap* Minimap::Find(engine::Engine& engine) { return engine.FindObjectOfType<Minimap>(); }
-
-engine::GameObject& Minimap::MakeMarker(const engine::GameObject& item, const std::string& icon, engine::Color color) {
+engine::GameObject& Minimap::MakeMarker(const engine::GameObject& item, const std::string& icon, engine::Color color,
+                                        engine::Vec2 size) {
     engine::GameObject* parent = markerParent ? markerParent.Get() : &gameObject();
     engine::GameObject& marker = engine().CreateObject("Marker_" + item.name, parent);
     auto& image = marker.AddComponent<engine::Image>();
     image.sprite = icon;
     image.color = color;
-    image.size = kMarkerSize;
+    image.size = size;
     image.screenPosition = centre;
     markers_.push_back({marker.ref(), item.ref(), centre, false, true});
     Place(markers_.back());
@@ -41,7 +45,8 @@ void Minimap::Place(Marker& m) {
         m.onEdge = length > radius;
         if (m.onEdge) offset = offset * (radius / length);
         m.screenPosition = centre + offset;
-        m.shown = item->activeInHierarchy();
+        const auto* tracked = item->GetComponent<MinimapItem>();
+        m.shown = item->activeInHierarchy() && (tracked == nullptr || !tracked->shownWhile || tracked->shownWhile());
     }
     if (marker == nullptr) return;
     if (auto* image = marker->GetComponent<engine::Image>()) image->screenPosition = m.screenPosition;
@@ -60,7 +65,7 @@ void Minimap::LateUpdate() {
 
 void MinimapItem::Awake() {
     if (Minimap* map = Minimap::Find(engine())) {
-        marker = map->MakeMarker(gameObject(), icon, color).ref();
+        marker = map->MakeMarker(gameObject(), icon, color, size).ref();
         return;
     }
     engine().log().Warning("MinimapItem: no Minimap in the scene; \"" + gameObject().name + "\" has no marker");

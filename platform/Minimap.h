@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ namespace platform {
 // item stands from the followed object, turned with his heading (his facing is up), at `range`
 // world units to the map's edge; an item farther off sits on the edge. After the frame's updates
 // it works out the state a front end draws: the followed position and heading, and every marker
-// with its place on screen and whether it is shown (while its item is).
+// with its place on screen and whether it is shown (while its item is, and while the item's own
+// condition holds). What it maps, when set, is the root of the place seen from above; the front
+// end draws that picture under the markers, turned and centred as they are.
 //
 // A marker outlives its item: the package never removes one. Whoever takes an item away takes its
 // marker away too (Destroy on MinimapItem::marker); until then the marker stays where it was last
@@ -34,6 +37,8 @@ public:
     float radius = 140;
     // World units from the followed object to the map's edge.
     float range = 60;
+    // The root of what the map shows from above (a level's static blocks); empty: markers only.
+    engine::ObjectRef mapped;
 
     struct Marker {
         engine::ObjectRef object;  // the marker
@@ -50,11 +55,13 @@ public:
     // Live markers in the order they were made.
     const std::vector<Marker>& markers() const { return markers_; }
 
-    // The first Minimap on an active object, or null.
+    // The first Minimap on an active object, else the first on a hidden one (a map that comes up
+    // later, with its screen), or null.
     static Minimap* Find(engine::Engine& engine);
 
     // Makes the marker of `item` (MinimapItem does, when it wakes).
-    engine::GameObject& MakeMarker(const engine::GameObject& item, const std::string& icon, engine::Color color);
+    engine::GameObject& MakeMarker(const engine::GameObject& item, const std::string& icon, engine::Color color,
+                                   engine::Vec2 size = {22, 22});
 
 protected:
     void LateUpdate() override;
@@ -74,6 +81,10 @@ class MinimapItem : public engine::Component {
 public:
     std::string icon = "minimap_marker";
     engine::Color color{0.2f, 0.95f, 0.35f, 1};
+    engine::Vec2 size{22, 22};
+    // When set, the marker shows only while this holds too (an enemy: while it is on the hunt);
+    // the scene binds it.
+    std::function<bool()> shownWhile;
     // The marker the package made for this object; empty before it woke and once destroyed.
     engine::ObjectRef marker;
 

@@ -37,6 +37,10 @@ constexpr Vec3 kMonsterBox{0.9f, 2.2f, 0.9f};
 constexpr Color kMonsterColor{0.06f, 0.05f, 0.06f, 1};
 constexpr float kMonsterRim = 0.1f;
 constexpr float kRunClipSeconds = 0.8f;
+// A monster on the map: a red dot, once it hunts.
+constexpr const char* kMonsterIcon = "minimap_enemy";
+constexpr Color kMonsterIconColor{0.95f, 0.12f, 0.08f, 1};
+constexpr engine::Vec2 kMonsterIconSize{16, 16};
 
 constexpr Vec3 kGirlSize{0.5f, 1.3f, 0.5f};
 constexpr Color kGirlColor{0.86f, 0.87f, 0.93f, 0.7f};
@@ -116,6 +120,15 @@ engine::GameObject& BuildMonsters(engine::Engine& engine, const FixedLevelData& 
         o.AddComponent<GunTarget>().AddListener([target] {
             if (Enemy2Movement* e = target.Get()) e->HealthChecker();
         });
+        // Dormant in the dark it is not on the map; awake it is, until it falls.
+        auto& onMap = o.AddComponent<platform::MinimapItem>();
+        onMap.icon = kMonsterIcon;
+        onMap.color = kMonsterIconColor;
+        onMap.size = kMonsterIconSize;
+        onMap.shownWhile = [target] {
+            const Enemy2Movement* e = target.Get();
+            return e != nullptr && e->autoAttack && e->isAlive;
+        };
         Plain(o, engine::Renderer::Shape::Capsule, kMonsterBox, kMonsterColor, kMonsterRim);
     }
     return group;
@@ -183,7 +196,9 @@ FixedLevelObjects BuildFixedLevel(engine::Engine& engine, const FixedLevelData& 
     out.root = &root;
     root.AddComponent<platform::NavSurface>();
     BuildAir(engine, d.place, root);
-    BuildBlocks(engine, d.place.geometry, engine.CreateObject("Geometry", &root));
+    engine::GameObject& geometry = engine.CreateObject(fl::kGeometryName, &root);
+    BuildBlocks(engine, d.place.geometry, geometry);
+    out.geometry = &geometry;
     engine::GameObject& spawn = engine.CreateObject(fl::kSpawnName, &root);
     spawn.transform.SetPosition(Standing(d.place.spawn, rig::kBodyHeight));
     spawn.transform.SetEulerAngles({0, d.place.spawnYaw, 0});

@@ -15,17 +15,19 @@ struct FixedLinks {
 };
 
 // What the scene hands to GameManager: the level's root, its enemies' group and what comes up at
-// its end.
+// its end; and to the minimap, the level's blocks.
 struct FixedLevelObjects {
     engine::GameObject* root = nullptr;
+    engine::GameObject* geometry = nullptr;
     engine::GameObject* monsters = nullptr;
     engine::GameObject* ending = nullptr;
 };
 
-// "Level" + `level` under `levels`, hidden: its grid (NavSurface), air, geometry, "SpawnPoint",
-// "Checkpoints" (hidden, in the chain's order, the last tagged "FinalCheckpoint"; each with its
-// minimap item; the one that starts the attack timer bound to GameManager.TimerForAttacking),
-// "Monsters" (each gun hit bound to its HealthChecker), the girl ghost and her "CubeOBJ", the
+// "Level" + `level` under `levels`, hidden: its grid (NavSurface), air, "Geometry" (the blocks),
+// "SpawnPoint", "Checkpoints" (hidden, in the chain's order, the last tagged "FinalCheckpoint";
+// each with its minimap item; the one that starts the attack timer bound to
+// GameManager.TimerForAttacking), "Monsters" (each gun hit bound to its HealthChecker; each with a
+// minimap item shown while the monster is awake and alive), the girl ghost and her "CubeOBJ", the
 // flying scares, "Ending", and for level 1 "LevelObjs"/"Marry"/"lastgirl".
 FixedLevelObjects BuildFixedLevel(engine::Engine& engine, const FixedLevelData& data, int level,
                                   const FixedLinks& links, engine::GameObject& levels);

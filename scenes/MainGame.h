@@ -8,6 +8,7 @@ inline constexpr const char* kLevelsName = "Levels";
 inline constexpr const char* kCutsceneName = "CutScene";
 inline constexpr const char* kLevelPrefix = "Level";  // "Level1" ... "Level3"
 inline constexpr const char* kSpawnName = "SpawnPoint";
+inline constexpr const char* kGeometryName = "Geometry";
 inline constexpr const char* kCheckpointsName = "Checkpoints";
 inline constexpr const char* kMonstersName = "Monsters";
 inline constexpr const char* kEndingName = "Ending";

@@ -58,11 +58,14 @@ constexpr TextLook kObjectiveLook{{0.95f, 0.92f, 0.7f, 1}, 36};
 constexpr Vec2 kObjectivePosition{kReferenceWidth / 2, 1020};
 constexpr const char* kObjectiveText = "FOLLOW THE GREEN MARKER";
 
-constexpr ImageLook kMinimapBgLook{"minimap_background", {0.05f, 0.07f, 0.06f, 0.75f}, {300, 300}};
-constexpr ImageLook kMinimapMaskLook{"minimap_mask", {1, 1, 1, 0.15f}, {280, 280}};
-constexpr Vec2 kMinimapCentre{1740, 880};
-constexpr float kMinimapRadius = 140;
-constexpr float kMinimapRange = 60;
+// The map stands top left under the pause button, clear of every control (the look area takes
+// the whole right half, the joystick and run button the bottom left); there is no health bar here.
+// 30 m to its edge: the distance within which an awake monster keeps coming.
+constexpr Vec2 kMinimapCentre{170, 810};
+constexpr float kMinimapRadius = 120;
+constexpr float kMinimapRange = 30;
+constexpr ImageLook kMinimapBgLook{"minimap_background", {0.2f, 0.21f, 0.2f, 0.85f}, {260, 260}};
+constexpr ImageLook kMinimapMaskLook{"minimap_mask", {1, 1, 1, 0.08f}, {2 * kMinimapRadius, 2 * kMinimapRadius}};
 
 constexpr ImageLook kFadeLook{"fade_black", {0, 0, 0, 0}, kFullScreen};
 constexpr float kFadeSeconds = 1.5f;
@@ -256,6 +259,7 @@ void BuildMainGame(engine::Engine& engine, const level::FixedLevelSet& levels, i
     for (int n = 1; n <= level::kFixedLevels; ++n) {
         if (const level::FixedLevelData* data = levels.Level(n)) {
             const level::FixedLevelObjects made = level::BuildFixedLevel(engine, *data, n, links, levelsRoot);
+            if (n == currentLevel) map.GetComponent<platform::Minimap>()->mapped = made.geometry->ref();
             gm.Enemies.push_back(made.monsters->ref());
             gm.lvlobjs.push_back(made.ending->ref());
             continue;

@@ -86,6 +86,47 @@ TEST(MinimapTest, AMarkerComesWithItsItemAndOutlivesIt) {
     EXPECT_TRUE(game.map->markers().empty());
 }
 
+// An item with a condition of its own (an enemy that shows only while it hunts) shows its marker
+// only while it is shown and the condition holds.
+TEST(MinimapTest, AMarkerWithAConditionShowsOnlyWhileItHolds) {
+    Map game;
+    bool hunting = false;
+    engine::GameObject& enemy = game.Item("Enemy", {10, 0, 0}, false);
+    auto& item = *enemy.GetComponent<platform::MinimapItem>();
+    item.size = {16, 16};
+    item.shownWhile = [&hunting] { return hunting; };
+    enemy.SetActive(true);
+    game.Step();
+    const engine::ObjectRef marker = item.marker;
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->GetComponent<engine::Image>()->size, (engine::Vec2{16, 16}));
+    EXPECT_FALSE(marker->activeSelf()) << "dormant";
+    hunting = true;
+    game.Step();
+    EXPECT_TRUE(marker->activeSelf());
+    EXPECT_NEAR(game.On(enemy).x, 1020, 1e-3) << "on the player's right";
+    enemy.SetActive(false);
+    game.Step();
+    EXPECT_FALSE(marker->activeSelf()) << "hidden, whatever its condition says";
+    enemy.SetActive(true);
+    hunting = false;
+    game.Step();
+    EXPECT_FALSE(marker->activeSelf()) << "fallen";
+}
+
+// A map that is not up yet (its screen comes later) still takes the markers of what wakes before
+// it, and places them once it is up.
+TEST(MinimapTest, ItemsThatWakeBeforeTheMapIsUpHaveTheirMarkers) {
+    Map game;
+    game.map->gameObject().SetActive(false);
+    engine::GameObject& early = game.Item("Early", {35, 0, 10});
+    ASSERT_TRUE(early.GetComponent<platform::MinimapItem>()->marker);
+    EXPECT_EQ(game.engine.log().Count("no Minimap in the scene"), 0u);
+    game.map->gameObject().SetActive(true);
+    game.Step();
+    EXPECT_NEAR(game.On(early).y, 550, 1e-3);
+}
+
 TEST(MinimapTest, WithoutAMapAnItemSaysSo) {
     gametest::Game game;
     engine::GameObject& o = game.engine.CreateObject("Lonely");

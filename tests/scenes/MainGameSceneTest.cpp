@@ -83,7 +83,13 @@ TEST_P(EveryFixedLevelTest, StartsOnItsGroundWithItsFirstCheckpointUp) {
     int shown = 0;
     for (engine::GameObject* c : gm->checkpoints->children()) shown += c->activeSelf() ? 1 : 0;
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(platform::Minimap::Find(game.engine)->markers().size(), 1u);
+    // The checkpoint's marker shows; the monsters' are there, hidden while they stand dormant.
+    const platform::Minimap& map = *platform::Minimap::Find(game.engine);
+    EXPECT_EQ(map.markers().size(), 1u + static_cast<std::size_t>(gm->noOfEnemies));
+    std::size_t onMap = 0;
+    for (const auto& marker : map.markers()) onMap += marker.shown ? 1 : 0;
+    EXPECT_EQ(onMap, 1u);
+    EXPECT_EQ(map.mapped.Get(), game.Object("Level" + std::to_string(level))->FindChild(fl::kGeometryName));
     EXPECT_TRUE(game.Shown(fl::kMainCanvasName));
     EXPECT_TRUE(Jumpscare::instance);
     EXPECT_EQ(game.Level(engine::LogLevel::Error), 0u);
@@ -156,6 +162,35 @@ TEST(MainGameSceneTest, AMonstersTouchTakesThePlayerAndTheDeathCameraEndsTheLeve
     }
     EXPECT_TRUE(FPSController::Find(game.engine)->onceDied);
     EXPECT_GT(game.StepUntilScene("LevelFailed", 10 * kSecond), 0);
+}
+
+// A monster is on the map from when it wakes to when it falls; a dormant one is not.
+TEST(MainGameSceneTest, AMonsterIsOnTheMapWhileItHunts) {
+    FixedGame game(2);
+    game.Step();
+    engine::GameObject& monster = *game.Object("YardGhoul");
+    const auto shown = [&game](const engine::GameObject& m) {
+        for (const auto& marker : platform::Minimap::Find(game.engine)->markers())
+            if (marker.item.Get() == &m) return marker.shown;
+        ADD_FAILURE() << m.name << " has no marker";
+        return false;
+    };
+    EXPECT_FALSE(shown(monster));
+    auto& ghoul = *monster.GetComponent<Enemy2Movement>();
+    ghoul.healthEnemy = 10;
+    ghoul.HealthChecker();
+    game.Step();
+    EXPECT_FALSE(shown(monster)) << "killed in its sleep: never on the map";
+    engine::GameObject& other = *game.Object("ShedGhoul");
+    EXPECT_FALSE(shown(other));
+    GameManager::Find(game.engine)->timerEndAttack = true;
+    game.Step();
+    ASSERT_TRUE(other.GetComponent<Enemy2Movement>()->autoAttack);
+    EXPECT_TRUE(shown(other));
+    other.GetComponent<Enemy2Movement>()->healthEnemy = 10;
+    other.GetComponent<Enemy2Movement>()->HealthChecker();
+    game.Step();
+    EXPECT_FALSE(shown(other)) << "fallen";
 }
 
 TEST(MainGameSceneTest, ALevelThatCouldNotBeLoadedIsNotStarted) {
