@@ -11,6 +11,7 @@
 #include "engine/Math.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
+#include "frontend/TextLayout.h"
 
 namespace frontend {
 
@@ -64,8 +65,11 @@ struct UiItem {
     std::string sprite;
     std::shared_ptr<const engine::Sprite> picture;
     float fill = 1;
+    // A text: what it says and its lines as set in its box; its centre and size are then those
+    // of the lines' extent, what it covers on the screen.
     std::string text;
     int fontSize = 32;
+    std::shared_ptr<const TextBlock> textBlock;
     float rotation = 0;  // degrees about the screen normal
     // Pointers: an interactive element takes them (a button, a held control, the look area); a
     // container of interactive elements (a dialog) takes those that miss its controls.
@@ -104,6 +108,9 @@ public:
     };
     std::vector<Rect> guiRects;
 
+    // What texts are set with; none: TextLayout::Shared().
+    const TextLayout* textLayout = nullptr;
+
     // Reads the frame. `pressed` names the object a pointer of the front end holds down, if any.
     void Build(const engine::Engine& engine, const engine::ObjectRef& pressed = {});
 
@@ -122,7 +129,16 @@ private:
     void AddWorld(const engine::GameObject& object, const engine::Renderer& look, double now);
     Memory& Remember(const engine::GameObject& object);
     void AddAds(const engine::Engine& engine);
+    // A text set as it was last frame is not set again.
+    std::shared_ptr<const TextBlock> SetText(std::uint64_t key, const std::string& text, const TextStyle& style);
+    struct SetTextMemory {
+        std::string text;
+        TextStyle style;
+        std::shared_ptr<const TextBlock> block;
+        bool seen = false;
+    };
     std::map<std::uint64_t, Memory> memory_;
+    std::map<std::uint64_t, SetTextMemory> texts_;
 };
 
 }  // namespace frontend
