@@ -26,15 +26,15 @@ inline constexpr const char* kCutsceneCameraName = "CutsceneCamera";
 // What the level's checkpoints are wired to, made by the scene before its levels.
 struct SceneLinks {
     engine::Ref<engine::Text> message;  // the objective message
-    engine::ObjectRef hintPanel;        // hint cards go under it
+    engine::ObjectRef hintCard;         // the hint panel's card: the level's hints go on it
     std::string chimeClip;
 };
 
 // The level's root (hidden until the manager shows it) with everything in it: the air and its
 // lights, the ambient sound, the static geometry (one "Geometry" group), the checkpoints and their
 // extras (the first one up, the rest hidden), the enemy groups (hidden until released), the
-// figures, the running girl and "GirlStart", the creepy-sound volumes and the batteries. Hint
-// cards go under `links.hintPanel`, hidden.
+// figures, the running girl and "GirlStart", the creepy-sound volumes and the batteries. Its
+// hints go on `links.hintCard`, hidden.
 engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& data, int index, const SceneLinks& links,
                                engine::GameObject* parent);
 
