@@ -32,6 +32,7 @@ public:
 class Text : public Component {
 public:
     enum class Alignment { Centre, Left, Right };
+    enum class VerticalAlignment { Middle, Top, Bottom };
 
     std::string text;
     Color color = Color::White();
@@ -46,8 +47,9 @@ public:
     Vec2 boxSize;
     // The readable limit it may shrink to; 0 (or more than `fontSize`) keeps it at `fontSize`.
     int minFontSize = 0;
-    // Where each line sits across the box.
+    // Where each line sits across the box, and where the lines sit in its height.
     Alignment alignment = Alignment::Centre;
+    VerticalAlignment verticalAlignment = VerticalAlignment::Middle;
     // From one baseline to the next, in font sizes.
     float lineSpacing = 1.15f;
 };

@@ -129,7 +129,7 @@ bool Wrap(const std::vector<std::uint32_t>& cps, const std::vector<float>& advan
 }  // namespace
 
 TextStyle TextStyle::Of(const engine::Text& text) {
-    return {text.fontSize, text.minFontSize, text.boxSize, text.alignment, text.lineSpacing};
+    return {text.fontSize, text.minFontSize, text.boxSize, text.alignment, text.verticalAlignment, text.lineSpacing};
 }
 
 void TextLayout::Load(const std::string& regularPath, const std::string& boldPath, std::string& warning) {
@@ -242,6 +242,7 @@ TextBlock TextLayout::Set(std::string_view text, const TextStyle& style) const {
             case engine::Text::Alignment::Right: line.x = maxWidth / 2 - line.width; break;
             case engine::Text::Alignment::Centre: line.x = -line.width / 2; break;
         }
+        // From the middle of the lines; the block is moved in its box below.
         line.baseline = height / 2 - ascent - lineHeight * static_cast<float>(i);
         left = i == 0 ? line.x : std::min(left, line.x);
         right = i == 0 ? line.x + line.width : std::max(right, line.x + line.width);
@@ -250,7 +251,12 @@ TextBlock TextLayout::Set(std::string_view text, const TextStyle& style) const {
     // How far into the text the lines go (the spaces they break at count as shown).
     block.shown = !block.cut ? block.characters : spans.empty() ? 0 : spans.back().end;
     block.size = {right - left, height};
-    block.offset = {(left + right) / 2, 0};
+    float middle = 0;
+    if (maxHeight > 0 && style.verticalAlignment == engine::Text::VerticalAlignment::Top)
+        middle = (maxHeight - height) / 2;
+    if (maxHeight > 0 && style.verticalAlignment == engine::Text::VerticalAlignment::Bottom)
+        middle = (height - maxHeight) / 2;
+    block.offset = {(left + right) / 2, middle};
     for (TextLine& line : block.lines) line.x -= block.offset.x;
     return block;
 }

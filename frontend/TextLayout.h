@@ -17,6 +17,7 @@ struct TextStyle {
     int minFontSize = 0;  // 0: no shrinking
     engine::Vec2 box;     // a width of 0: no wrapping; a height of 0: no height limit
     engine::Text::Alignment alignment = engine::Text::Alignment::Centre;
+    engine::Text::VerticalAlignment verticalAlignment = engine::Text::VerticalAlignment::Middle;
     float lineSpacing = 1.15f;
 
     static TextStyle Of(const engine::Text& text);

@@ -8,10 +8,14 @@ namespace scenes::level {
 namespace {
 
 using engine::Vec2;
+constexpr auto kCentre = engine::Text::Alignment::Centre;
+constexpr auto kTop = engine::Text::VerticalAlignment::Top;
+constexpr auto kBottom = engine::Text::VerticalAlignment::Bottom;
 
 // Between the health bar (to x 480) and the hands' selectors (from x 1345), above the icon (its
 // pulse reaches y 853).
-constexpr TextLook kMessageLook{{0.95f, 0.92f, 0.7f, 1}, 36, {740, 130}, kReadableFontSize};
+// One line sits at the bottom, by the icon; more grow upwards.
+constexpr TextLook kMessageLook{{0.95f, 0.92f, 0.7f, 1}, 36, {740, 130}, kReadableFontSize, kCentre, kBottom};
 constexpr Vec2 kMessagePosition{kReferenceWidth / 2, 925};
 
 constexpr ImageLook kHintCardLook{"hint_card", {0.16f, 0.13f, 0.1f, 0.97f}, {1300, 640}};
@@ -19,13 +23,14 @@ constexpr Vec2 kHintCardPosition{kReferenceWidth / 2, kReferenceHeight / 2};
 // The card spans y 220 to 860; its close button takes y 265 to 375.
 constexpr TextLook kHintTitleLook{{0.95f, 0.85f, 0.6f, 1}, 56, {1200, 90}, kReadableTitleSize};
 constexpr Vec2 kHintTitlePosition{kReferenceWidth / 2, 775};
-constexpr TextLook kHintTextLook{{0.92f, 0.9f, 0.86f, 1}, 38, {1200, 300}, kReadableFontSize};
+// The text hangs under the title.
+constexpr TextLook kHintTextLook{{0.92f, 0.9f, 0.86f, 1}, 38, {1200, 300}, kReadableFontSize, kCentre, kTop};
 constexpr Vec2 kHintTextPosition{kReferenceWidth / 2, 560};
 
 // The next button takes y 245 to 355.
 constexpr TextLook kPageTitleLook{{0.95f, 0.85f, 0.6f, 1}, 60, {1400, 90}, kReadableTitleSize};
 constexpr Vec2 kPageTitlePosition{kReferenceWidth / 2, 780};
-constexpr TextLook kPageTextLook{{0.92f, 0.9f, 0.86f, 1}, 38, {1400, 300}, kReadableFontSize};
+constexpr TextLook kPageTextLook{{0.92f, 0.9f, 0.86f, 1}, 38, {1400, 300}, kReadableFontSize, kCentre, kTop};
 constexpr Vec2 kPageTextPosition{kReferenceWidth / 2, 560};
 constexpr ImageLook kCheckDimLook{"panel_dim", {0, 0, 0, 0.8f}, {kReferenceWidth, kReferenceHeight}};
 

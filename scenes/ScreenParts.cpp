@@ -140,6 +140,7 @@ engine::Text& BuildText(engine::Engine& engine, std::string name, std::string_vi
     label.boxSize = look.box;
     label.minFontSize = look.minFontSize;
     label.alignment = look.alignment;
+    label.verticalAlignment = look.verticalAlignment;
     return label;
 }
 

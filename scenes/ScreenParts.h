@@ -60,6 +60,7 @@ struct TextLook {
     engine::Vec2 box{};
     int minFontSize = 0;
     engine::Text::Alignment alignment = engine::Text::Alignment::Centre;
+    engine::Text::VerticalAlignment verticalAlignment = engine::Text::VerticalAlignment::Middle;
 };
 
 // A button's picture and the look of the label on it. A label with no box of its own is set in

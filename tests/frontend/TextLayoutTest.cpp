@@ -144,6 +144,21 @@ TEST(TextLayout, LinesSitLeftCentredOrRightAcrossTheBox) {
     }
 }
 
+// The block sits at the top, the middle or the bottom of the box's height.
+TEST(TextLayout, TheLinesSitAtTheTopMiddleOrBottomOfTheBox) {
+    using Vertical = engine::Text::VerticalAlignment;
+    for (const auto& [vertical, expected] :
+         {std::pair{Vertical::Top, 1.0f}, {Vertical::Middle, 0.0f}, {Vertical::Bottom, -1.0f}}) {
+        TextStyle style = Box(600, 400);
+        style.verticalAlignment = vertical;
+        const TextBlock b = Real().Set(kNote, style);
+        ASSERT_TRUE(b.fits);
+        EXPECT_NEAR(b.offset.y, expected * (400 - b.size.y) / 2, 0.01f);
+        // The lines themselves do not move against their block.
+        EXPECT_NEAR(b.lines.front().baseline, Real().Set(kNote, Box(600, 400)).lines.front().baseline, 0.01f);
+    }
+}
+
 // A hostile text (megabytes, one word or many) costs no more than the box holds: the wrapping
 // stops once the box is full, and the layout never takes more than its limit of characters.
 TEST(TextLayout, AHugeTextIsCutAtTheBoxOrTheLimitWhateverItsLength) {
