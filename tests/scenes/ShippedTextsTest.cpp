@@ -169,14 +169,15 @@ TEST(ShippedTexts, EveryScreenOfTheShellAndItsPopUpsFit) {
     EXPECT_EQ(Overlapping(game.engine, "the rating question"), std::vector<std::string>{});
     PopUpManager::instance->displayApplicationQuitPopup();
     EXPECT_EQ(Misfits(game.engine, "the quit confirmation"), std::vector<std::string>{});
+    EXPECT_EQ(Overlapping(game.engine, "the quit confirmation"), std::vector<std::string>{});
 }
 
 // A level of "MainGame 1" on show, past its opening: its screen as it starts (with every
 // level's hint cards and the tutorial, hidden), then each message of its file in the message's
 // place over the player's controls, then each of its hint cards open.
-class EveryLevelsTexts : public ::testing::TestWithParam<int> {};
+class ShippedLevelTexts : public ::testing::TestWithParam<int> {};
 
-TEST_P(EveryLevelsTexts, ItsMessagesHintCardsAndTutorialFit) {
+TEST_P(ShippedLevelTexts, ItsMessagesHintCardsAndTutorialFit) {
     RealFont();
     const int index = GetParam();
     const level::LevelSet levels = level::LoadLevelSet(level::DefaultContentDir());
@@ -220,10 +221,11 @@ TEST_P(EveryLevelsTexts, ItsMessagesHintCardsAndTutorialFit) {
     EXPECT_EQ(game.Errors(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevelsTexts, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTexts, ::testing::Range(0, 6));
 
 // The first play of the first level: the tutorial over the opening.
 TEST(ShippedTexts, TheTutorialOverTheOpeningFits) {
+    RealFont();
     ShellGame game;
     game.Open(scenes::mainlevels::kSceneName, false);
     ASSERT_TRUE(game.Shown(scenes::mainlevels::kTutorialCanvasName));
@@ -232,9 +234,9 @@ TEST(ShippedTexts, TheTutorialOverTheOpeningFits) {
 }
 
 // A fixed level of "MainGame", with its HUD up and each tutorial page in turn.
-class EveryFixedLevelsTexts : public ::testing::TestWithParam<int> {};
+class ShippedFixedLevelTexts : public ::testing::TestWithParam<int> {};
 
-TEST_P(EveryFixedLevelsTexts, ItsObjectivePauseScreenAndTutorialPagesFit) {
+TEST_P(ShippedFixedLevelTexts, ItsObjectivePauseScreenAndTutorialPagesFit) {
     RealFont();
     const int n = GetParam();
     gametest::Game game;
@@ -256,7 +258,7 @@ TEST_P(EveryFixedLevelsTexts, ItsObjectivePauseScreenAndTutorialPagesFit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryFixedLevelsTexts, ::testing::Range(1, 4));
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedFixedLevelTexts, ::testing::Range(1, 4));
 
 // A level that cannot be loaded says so on a screen of its own.
 TEST(ShippedTexts, TheUnavailableScreensFit) {
