@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "frontend/TextLayout.h"
 #include "platform/NavGrid.h"
 #include "scenes/FixedLevelBuilder.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelData.h"
+#include "scenes/LevelTexts.h"
 
 namespace app {
 
@@ -77,6 +80,26 @@ std::string OpenEdgeText(engine::Vec3 at) {
     return text;
 }
 
+// Each text of the file set on its element as the game draws it: one that does not fit its box
+// even at the readable size is a problem, named by its field.
+void CheckTexts(const std::vector<level::ShownText>& texts,
+                const std::function<void(const std::string&, const std::string&)>& problem) {
+    const frontend::TextLayout& layout = frontend::TextLayout::Shared();
+    for (const level::ShownText& t : texts) {
+        const engine::Text* element = t.element.Get();
+        if (element == nullptr) continue;
+        const frontend::TextBlock block = layout.Set(element->text, frontend::TextStyle::Of(*element));
+        if (block.fits) continue;
+        char box[64];
+        std::snprintf(box, sizeof box, "%.0f x %.0f", static_cast<double>(element->boxSize.x),
+                      static_cast<double>(element->boxSize.y));
+        problem(t.field, "does not fit its box (" + std::string(box) + " on the 1920 x 1080 screen) even at the " +
+                             "smallest readable size, " + std::to_string(block.fontSize) + ": only " +
+                             std::to_string(block.shown) + " of its " + std::to_string(block.characters) +
+                             " characters show; shorten it");
+    }
+}
+
 // The charge of the fixed levels: all the monsters come straight at the player, and once the
 // first is within 5 m of him those more than 30 m off stand. Monsters no farther apart than this
 // all keep coming.
@@ -95,9 +118,11 @@ int Verdict(const std::string& name, const std::vector<std::string>& problems, s
 int CheckFixedLevel(const std::string& name, const level::FixedLevelData& data, std::ostream& out, std::ostream& err) {
     engine::Engine engine;
     engine::GameObject* root = nullptr;
+    std::vector<level::ShownText> texts;
     engine.RegisterScene("LevelCheck", [&](engine::Engine& e) {
         root = level::BuildFixedLevel(e, data, 1, {}, e.CreateObject("Levels")).root;
         root->SetActive(true);
+        texts = level::BuildShownTexts(e, data);
     });
     engine.LoadSceneNow(0);
     const platform::NavGrid grid = platform::NavGrid::Build(*root);
@@ -106,6 +131,7 @@ int CheckFixedLevel(const std::string& name, const level::FixedLevelData& data, 
     auto problem = [&](const std::string& where, const std::string& what) {
         problems.push_back(name + ": " + where + ": " + what);
     };
+    CheckTexts(texts, problem);
     if (grid.empty()) problem("geometry", "there is no ground to walk on");
     if (!grid.NearestWalkable(data.place.spawn, kOnGround))
         problem("spawn.position", "is not on ground the player can walk");
@@ -161,9 +187,11 @@ int CheckLevel(const std::filesystem::path& file, std::ostream& out, std::ostrea
     // The level as the game builds it, shown, with its grid.
     engine::Engine engine;
     engine::GameObject* root = nullptr;
+    std::vector<level::ShownText> texts;
     engine.RegisterScene("LevelCheck", [&](engine::Engine& e) {
         root = &level::BuildLevel(e, data, 0, {}, nullptr);
         root->SetActive(true);
+        texts = level::BuildShownTexts(e, data);
     });
     engine.LoadSceneNow(0);
     const platform::NavGrid grid = platform::NavGrid::Build(*root);
@@ -173,6 +201,7 @@ int CheckLevel(const std::filesystem::path& file, std::ostream& out, std::ostrea
     auto problem = [&](const std::string& where, const std::string& what) {
         problems.push_back(name + ": " + where + ": " + what);
     };
+    CheckTexts(texts, problem);
     if (grid.empty()) problem("geometry", "there is no ground to walk on");
     if (!grid.NearestWalkable(data.spawn, kOnGround)) problem("spawn.position", "is not on ground the player can walk");
 

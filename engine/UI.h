@@ -40,11 +40,27 @@ public:
 
 class Text : public Component {
 public:
+    enum class Alignment { Centre, Left, Right };
+    enum class VerticalAlignment { Middle, Top, Bottom };
+
     std::string text;
     Color color = Color::White();
     int fontSize = 32;
-    // Where the middle of the text sits on the reference screen (from the bottom left).
+    // Where the middle of the text, and of its box, sits on the reference screen (from the bottom
+    // left).
     Vec2 screenPosition;
+    // The box the text is set in, on the reference screen: its lines wrap at word boundaries to
+    // the width ('\n' starts a line of its own), and where they are taller than the height the
+    // font shrinks a step at a time, down to `minFontSize`. A width of 0 keeps the text on the
+    // lines it has; a height of 0 sets no limit.
+    Vec2 boxSize;
+    // The readable limit it may shrink to; 0 (or more than `fontSize`) keeps it at `fontSize`.
+    int minFontSize = 0;
+    // Where each line sits across the box, and where the lines sit in its height.
+    Alignment alignment = Alignment::Centre;
+    VerticalAlignment verticalAlignment = VerticalAlignment::Middle;
+    // From one baseline to the next, in font sizes.
+    float lineSpacing = 1.15f;
 };
 
 // A pressable control. A press calls every listener in the order they were added, but only

@@ -38,7 +38,27 @@ bool Font::Load(const std::string& path, std::string& error) {
     }
     data_ = std::move(bytes);
     atlases_.clear();
+    // The same scale the atlases are baked with (the size is the height from descent to ascent),
+    // so a width measured here is the width drawn.
+    const float scale = stbtt_ScaleForPixelHeight(&info, 1);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    ascent_ = static_cast<float>(ascent) * scale;
+    descent_ = static_cast<float>(descent) * scale;
+    advances_.clear();
+    for (const Range& r : kRanges)
+        for (std::uint32_t c = r.first; c <= r.last; ++c) {
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&info, static_cast<int>(c), &advance, &bearing);
+            advances_[c] = static_cast<float>(advance) * scale;
+        }
     return true;
+}
+
+float Font::Advance(std::uint32_t codePoint, float pixelSize) const {
+    auto it = advances_.find(codePoint);
+    if (it == advances_.end()) it = advances_.find('?');
+    return it != advances_.end() ? it->second * pixelSize : 0;
 }
 
 const Font::Atlas& Font::AtlasFor(int pixelSize) {
@@ -102,10 +122,9 @@ const Font::Glyph& Font::GlyphOf(const Atlas& atlas, std::uint32_t codePoint) co
     return it != atlas.glyphs.end() ? it->second : kNone;
 }
 
-float Font::Measure(std::string_view text, int pixelSize) {
-    const Atlas& atlas = AtlasFor(pixelSize);
+float Font::Measure(std::string_view text, float pixelSize) const {
     float width = 0;
-    for (std::uint32_t c : Decode(text)) width += GlyphOf(atlas, c).advance;
+    for (std::uint32_t c : Decode(text)) width += Advance(c, pixelSize);
     return width;
 }
 

@@ -37,8 +37,15 @@ public:
     bool loaded() const { return !data_.empty(); }
     // The atlas of one pixel size (1 to 512), baked on first use.
     const Atlas& AtlasFor(int pixelSize);
-    // The width of one line of UTF-8 text at that size, in pixels.
-    float Measure(std::string_view text, int pixelSize);
+    // The width of one line of UTF-8 text at that size, in pixels. From the font's metrics, as
+    // `Advance`: nothing is baked.
+    float Measure(std::string_view text, float pixelSize) const;
+    // How far the pen moves for a code point at that size, as the atlas of that size would move it
+    // ('?' for one the font lacks), from the font's metrics alone.
+    float Advance(std::uint32_t codePoint, float pixelSize) const;
+    // Above and below the baseline at that size (the descent is below 0); the two span the size.
+    float Ascent(float pixelSize) const { return ascent_ * pixelSize; }
+    float Descent(float pixelSize) const { return descent_ * pixelSize; }
     // The glyph of a code point at that size ('?' when the font lacks it).
     const Glyph& GlyphOf(const Atlas& atlas, std::uint32_t codePoint) const;
 
@@ -49,6 +56,9 @@ public:
 
 private:
     std::vector<unsigned char> data_;
+    // Advances, ascent and descent for a size of 1 pixel: they scale with the size.
+    std::map<std::uint32_t, float> advances_;
+    float ascent_ = 0, descent_ = 0;
     std::map<int, std::unique_ptr<Atlas>> atlases_;
 };
 

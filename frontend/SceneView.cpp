@@ -214,6 +214,7 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
     fogColor = {0.015f, 0.02f, 0.04f, 1};
     fogDensity = 0.06f;
     for (auto& [key, m] : memory_) m.seen = false;
+    for (auto& [key, t] : texts_) t.seen = false;
     const double now = engine.time().unscaledTime;
 
     // The camera: the main camera when there is one, else the first that is on.
@@ -339,11 +340,11 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
             item.layer = layer;
             item.object = o.ref();
             item.name = o.name;
-            item.centre = text->screenPosition;
             item.text = text->text;
-            item.fontSize = std::max(1, text->fontSize);
-            item.size = {0.55f * static_cast<float>(item.fontSize * static_cast<int>(text->text.size())),
-                         static_cast<float>(item.fontSize)};
+            item.textBlock = SetText(Key(o), text->text, TextStyle::Of(*text));
+            item.fontSize = item.textBlock->fontSize;
+            item.centre = text->screenPosition + item.textBlock->offset;
+            item.size = item.textBlock->size;
             item.color = text->color;
             item.rotation = rotation;
             ui.push_back(item);
@@ -373,6 +374,20 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
                             r.color});
 
     for (auto it = memory_.begin(); it != memory_.end();) it = it->second.seen ? std::next(it) : memory_.erase(it);
+    for (auto it = texts_.begin(); it != texts_.end();) it = it->second.seen ? std::next(it) : texts_.erase(it);
+}
+
+std::shared_ptr<const TextBlock> SceneView::SetText(std::uint64_t key, const std::string& text,
+                                                    const TextStyle& style) {
+    SetTextMemory& m = texts_[key];
+    m.seen = true;
+    if (!m.block || m.text != text || !(m.style == style)) {
+        const TextLayout& layout = textLayout ? *textLayout : TextLayout::Shared();
+        m.text = text;
+        m.style = style;
+        m.block = std::make_shared<const TextBlock>(layout.Set(text, style));
+    }
+    return m.block;
 }
 
 // The stick's knob sits where the axes it drives point (a finger's, the mouse's or the keys'),
@@ -402,12 +417,17 @@ void SceneView::AddAds(const engine::Engine& engine) {
     if (ads == nullptr) return;
     const float sx = kReferenceWidth / static_cast<float>(std::max(1, engine.app().screenWidth));
     const float sy = kReferenceHeight / static_cast<float>(std::max(1, engine.app().screenHeight));
+    const TextLayout& layout = textLayout ? *textLayout : TextLayout::Shared();
     auto label = [&](const std::string& text, Vec2 centre, int size) {
         UiItem t;
         t.kind = UiItem::Kind::Text;
         t.text = text;
-        t.centre = centre;
-        t.fontSize = size;
+        TextStyle style;
+        style.fontSize = size;
+        t.textBlock = std::make_shared<const TextBlock>(layout.Set(text, style));
+        t.fontSize = t.textBlock->fontSize;
+        t.centre = centre + t.textBlock->offset;
+        t.size = t.textBlock->size;
         t.color = {0.1f, 0.1f, 0.1f, 1};
         ui.push_back(t);
     };

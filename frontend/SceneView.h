@@ -12,6 +12,7 @@
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
 #include "frontend/MinimapView.h"
+#include "frontend/TextLayout.h"
 
 namespace platform {
 class VirtualJoystick;
@@ -76,8 +77,11 @@ struct UiItem {
     std::shared_ptr<const engine::Sprite> picture;
     bool round = false;  // the picture seen through the round of the element (the minimap's)
     float fill = 1;
+    // A text: what it says and its lines as set in its box; its centre and size are then those
+    // of the lines' extent, what it covers on the screen.
     std::string text;
     int fontSize = 32;
+    std::shared_ptr<const TextBlock> textBlock;
     float rotation = 0;  // degrees about the screen normal
     int layer = 0;       // the sorting order of the Canvas it is drawn under
     // Pointers: an interactive element takes them (a button, a held control, the look area); a
@@ -117,6 +121,9 @@ public:
     };
     std::vector<Rect> guiRects;
 
+    // What texts are set with; none: TextLayout::Shared().
+    const TextLayout* textLayout = nullptr;
+
     // Reads the frame. `pressed` are the objects the front end's pointers hold down.
     void Build(const engine::Engine& engine, const std::vector<engine::ObjectRef>& pressed = {});
 
@@ -136,7 +143,16 @@ private:
     Memory& Remember(const engine::GameObject& object);
     void AddAds(const engine::Engine& engine);
     void AddKnob(const engine::Engine& engine, const platform::VirtualJoystick& stick, const UiItem& ring);
+    // A text set as it was last frame is not set again.
+    std::shared_ptr<const TextBlock> SetText(std::uint64_t key, const std::string& text, const TextStyle& style);
+    struct SetTextMemory {
+        std::string text;
+        TextStyle style;
+        std::shared_ptr<const TextBlock> block;
+        bool seen = false;
+    };
     std::map<std::uint64_t, Memory> memory_;
+    std::map<std::uint64_t, SetTextMemory> texts_;
     MinimapView minimap_;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <sstream>
 
 namespace frontend {
 
@@ -288,29 +287,31 @@ GLuint UiRenderer::TextureOf(const std::shared_ptr<const engine::Texture>& textu
     return tex;
 }
 
+// The lines as the layout set them on the reference screen. The atlas is baked at the nearest
+// whole pixel size and its glyphs drawn at the exact one, so a line is as wide in every window
+// as it was in its box.
 void UiRenderer::Text(const UiItem& item, float scale) {
-    Font& font = item.fontSize >= 56 ? bold_ : regular_;
+    const TextBlock* block = item.textBlock.get();
+    if (block == nullptr || block->lines.empty()) return;
+    Font& font = block->bold && bold_.loaded() ? bold_ : regular_;
     if (!font.loaded()) return;
-    const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(item.fontSize) * scale)));
+    const float exact = static_cast<float>(block->fontSize) * scale;
+    const int px = std::max(1, static_cast<int>(std::lround(exact)));
+    const float k = exact / static_cast<float>(px);
     const Font::Atlas& atlas = font.AtlasFor(px);
     Use(AtlasTexture(font, px));
-    std::vector<std::string> lines;
-    std::stringstream in(item.text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    const float lineHeight = (atlas.ascent - atlas.descent) * 1.15f;
     const float cx = item.centre.x * scale, cy = item.centre.y * scale;
-    float baseline = cy + lineHeight * static_cast<float>(lines.size() - 1) / 2 - (atlas.ascent + atlas.descent) / 2;
-    for (const std::string& line : lines) {
-        float pen = std::round(cx - font.Measure(line, px) / 2);
-        const float base = std::round(baseline);
-        for (std::uint32_t c : Font::Decode(line)) {
+    for (const TextLine& line : block->lines) {
+        float pen = std::round(cx + line.x * scale);
+        const float base = std::round(cy + line.baseline * scale);
+        for (std::uint32_t c : Font::Decode(line.text)) {
             const Font::Glyph& g = font.GlyphOf(atlas, c);
             if (g.x1 > g.x0)
-                Quad(pen + g.x0, base - g.y1, pen + g.x1, base - g.y0, g.u0, g.v1, g.u1, g.v0, item.color, 2,
-                     Shape::Rect, {g.x1 - g.x0, g.y1 - g.y0}, -0.5f, 0.5f, item.rotation, {cx, cy});
-            pen += g.advance;
+                Quad(pen + g.x0 * k, base - g.y1 * k, pen + g.x1 * k, base - g.y0 * k, g.u0, g.v1, g.u1, g.v0,
+                     item.color, 2, Shape::Rect, {(g.x1 - g.x0) * k, (g.y1 - g.y0) * k}, -0.5f, 0.5f, item.rotation,
+                     {cx, cy});
+            pen += g.advance * k;
         }
-        baseline -= lineHeight;
     }
 }
 

@@ -32,7 +32,10 @@ void Viewpoint::Start() {
             ImageText = engine::Ref<engine::Text>(text);
             break;
         }
-    if (engine::Text* text = ImageText.Get()) text->text = PointText;
+    if (engine::Text* text = ImageText.Get()) {
+        text->text = PointText;
+        if (const engine::Image* image = ImageUI.Get()) textOffset_ = text->screenPosition - image->screenPosition;
+    }
 }
 
 void Viewpoint::Update() {
@@ -45,6 +48,7 @@ void Viewpoint::Update() {
         const float sx = app.screenWidth > 0 ? kReferenceWidth / static_cast<float>(app.screenWidth) : 1;
         const float sy = app.screenHeight > 0 ? kReferenceHeight / static_cast<float>(app.screenHeight) : 1;
         image->screenPosition = {screen.x * sx, screen.y * sy};
+        if (engine::Text* text = ImageText.Get()) text->screenPosition = image->screenPosition + textOffset_;
     }
     if (const engine::GameObject* player = PlayerController.Get())
         Distance = engine::Vec3::Distance(player->transform.position(), transform().position());

@@ -17,7 +17,9 @@ namespace Quillbrook {
 // no key.
 //
 // The marker is a copy of ImagePrefab (an Image with a Text among its children) placed under
-// the scene's canvas, the object named "Canvas"; with no canvas it stands at the top level.
+// the scene's canvas, the object named "Canvas"; with no canvas it stands at the top level. Its
+// text goes where the marker goes, keeping the place the prefab gave it beside the marker (screen
+// positions are the screen's, not the parent's).
 class Viewpoint : public engine::Component {
 public:
     static constexpr const char* kCanvasName = "Canvas";
@@ -41,6 +43,9 @@ public:
 protected:
     void Start() override;
     void Update() override;
+
+private:
+    engine::Vec2 textOffset_;
 };
 
 }  // namespace Quillbrook

@@ -22,6 +22,7 @@
 #include "platform/EnemyAgent.h"
 #include "platform/NavGrid.h"
 #include "platform/Tween.h"
+#include "scenes/LevelTexts.h"
 #include "scenes/ScreenParts.h"
 
 namespace scenes::level {
@@ -29,7 +30,6 @@ namespace scenes::level {
 namespace {
 
 using engine::Color;
-using engine::Vec2;
 using engine::Vec3;
 
 // The green column that marks the checkpoint to walk to.
@@ -69,11 +69,6 @@ constexpr float kHeadlightDip = 6;
 // Bright enough to pool on the road ahead from a lamp this low, at a grazing angle.
 constexpr float kHeadlightIntensity = 16;
 constexpr float kEngineClipSeconds = 4;
-
-constexpr Vec2 kHintTitlePosition{kReferenceWidth / 2, 760};
-constexpr Vec2 kHintTextPosition{kReferenceWidth / 2, 560};
-constexpr TextLook kHintTitleLook{{0.95f, 0.85f, 0.6f, 1}, 56};
-constexpr TextLook kHintTextLook{{0.92f, 0.9f, 0.86f, 1}, 38};
 
 }  // namespace
 
@@ -288,14 +283,10 @@ engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& d, int i
         Plain(look, engine::Renderer::Shape::Box, kBatterySize, kBatteryColor, 0.4f);
     }
 
-    // Hint cards wait on the scene's hint panel.
-    engine::GameObject* panel = links.hintPanel.Get();
-    for (const Hint& h : d.hints) {
-        engine::GameObject& card = engine.CreateObject(kHintPrefix + h.name, panel);
-        BuildText(engine, "HintTitle", h.title, kHintTitleLook, kHintTitlePosition, &card);
-        BuildText(engine, "HintText", h.text, kHintTextLook, kHintTextPosition, &card);
-        card.SetActive(false);
-    }
+    // The hints wait on the scene's hint card.
+    engine::GameObject* card = links.hintCard.Get();
+    if (card)
+        for (const Hint& h : d.hints) BuildHint(engine, h, *card);
 
     // Checkpoints: objects first, so each can point at the next one.
     engine::GameObject& checkpoints = engine.CreateObject("Checkpoints", &root);
@@ -323,7 +314,7 @@ engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& d, int i
         for (std::size_t j = 0; j < d.checkpoints.size(); ++j)
             if (d.checkpoints[j].name == c.next) extras.nextCheckPoint = made[j]->ref();
         if (!c.enemies.empty()) extras.enemy = enemies.FindChild(c.enemies)->ref();
-        if (!c.hint.empty() && panel) extras.hint = panel->FindChild(kHintPrefix + c.hint)->ref();
+        if (!c.hint.empty() && card) extras.hint = card->FindChild(kHintPrefix + c.hint)->ref();
         extras.newMessage = c.message;
         extras.message = links.message;
     }

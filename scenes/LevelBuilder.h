@@ -26,7 +26,7 @@ inline constexpr const char* kCutsceneCameraName = "CutsceneCamera";
 // What the level's checkpoints and moments are wired to, made by the scene before its levels.
 struct SceneLinks {
     engine::Ref<engine::Text> message;  // the objective message
-    engine::ObjectRef hintPanel;        // hint cards go under it
+    engine::ObjectRef hintCard;         // the hint panel's card: the level's hints go on it
     // The chime of a message that a moment of the level writes (the player's own chime is the
     // checkpoints').
     engine::Ref<engine::AudioSource> chime;
@@ -37,7 +37,7 @@ struct SceneLinks {
 // extras (the first one up, the rest hidden), the enemy groups (hidden until released; one with a
 // `cleared` moment watches for its last death), the figures, the running girl and "GirlStart",
 // the creepy-sound volumes and the batteries. A final checkpoint with a message shows it when the
-// player walks in. Hint cards go under `links.hintPanel`, hidden.
+// player walks in. Its hints go on `links.hintCard`, hidden.
 engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& data, int index, const SceneLinks& links,
                                engine::GameObject* parent);
 

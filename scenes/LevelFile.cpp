@@ -20,8 +20,9 @@ using Json = nlohmann::json;
 // A level file is a few hundred kilobytes at most; a larger one is not a level.
 constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;
 constexpr std::size_t kMaxText = 2000;
-// An objective message is one line across the top of the screen.
-constexpr std::size_t kMaxMessage = 80;
+// An objective message sits in a small band at the top of the screen: the level check measures
+// whether it fits there; this bounds what a file may hold at all.
+constexpr std::size_t kMaxMessage = 240;
 // Coordinates a level may use: far beyond any level, short of where floats lose the centimetres.
 constexpr float kMaxCoordinate = 10000;
 constexpr float kMaxSize = 5000;
@@ -136,13 +137,13 @@ public:
         out = std::move(v);
         return true;
     }
-    // An objective message: a text of one line, empty allowed (it clears the message).
+    // An objective message: a text, empty allowed (it clears the message).
     bool Message(const std::string& key, std::optional<std::string>& out) {
         std::string v;
         if (!Text(key, v, false, true)) return false;
         if (const std::size_t n = Characters(v); n > kMaxMessage) {
-            Fail(At(key), "is " + std::to_string(n) + " characters long; a message is one line of at most " +
-                              std::to_string(kMaxMessage));
+            Fail(At(key),
+                 "is " + std::to_string(n) + " characters long; a message is at most " + std::to_string(kMaxMessage));
             return false;
         }
         out = std::move(v);

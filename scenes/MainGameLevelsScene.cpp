@@ -18,6 +18,7 @@
 #include "progression/ProgressKeys.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelParts.h"
+#include "scenes/LevelTexts.h"
 #include "scenes/MainGameLevels.h"
 #include "scenes/PlayerRig.h"
 #include "scenes/ScreenParts.h"
@@ -32,13 +33,9 @@ using engine::Vec2;
 using engine::Vec3;
 using namespace mainlevels;
 
-constexpr Vec2 kScreenCentre{kReferenceWidth / 2, kReferenceHeight / 2};
 constexpr Vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
 
-// The objective and its icon, top centre.
-// Below the top row of controls (pause, health, the hands' selectors), so a long message has room.
-constexpr TextLook kMessageLook{{0.95f, 0.92f, 0.7f, 1}, 36};
-constexpr Vec2 kMessagePosition{kReferenceWidth / 2, 880};
+// The objective's icon, top centre under the message (LevelTexts.h).
 constexpr ImageLook kIconLook{"checkpoint_icon", {0.2f, 0.95f, 0.35f, 1}, {56, 56}};
 constexpr Vec2 kIconPosition{kReferenceWidth / 2, 815};
 constexpr Color kIconFlash{1, 1, 1, 1};
@@ -55,15 +52,15 @@ constexpr ButtonLook kPauseButtonLook{{"button_pause", {0.05f, 0.05f, 0.06f, 0.5
 constexpr Vec2 kPauseButtonPosition{80, 1010};
 
 constexpr ImageLook kDimLook{"panel_dim", {0, 0, 0, 0.75f}, kFullScreen};
-constexpr TextLook kPanelTitleLook{{0.95f, 0.2f, 0.15f, 1}, 72};
+constexpr TextLook kPanelTitleLook{{0.95f, 0.2f, 0.15f, 1}, 72, {1200, 110}, 48};
 constexpr ButtonLook kPanelButtonLook{{"button_panel", {0.45f, 0.05f, 0.05f, 1}, {420, 110}},
                                       {{0.95f, 0.92f, 0.88f, 1}, 44}};
 
-constexpr ImageLook kHintCardLook{"hint_card", {0.16f, 0.13f, 0.1f, 0.97f}, {1300, 640}};
 constexpr Vec2 kHintClosePosition{kReferenceWidth / 2, 320};
 
-constexpr TextLook kTutorialTitleLook{{0.95f, 0.85f, 0.6f, 1}, 60};
-constexpr TextLook kTutorialLineLook{{0.92f, 0.9f, 0.86f, 1}, 36};
+constexpr TextLook kTutorialTitleLook{{0.95f, 0.85f, 0.6f, 1}, 60, {1600, 90}, kReadableTitleSize};
+// One line each, a step apart.
+constexpr TextLook kTutorialLineLook{{0.92f, 0.9f, 0.86f, 1}, 36, {1600, 56}, kReadableFontSize};
 constexpr Vec2 kTutorialTitlePosition{kReferenceWidth / 2, 860};
 constexpr float kTutorialFirstLine = 740;
 constexpr float kTutorialLineStep = 64;
@@ -89,7 +86,7 @@ constexpr Vec3 kFallRoll{0, 0, 80};
 constexpr Vec3 kFallDrop{0, -0.7f, 0};
 constexpr float kFallSeconds = 1.2f;
 
-constexpr TextLook kUnavailableLook{{0.92f, 0.9f, 0.86f, 1}, 44};
+constexpr TextLook kUnavailableLook{{0.92f, 0.9f, 0.86f, 1}, 44, {1500, 200}, kReadableFontSize};
 constexpr Vec2 kUnavailablePosition{kReferenceWidth / 2, 620};
 constexpr Vec2 kUnavailableButtonPosition{kReferenceWidth / 2, 420};
 
@@ -141,7 +138,7 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
     manager.environmentSound = {engine::MakeClip(kLaughClip, kLaughSeconds)};
 
     engine::GameObject& canvas = OnLayer(engine.CreateObject("Canvas"), layer::kHud);
-    engine::Text& message = BuildText(engine, kMessageName, "", kMessageLook, kMessagePosition, &canvas);
+    engine::Text& message = level::BuildMessage(engine, &canvas);
     message.gameObject().SetActive(false);
     engine::GameObject& icon = BuildImage(engine, kIconName, kIconLook, kIconPosition, &canvas).gameObject();
     AddTween(icon, Interacter::kColorTweens, platform::TweenAnimation::Kind::Color, {}, kIconPulseSeconds, true,
@@ -155,7 +152,7 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
 
     engine::GameObject& hintPanel =
         OnLayer(Hidden(FullScreen(engine, kHintPanelName, kDimLook, &canvas)), layer::kPanel);
-    BuildImage(engine, "HintCard", kHintCardLook, kScreenCentre, &hintPanel);
+    engine::GameObject& hintCard = level::BuildHintCard(engine, hintPanel);
     manager.hintPanel = hintPanel.ref();
 
     engine::GameObject& attackEffect =
@@ -170,7 +167,7 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
     // checkpoint), beside the message.
     auto& momentChime = engine.CreateObject(kMessageChimeName, &canvas).AddComponent<engine::AudioSource>();
     momentChime.clip = engine::MakeClip(kChimeClip, kChimeSeconds);
-    const level::SceneLinks links{engine::Ref<engine::Text>(&message), hintPanel.ref(),
+    const level::SceneLinks links{engine::Ref<engine::Text>(&message), hintCard.ref(),
                                   engine::Ref<engine::AudioSource>(&momentChime)};
     engine::GameObject& levelsRoot = engine.CreateObject("Levels");
     engine::GameObject& spawns = engine.CreateObject("SpawnPoints");

@@ -23,6 +23,7 @@
 #include "scenes/ClipMotion.h"
 #include "scenes/FixedLevelBuilder.h"
 #include "scenes/LevelParts.h"
+#include "scenes/LevelTexts.h"
 #include "scenes/MainGame.h"
 #include "scenes/PlayerRig.h"
 #include "scenes/SceneBuilders.h"
@@ -42,19 +43,17 @@ using namespace fixedlevels;
 constexpr Vec2 kFullScreen{kReferenceWidth, kReferenceHeight};
 
 constexpr ImageLook kDimLook{"panel_dim", {0, 0, 0, 0.8f}, kFullScreen};
-constexpr TextLook kTitleLook{{0.95f, 0.25f, 0.18f, 1}, 72};
-constexpr TextLook kPageTitleLook{{0.95f, 0.85f, 0.6f, 1}, 60};
-constexpr TextLook kPageTextLook{{0.92f, 0.9f, 0.86f, 1}, 38};
+constexpr TextLook kTitleLook{{0.95f, 0.25f, 0.18f, 1}, 72, {1200, 110}, 48};
+constexpr TextLook kUnavailableLook{{0.92f, 0.9f, 0.86f, 1}, 38, {1500, 200}, kReadableFontSize};
 constexpr ButtonLook kButtonLook{{"button_panel", {0.4f, 0.06f, 0.05f, 1}, {420, 110}}, {{0.95f, 0.92f, 0.88f, 1}, 44}};
 constexpr ButtonLook kPauseLook{{"button_pause", {0.05f, 0.05f, 0.06f, 0.55f}, {90, 90}}, {{1, 1, 1, 1}, 40}};
 constexpr ButtonLook kSkipLook{{"button_skip", {0.1f, 0.1f, 0.1f, 0.7f}, {220, 90}}, {{0.95f, 0.92f, 0.88f, 1}, 40}};
 constexpr Vec2 kPausePosition{80, 1010};
 constexpr Vec2 kSkipPosition{1780, 90};
-constexpr Vec2 kPageTitlePosition{kReferenceWidth / 2, 780};
-constexpr Vec2 kPageTextPosition{kReferenceWidth / 2, 580};
 constexpr Vec2 kNextPosition{kReferenceWidth / 2, 300};
 
-constexpr TextLook kObjectiveLook{{0.95f, 0.92f, 0.7f, 1}, 36};
+// In the top row, between the pause button and the hands' selectors (from x 1345).
+constexpr TextLook kObjectiveLook{{0.95f, 0.92f, 0.7f, 1}, 36, {740, 80}, kReadableFontSize};
 constexpr Vec2 kObjectivePosition{kReferenceWidth / 2, 1020};
 constexpr const char* kObjectiveText = "FOLLOW THE GREEN MARKER";
 
@@ -87,7 +86,7 @@ void BuildUnavailable(engine::Engine& engine, int level) {
     engine.log().Error("MainGame: level " + std::to_string(level) +
                        " could not be loaded (its file has problems, or there is no such level); it is not started");
     BuildScreenFrame(engine, {"LEVEL UNAVAILABLE", {0.9f, 0.3f, 0.2f, 1}, {0.02f, 0.02f, 0.03f, 1}});
-    BuildText(engine, "UnavailableMessage", "This level could not be loaded.", kPageTextLook,
+    BuildText(engine, "UnavailableMessage", "This level could not be loaded.", kUnavailableLook,
               {kReferenceWidth / 2, 620});
     BuildButton(engine, kUnavailableBackButton, "MAIN MENU", kButtonLook, {kReferenceWidth / 2, 420},
                 [] { Initiate::Fade("MainMenu", Color::Black(), 1); });
@@ -131,9 +130,7 @@ void BuildTutorial(engine::Engine& engine, const std::vector<level::TutorialPage
     engine::GameObject& panel = OnLayer(Hidden(engine.CreateObject(kTutorialPanelName)), layer::kPanel);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         engine::GameObject& page =
-            FullScreen(engine, ("TutorialPage" + std::to_string(i + 1)).c_str(), kDimLook, &panel);
-        BuildText(engine, "PageTitle", pages[i].title, kPageTitleLook, kPageTitlePosition, &page);
-        BuildText(engine, "PageText", pages[i].text, kPageTextLook, kPageTextPosition, &page);
+            level::BuildTutorialPage(engine, "TutorialPage" + std::to_string(i + 1), pages[i], kDimLook, panel);
         BuildButton(engine, kTutorialNextButtonName, i + 1 < pages.size() ? "NEXT" : "GOT IT", kButtonLook,
                     kNextPosition, Bind(ui, &MainGameUIManager::TutorialNextButtonPressed), &page);
         page.SetActive(i == 0);

@@ -9,7 +9,8 @@ namespace {
 const ScreenLook kLook{"MAIN MENU", {0.9f, 0.1f, 0.1f, 1}, {0.04f, 0.03f, 0.05f, 1}};
 
 constexpr engine::Vec2 kCentre{kReferenceWidth / 2, kReferenceHeight / 2};
-constexpr TextLook kPanelTextLook{{0.92f, 0.9f, 0.86f, 1}, 40};
+// Inside a dialog, above its buttons (and as wide on the loading cover).
+constexpr TextLook kPanelTextLook{{0.92f, 0.9f, 0.86f, 1}, 40, {880, 180}, kReadableFontSize};
 
 // The menu's column of buttons, on a dark strip so they read over the background.
 constexpr ImageLook kMenuStripLook{"menu_strip", {0, 0, 0, 0.55f}, {560, 760}};

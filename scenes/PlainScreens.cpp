@@ -16,7 +16,7 @@ const ScreenLook kSelectLevelLook{"SELECT LEVEL", {0.9f, 0.85f, 0.8f, 1}, {0.05f
 const ScreenLook kLevelCompleteLook{"LEVEL COMPLETE", {0.2f, 0.85f, 0.3f, 1}, {0.02f, 0.06f, 0.03f, 1}};
 const ScreenLook kLevelFailedLook{"LEVEL FAILED", {0.9f, 0.1f, 0.1f, 1}, {0.08f, 0.01f, 0.01f, 1}};
 
-constexpr TextLook kBodyTextLook{{0.92f, 0.9f, 0.86f, 1}, 44};
+constexpr TextLook kBodyTextLook{{0.92f, 0.9f, 0.86f, 1}, 44, {1400, 160}, kReadableFontSize};
 constexpr engine::Vec2 kBodyTextPosition{kReferenceWidth / 2, FromTop(420)};
 constexpr ButtonLook kScreenButtonLook{{"button_screen", {0.45f, 0.04f, 0.04f, 1}, {380, 120}},
                                        {{0.95f, 0.92f, 0.88f, 1}, 44}};
@@ -32,7 +32,7 @@ constexpr float kLevelColumnStep = 420;
 constexpr float kLevelFirstRow = 400;
 constexpr float kLevelRowStep = 300;
 constexpr ImageLook kLevelButtonLook{"level_button", {0.3f, 0.05f, 0.06f, 1}, {340, 220}};
-constexpr TextLook kLevelLabelLook{{0.95f, 0.92f, 0.88f, 1}, 48};
+constexpr TextLook kLevelLabelLook{{0.95f, 0.92f, 0.88f, 1}, 48, {300, 180}, 32};
 constexpr ImageLook kLevelLockLook{"lock_icon", {0.75f, 0.72f, 0.7f, 1}, {110, 110}};
 constexpr ButtonLook kBackButtonLook{{"button_back", {0.3f, 0.3f, 0.32f, 1}, {240, 100}},
                                      {{0.95f, 0.92f, 0.88f, 1}, 40}};

@@ -17,6 +17,7 @@
 #include "player/Viewpoint.h"
 #include "scenes/LevelParts.h"
 #include "scenes/PlayerRig.h"
+#include "scenes/ScreenParts.h"
 
 namespace scenes {
 
@@ -52,9 +53,14 @@ constexpr Color kPausePanelColor{0, 0, 0, 0.75f};
 constexpr Vec3 kPromptPosition{0, 1.5f, 12};
 constexpr const char* kPromptSprite = "prompt_marker";
 constexpr Vec2 kPromptSize{90, 90};
+// "Press E" under the marker.
+constexpr Vec2 kPromptTextOffset{0, -75};
 
 constexpr const char* kHintText = "Walk, crouch under the low ceiling, shoot the ghosts.";
-constexpr Vec2 kHintPosition{960, 1000};
+// Along the top, typed from its left end: from x 160, clear of the corner, to x 1200, clear of the
+// torch toggle (from x 1225) and the hands' selectors.
+constexpr Vec2 kHintPosition{680, 1000};
+constexpr Vec2 kHintBox{1040, 100};
 constexpr float kHintSecondsPerCharacter = 0.04f;
 
 constexpr Vec3 kCurtainPosition{-10, 2, 14.5f};
@@ -163,12 +169,16 @@ void BuildPlayerSandbox(engine::Engine& engine) {
                                                auto& text =
                                                    o.engine().CreateObject("Label", &o).AddComponent<engine::Text>();
                                                text.color.a = 0;
+                                               text.screenPosition = kPromptTextOffset;
                                            }};
 
     // What to try, typed out at the top of the screen.
     engine::GameObject& hint = engine.CreateObject("Hint", &canvas);
     auto& hintText = hint.AddComponent<engine::Text>();
     hintText.screenPosition = kHintPosition;
+    hintText.boxSize = kHintBox;
+    hintText.minFontSize = kReadableFontSize;
+    hintText.alignment = engine::Text::Alignment::Left;
     auto& writer = hint.AddComponent<Quillbrook::TextWriter>();
     writer.AddWriter(kHintText, engine::Ref<engine::Text>(&hintText), kHintSecondsPerCharacter);
 

@@ -1,5 +1,6 @@
 #include "scenes/ScreenParts.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Animation.h"
@@ -18,7 +19,9 @@ namespace {
 // ---- Screen frame ----
 constexpr engine::Vec3 kCameraPosition{0, 1.6f, -10};
 constexpr engine::Vec2 kTitlePosition{kReferenceWidth / 2, FromTop(140)};
-constexpr int kTitleFontSize = 72;
+constexpr TextLook kTitleLook{{}, 72, {1760, 120}, 48};
+// Between a button's edge and its label.
+constexpr engine::Vec2 kLabelMargin{20, 10};
 
 // ---- Music ----
 constexpr const char* kMusicClipName = "menu_music_loop";
@@ -39,10 +42,11 @@ constexpr engine::Vec2 kScreenCentre{kReferenceWidth / 2, kReferenceHeight / 2};
 // The whole screen dimmed under the pop-up, so the scene behind reads as paused.
 constexpr ImageLook kPopupDimLook{"popup_dim", {0, 0, 0, 0.7f}, {kReferenceWidth, kReferenceHeight}};
 constexpr ImageLook kPopupBoxLook{"popup_box", {0.12f, 0.06f, 0.06f, 0.96f}, {1000, 560}};
-constexpr TextLook kPopupHeadingLook{{0.95f, 0.2f, 0.15f, 1}, 60};
-constexpr TextLook kPopupMessageLook{{0.92f, 0.9f, 0.86f, 1}, 34};
+// The heading and the message inside the box, above its row of buttons.
+constexpr TextLook kPopupHeadingLook{{0.95f, 0.2f, 0.15f, 1}, 60, {900, 80}, kReadableTitleSize};
+constexpr TextLook kPopupMessageLook{{0.92f, 0.9f, 0.86f, 1}, 34, {900, 170}, kReadableFontSize};
 constexpr engine::Vec2 kPopupHeadingPosition{kReferenceWidth / 2, FromTop(380)};
-constexpr engine::Vec2 kPopupMessagePosition{kReferenceWidth / 2, FromTop(500)};
+constexpr engine::Vec2 kPopupMessagePosition{kReferenceWidth / 2, FromTop(520)};
 constexpr ButtonLook kPopupButtonLook{{"button_popup", {0.5f, 0.05f, 0.05f, 1}, {260, 100}},
                                       {{0.95f, 0.92f, 0.88f, 1}, 36}};
 constexpr float kPopupButtonRow = FromTop(680);
@@ -57,7 +61,7 @@ constexpr const char* kStarFilledSprite = "star_filled";
 constexpr const char* kStarEmptySprite = "star_empty";
 constexpr const char* kStarWhiteSprite = "star_white";
 constexpr ImageLook kStarPanelLook{"rate_panel", {0.1f, 0.08f, 0.12f, 0.97f}, {1100, 640}};
-constexpr TextLook kStarTitleLook{{0.95f, 0.85f, 0.3f, 1}, 56};
+constexpr TextLook kStarTitleLook{{0.95f, 0.85f, 0.3f, 1}, 56, {900, 100}, kReadableTitleSize};
 constexpr engine::Vec2 kStarTitlePosition{kReferenceWidth / 2, FromTop(330)};
 constexpr engine::Vec2 kStarSize{130, 130};
 constexpr float kStarRow = FromTop(500);
@@ -93,12 +97,9 @@ engine::GameObject& BuildScreenFrame(engine::Engine& engine, const ScreenLook& l
     panel.size = {kReferenceWidth, kReferenceHeight, 0};
     panel.color = look.background;
 
-    engine::GameObject& titleObject = engine.CreateObject("Title", &camera);
-    auto& title = titleObject.AddComponent<engine::Text>();
-    title.text = std::string(look.title);
+    TextLook title = kTitleLook;
     title.color = look.titleColor;
-    title.fontSize = kTitleFontSize;
-    title.screenPosition = kTitlePosition;
+    BuildText(engine, "Title", look.title, title, kTitlePosition, &camera);
     return camera;
 }
 
@@ -143,13 +144,25 @@ engine::Text& BuildText(engine::Engine& engine, std::string name, std::string_vi
     label.color = look.color;
     label.fontSize = look.fontSize;
     label.screenPosition = position;
+    label.boxSize = look.box;
+    label.minFontSize = look.minFontSize;
+    label.alignment = look.alignment;
+    label.verticalAlignment = look.verticalAlignment;
     return label;
 }
 
 engine::Button& BuildButton(engine::Engine& engine, std::string name, std::string_view label, const ButtonLook& look,
                             engine::Vec2 position, std::function<void()> onPress, engine::GameObject* parent) {
     engine::GameObject& object = BuildImage(engine, std::move(name), look.image, position, parent).gameObject();
-    if (!label.empty()) BuildText(engine, "Label", label, look.label, position, &object);
+    if (!label.empty()) {
+        TextLook labelLook = look.label;
+        if (labelLook.box.x <= 0) {
+            labelLook.box = {look.image.size.x - 2 * kLabelMargin.x, look.image.size.y - 2 * kLabelMargin.y};
+            labelLook.minFontSize =
+                std::min(labelLook.fontSize, std::max(kReadableFontSize, labelLook.fontSize * 2 / 3));
+        }
+        BuildText(engine, "Label", label, labelLook, position, &object);
+    }
     auto& button = object.AddComponent<engine::Button>();
     button.AddListener(std::move(onPress));
     return button;
@@ -162,9 +175,9 @@ engine::GameObject& BuildPopupCanvas(engine::Engine& engine) {
     OnLayer(canvas, layer::kShell);
 
     engine::GameObject& panel = BuildImage(engine, "PopupPanel", kPopupDimLook, kScreenCentre, &canvas).gameObject();
-    BuildImage(engine, "PopupBox", kPopupBoxLook, kScreenCentre, &panel);
-    popUp.popUpHeadingText = BuildText(engine, "PopupHeading", "", kPopupHeadingLook, kPopupHeadingPosition, &panel);
-    popUp.popUpMessageText = BuildText(engine, "PopupMessage", "", kPopupMessageLook, kPopupMessagePosition, &panel);
+    engine::GameObject& box = BuildImage(engine, "PopupBox", kPopupBoxLook, kScreenCentre, &panel).gameObject();
+    popUp.popUpHeadingText = BuildText(engine, "PopupHeading", "", kPopupHeadingLook, kPopupHeadingPosition, &box);
+    popUp.popUpMessageText = BuildText(engine, "PopupMessage", "", kPopupMessageLook, kPopupMessagePosition, &box);
 
     auto button = [&](const char* name, const char* label, engine::Vec2 position, void (PopUpManager::*handler)()) {
         engine::Button& made =

@@ -62,12 +62,26 @@ struct ImageLook {
     engine::Vec2 size;
 };
 
+// The smallest size a text of the game shrinks to on the reference screen: about 12 sp on a
+// 6-inch phone held sideways, as small as reading stays comfortable at arm's length. Titles stop
+// at the larger `kReadableTitleSize`.
+inline constexpr int kReadableFontSize = 28;
+inline constexpr int kReadableTitleSize = 40;
+
+// A text's look and the box it is set in (see engine::Text): a width of 0 keeps it on the lines
+// it has; `minFontSize` 0 keeps it at `fontSize`.
 struct TextLook {
     engine::Color color;
     int fontSize;
+    engine::Vec2 box{};
+    int minFontSize = 0;
+    engine::Text::Alignment alignment = engine::Text::Alignment::Centre;
+    engine::Text::VerticalAlignment verticalAlignment = engine::Text::VerticalAlignment::Middle;
 };
 
-// A button's picture and the look of the label on it.
+// A button's picture and the look of the label on it. A label with no box of its own is set in
+// the button, a margin in from its edges, and shrinks down to two thirds of its size (not below
+// the readable size).
 struct ButtonLook {
     ImageLook image;
     TextLook label;
@@ -77,7 +91,7 @@ struct ButtonLook {
 engine::Image& BuildImage(engine::Engine& engine, std::string name, const ImageLook& look, engine::Vec2 position,
                           engine::GameObject* parent = nullptr);
 
-// An object `name` with a Text centred on `position`.
+// An object `name` with a Text (and its box) centred on `position`.
 engine::Text& BuildText(engine::Engine& engine, std::string name, std::string_view text, const TextLook& look,
                         engine::Vec2 position, engine::GameObject* parent = nullptr);
 

@@ -22,7 +22,8 @@ constexpr const char* kAdAppId = "nightfall-horror-app";
 
 constexpr engine::Vec2 kScreenCentre{kReferenceWidth / 2, kReferenceHeight / 2};
 constexpr ImageLook kLoadingAdLook{"ad_loading_panel", {0, 0, 0, 0.85f}, {kReferenceWidth, kReferenceHeight}};
-constexpr TextLook kAdNoticeTextLook{{0.95f, 0.92f, 0.88f, 1}, 40};
+// Inside the notice's panel.
+constexpr TextLook kAdNoticeTextLook{{0.95f, 0.92f, 0.88f, 1}, 40, {700, 120}, kReadableFontSize};
 constexpr ImageLook kNoAdLook{"ad_none_notice", {0.12f, 0.05f, 0.05f, 0.95f}, {760, 160}};
 constexpr engine::Vec2 kNoAdPosition{kReferenceWidth / 2, FromTop(880)};
 // The banner sits along the bottom edge, under the menus' buttons.

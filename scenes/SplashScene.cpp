@@ -16,7 +16,7 @@ const ScreenLook kLook{"NIGHTFALL", {0.75f, 0.05f, 0.05f, 1}, {0.02f, 0.02f, 0.0
 constexpr ImageLook kConsentLook{"consent_panel", {0.10f, 0.10f, 0.12f, 0.92f}, {1100, 460}};
 constexpr engine::Vec2 kConsentPosition{kReferenceWidth / 2, FromTop(520)};
 constexpr const char* kConsentText = "We use your data to show you ads. Tap to agree and continue.";
-constexpr TextLook kConsentTextLook{engine::Color::White(), 34};
+constexpr TextLook kConsentTextLook{engine::Color::White(), 34, {980, 220}, kReadableFontSize};
 constexpr engine::Vec2 kConsentTextPosition{kReferenceWidth / 2, FromTop(470)};
 
 constexpr ButtonLook kTapButtonLook{{"button_tap", {0.55f, 0.04f, 0.04f, 1}, {520, 120}},

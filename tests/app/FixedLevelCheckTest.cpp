@@ -13,7 +13,8 @@ namespace {
 
 // A walled fixed yard of five checkpoints; the last goes where the case puts it, the monsters are
 // the case's.
-std::string Yard(const std::string& last, const std::string& monsters = R"([{"name": "M", "position": [5, 0, 5]}])") {
+std::string Yard(const std::string& last, const std::string& monsters = R"([{"name": "M", "position": [5, 0, 5]}])",
+                 const std::string& secondPage = "two") {
     return R"({"format": 1, "kind": "fixed", "title": "Yard", "spawn": {"position": [0, 0, -6]},
   "geometry": [
     {"center": [0, -0.5, 0], "size": [20, 1, 20]},
@@ -29,7 +30,8 @@ std::string Yard(const std::string& last, const std::string& monsters = R"([{"na
   "monsters": )" +
            monsters + R"(,
   "girlGhost": {"position": [-6, 0, -6], "target": [-8, 0, -8]},
-  "tutorial": [{"title": "1", "text": "one"}, {"title": "2", "text": "two"}, {"title": "3", "text": "three"}]})";
+  "tutorial": [{"title": "1", "text": "one"}, {"title": "2", "text": ")" +
+           secondPage + R"("}, {"title": "3", "text": "three"}]})";
 }
 
 using levelchecktest::Check;
@@ -55,6 +57,21 @@ TEST(FixedLevelCheckTest, AWalkableYardIsFineAndACheckpointNoWalkReachesIsAProbl
     EXPECT_EQ(closed.err,
               "horror: yard.json: checkpoints[4] \"E\": no walk from \"D\" reaches it\n"
               "horror: yard.json: 1 problem\n");
+}
+
+// A tutorial page's text too long for the page, even at the readable size, is a problem of its
+// own field.
+TEST(FixedLevelCheckTest, ATutorialPageTooLongForThePageIsAProblem) {
+    std::string page;
+    while (page.size() < 1500) page += "Hold RUN to run, FIRE to shoot, R to reload. ";
+    const Checked c = Check(Yard("[4, 0, -4]", R"([{"name": "M", "position": [5, 0, 5]}])", page));
+    EXPECT_EQ(c.code, 1);
+    EXPECT_EQ(c.err.rfind("horror: yard.json: tutorial[1].text: does not fit its box (1400 x 300 on the 1920 x 1080 "
+                          "screen) even at the smallest readable size, 28: only ",
+                          0),
+              0u)
+        << c.err;
+    EXPECT_NE(c.err.find("horror: yard.json: 1 problem\n"), std::string::npos) << c.err;
 }
 
 // Once the first of them is within 5 m of the player, those beyond 30 m stand: a pack spread

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -110,6 +111,27 @@ TEST(LevelCheckTest, GroundThatRunsOutOfTheLevelIsAProblem) {
               std::string::npos)
         << open.err;
     EXPECT_NE(open.err.find("close it with a wall"), std::string::npos) << open.err;
+}
+
+// A hint card's title or text, or a message, that its element cannot hold even at the readable
+// size is a problem named by its field; the texts that fit are not named. The fixture's hint text
+// is as long as a level file lets a text be.
+TEST(LevelCheckTest, TextsTooLongForTheirBoxesAreProblemsByField) {
+    const Checked c = Check(std::filesystem::path(HORROR_SOURCE_DIR) / "tests/fixtures/levels/texts-too-long.json");
+    EXPECT_EQ(c.code, 1);
+    EXPECT_EQ(c.out, "");
+    const std::string at = "horror: texts-too-long.json: ";
+    EXPECT_EQ(c.err, at +
+                         "hints[0].title: does not fit its box (1200 x 90 on the 1920 x 1080 screen) even at the "
+                         "smallest readable size, 40: only 100 of its 132 characters show; shorten it\n" +
+                         at +
+                         "hints[0].text: does not fit its box (1200 x 300 on the 1920 x 1080 screen) even at the "
+                         "smallest readable size, 28: only 872 of its 1993 characters show; shorten it\n" +
+                         at +
+                         "checkpoints[0].message: does not fit its box (740 x 130 on the 1920 x 1080 screen) "
+                         "even at the smallest readable size, 28: only 192 of its 198 characters show; "
+                         "shorten it\n" +
+                         at + "3 problems\n");
 }
 
 TEST(LevelCheckTest, AFileWithProblemsStopsBeforeTheWalk) {

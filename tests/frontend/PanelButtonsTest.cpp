@@ -13,6 +13,7 @@
 #include "progression/PopUpManager.h"
 #include "progression/Rating1.h"
 #include "scenes/LevelBuilder.h"
+#include "scenes/LevelTexts.h"
 #include "scenes/MainGame.h"
 #include "scenes/MainGameLevels.h"
 #include "tests/progression/ShellTestKit.h"
@@ -109,15 +110,15 @@ TEST_P(EveryLevelsPanel, TakesEveryPressOnItsButtons) {
     game.Click(ml::kResumeButtonName);
 
     engine::GameObject* hints = game.Object(ml::kHintPanelName);
+    engine::GameObject* card = game.Object(scenes::level::kHintCardName);
     ASSERT_NE(hints, nullptr);
-    const std::vector<engine::GameObject*> cards(hints->children().begin(), hints->children().end());
-    for (const engine::GameObject* card : cards) {
-        if (card->name.rfind(scenes::level::kHintPrefix, 0) != 0) continue;
-        ShowOnly(*hints, *card);
-        for (engine::GameObject* c : hints->children())
-            if (c->GetComponent<engine::Button>() || c->name == "HintCard") c->SetActive(true);
+    ASSERT_NE(card, nullptr);
+    const std::vector<engine::GameObject*> notes(card->children().begin(), card->children().end());
+    for (const engine::GameObject* note : notes) {
+        hints->SetActive(true);
+        ShowOnly(*card, *note);
         game.Step();
-        EXPECT_EQ(PressEveryButton(game.engine, *hints, level + " " + card->name), 1);
+        EXPECT_EQ(PressEveryButton(game.engine, *hints, level + " " + note->name), 1);
     }
 }
 

@@ -219,6 +219,33 @@ TEST(WindowLevel, TheTorchLightsTheRoadAheadAndTheHealthBarLosesFillWithEachHit)
     EXPECT_GT(filled(hit, bar.fill - 0.03f), 0.97f) << "what is left is on the left";
 }
 
+// The second level's hint card, open while the game stands still: its lines light on the card,
+// inside its edges, and none on the dimmed screen either side of it.
+TEST(WindowLevel, TheHintCardsTextStaysOnTheCard) {
+    Folder folder;
+    app::RunnerOptions o = Shots({{5.5, "hint.png"}}, folder);
+    o.autoplay = true;
+    o.startScene = scenes::mainlevels::kSceneName;
+    o.level = 2;
+    o.seconds = 5.6;
+    frontend::UiItem text;
+    o.window.onDrawn = [&](const frontend::SceneView& view) {
+        for (const frontend::UiItem& item : view.ui)
+            if (item.name == "HintText") text = item;
+    };
+    const windowtest::Ran ran = RunInWindow(o, folder.Path());
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    const Picture p = Picture::Load(folder.Path() / "hint.png");
+    ASSERT_FALSE(p.empty());
+    ASSERT_GE(text.size.y, 80) << "the card's text on show, over more than one line";
+    // The card spans x 310 to 1610: the text rows light within, dark beyond.
+    EXPECT_GT(p.Share(960, text.centre.y, 1100, text.size.y, windowtest::Light), 0.02f);
+    EXPECT_EQ(p.Share(155, text.centre.y, 290, text.size.y, windowtest::Light), 0.0f);
+    EXPECT_EQ(p.Share(1765, text.centre.y, 290, text.size.y, windowtest::Light), 0.0f);
+    EXPECT_GE(text.centre.x - text.size.x / 2, 330);
+    EXPECT_LE(text.centre.x + text.size.x / 2, 1590);
+}
+
 // What a person does in the window, pushed as desktop events when the game's clock gets there.
 struct Act {
     double time;

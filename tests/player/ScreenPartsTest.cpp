@@ -100,7 +100,9 @@ struct Prompt : Room {
         viewpoint->ImagePrefab =
             engine::Prefab{"Marker", [](engine::GameObject& o) {
                                o.AddComponent<engine::Image>().color.a = 0;
-                               o.engine().CreateObject("Label", &o).AddComponent<engine::Text>().color.a = 0;
+                               auto& label = o.engine().CreateObject("Label", &o).AddComponent<engine::Text>();
+                               label.color.a = 0;
+                               label.screenPosition = {0, -60};
                            }};
         Step();
     }
@@ -160,6 +162,17 @@ TEST(Viewpoint, APointBehindTheCameraStaysOnItsOwnSideOfTheScreen) {
     p.viewpoint->transform().SetPosition(behindRight);
     p.Step();
     EXPECT_GT(p.viewpoint->ImageUI->screenPosition.x, 960);
+}
+
+// The text keeps its place on the marker wherever the marker goes.
+TEST(Viewpoint, TheTextGoesWithTheMarker) {
+    Prompt p;
+    for (const Vec3 at : {Vec3{0, 0, 10}, Vec3{3, 1, 8}, Vec3{-4, -1, 6}}) {
+        p.viewpoint->transform().SetPosition(at);
+        p.Step();
+        EXPECT_EQ(p.viewpoint->ImageText->screenPosition, (p.viewpoint->ImageUI->screenPosition + Vec2{0, -60}))
+            << at.x;
+    }
 }
 
 struct Writer : Room {

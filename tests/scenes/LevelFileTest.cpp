@@ -131,7 +131,7 @@ class BrokenMomentTest : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenMomentTest, IsRefusedNamingTheFileAndTheField) { levelfiletest::ExpectRefused(kFight, GetParam()); }
 
-const std::string kEightyOne(81, 'A');
+const std::string kTooLong(241, 'A');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenMomentTest,
@@ -139,13 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\"IT IS DEAD. GO ON\"", "enemyGroups[0].cleared: must be an object"},
                       BrokenCase{"ClearedMessageIsNotAText", "\"IT IS DEAD. GO ON\"", "3",
                                  "enemyGroups[0].cleared.message: must be a text"},
-                      BrokenCase{
-                          "ClearedMessageIsTooLong", "IT IS DEAD. GO ON", kEightyOne,
-                          "enemyGroups[0].cleared.message: is 81 characters long; a message is one line of at most 80"},
+                      BrokenCase{"ClearedMessageIsTooLong", "IT IS DEAD. GO ON", kTooLong,
+                                 "enemyGroups[0].cleared.message: is 241 characters long; a message is at most 240"},
                       BrokenCase{"ClearedHasAnUnknownKey", "{\"message\"", "{\"mesage\"",
                                  "enemyGroups[0].cleared.mesage: is not a field of this object"},
-                      BrokenCase{"TheFinalMessageIsTooLong", "HOME AT LAST", kEightyOne,
-                                 "checkpoints[1].message: is 81 characters long; a message is one line of at most 80"},
+                      BrokenCase{"TheFinalMessageIsTooLong", "HOME AT LAST", kTooLong,
+                                 "checkpoints[1].message: is 241 characters long; a message is at most 240"},
                       BrokenCase{"TheFinalMessageIsNotAText", "\"HOME AT LAST\"", "[\"HOME\"]",
                                  "checkpoints[1].message: must be a text"}),
     [](const auto& info) { return std::string(info.param.name); });
