@@ -90,7 +90,7 @@ constexpr Vec2 kScreenCentre{960, 540};
 // (the front end draws what each sprite shows), and under each a short label in the words the
 // tutorials use.
 constexpr Color kControlColor{0.05f, 0.05f, 0.06f, 0.45f};
-constexpr TextLook kLabelLook{{0.9f, 0.88f, 0.82f, 0.85f}, 24};
+constexpr TextLook kLabelLook{{0.9f, 0.88f, 0.82f, 0.85f}, 24, {130, 32}, 18};
 constexpr float kLabelGap = 20;
 constexpr Color kLookAreaColor{1, 1, 1, 0};
 constexpr Vec2 kLookAreaPosition{1440, 540};
@@ -108,6 +108,8 @@ constexpr Vec2 kHideButtonPosition{1400, 980};
 constexpr Vec2 kSmallButtonSize{110, 110};
 constexpr Vec2 kAmmoLabelPosition{1700, 80};
 constexpr int kAmmoFontSize = 40;
+constexpr Vec2 kAmmoBox{220, 56};
+constexpr int kAmmoMinFontSize = 28;
 
 engine::Renderer& Look(engine::GameObject& o, engine::Renderer::Shape shape, Vec3 size, Color color) {
     auto& r = o.AddComponent<engine::Renderer>();
@@ -301,6 +303,8 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
     auto& ammoText = ammo.AddComponent<engine::Text>();
     ammoText.screenPosition = kAmmoLabelPosition;
     ammoText.fontSize = kAmmoFontSize;
+    ammoText.boxSize = kAmmoBox;
+    ammoText.minFontSize = kAmmoMinFontSize;
     gun.bulletText = engine::Ref<engine::Text>(&ammoText);
 
     out.body = body.ref();
