@@ -22,7 +22,9 @@ constexpr float kButtonRowStep = 140;
 
 constexpr ImageLook kLoadingLook{"loading_cover", {0, 0, 0, 0.85f}, {kReferenceWidth, kReferenceHeight}};
 
-constexpr ImageLook kDialogLook{"dialog_box", {0.1f, 0.07f, 0.08f, 0.97f}, {1000, 520}};
+// A dialog dims the menu behind it and is read on a box of its own.
+constexpr ImageLook kDialogDimLook{"panel_dim", {0, 0, 0, 0.6f}, {kReferenceWidth, kReferenceHeight}};
+constexpr ImageLook kDialogLook{"dialog_box", {0.1f, 0.07f, 0.08f, 1}, {1000, 520}};
 constexpr engine::Vec2 kDialogTextPosition{kReferenceWidth / 2, FromTop(460)};
 constexpr ButtonLook kDialogButtonLook{{"button_dialog", {0.45f, 0.04f, 0.04f, 1}, {300, 110}},
                                        {{0.95f, 0.92f, 0.88f, 1}, 40}};
@@ -64,25 +66,27 @@ void BuildMainMenu(engine::Engine& engine) {
     BuildText(engine, "LoadingText", "LOADING...", kPanelTextLook, kCentre, &loading);
     loading.SetActive(false);
 
-    engine::GameObject& exit = BuildImage(engine, "ExitPanel", kDialogLook, kCentre).gameObject();
+    engine::GameObject& exit = BuildImage(engine, "ExitPanel", kDialogDimLook, kCentre).gameObject();
+    engine::GameObject& exitBox = BuildImage(engine, "ExitBox", kDialogLook, kCentre, &exit).gameObject();
     BuildText(engine, "ExitQuestion", "Do you really want to leave the night?", kPanelTextLook, kDialogTextPosition,
-              &exit);
+              &exitBox);
     BuildButton(engine, "ExitYesButton", "YES", kDialogButtonLook, kDialogLeft,
-                Bind(menu, &MainMenuUIManager::ExitGame), &exit);
+                Bind(menu, &MainMenuUIManager::ExitGame), &exitBox);
     BuildButton(engine, "ExitNoButton", "NO", kDialogButtonLook, kDialogRight,
-                Bind(menu, &MainMenuUIManager::HideExitPanel), &exit);
+                Bind(menu, &MainMenuUIManager::HideExitPanel), &exitBox);
     exit.SetActive(false);
 
     // One go-on button shows at a time, in the same place: the handler that opens the panel picks it.
-    engine::GameObject& next = BuildImage(engine, "ContinuePanel", kDialogLook, kCentre).gameObject();
+    engine::GameObject& next = BuildImage(engine, "ContinuePanel", kDialogDimLook, kCentre).gameObject();
+    engine::GameObject& nextBox = BuildImage(engine, "ContinueBox", kDialogLook, kCentre, &next).gameObject();
     BuildText(engine, "ContinueQuestion", "This opens a page outside the game. Continue?", kPanelTextLook,
-              kDialogTextPosition, &next);
+              kDialogTextPosition, &nextBox);
     engine::Button& moreGames = BuildButton(engine, "ContinueMoreGamesButton", "CONTINUE", kDialogButtonLook,
-                                            kDialogLeft, Bind(menu, &MainMenuUIManager::MoreGamesClicked), &next);
+                                            kDialogLeft, Bind(menu, &MainMenuUIManager::MoreGamesClicked), &nextBox);
     engine::Button& privacy = BuildButton(engine, "ContinuePrivacyButton", "CONTINUE", kDialogButtonLook, kDialogLeft,
-                                          Bind(menu, &MainMenuUIManager::PrivacyPolicyClicked), &next);
+                                          Bind(menu, &MainMenuUIManager::PrivacyPolicyClicked), &nextBox);
     BuildButton(engine, "ContinueCancelButton", "CANCEL", kDialogButtonLook, kDialogRight,
-                Bind(menu, &MainMenuUIManager::HideContinuePanel), &next);
+                Bind(menu, &MainMenuUIManager::HideContinuePanel), &nextBox);
     next.SetActive(false);
 
     menu.MenuPanel = menuPanel.ref();

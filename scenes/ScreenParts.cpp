@@ -41,7 +41,7 @@ constexpr float kClownLaughClipLength = 3.2f;
 constexpr engine::Vec2 kScreenCentre{kReferenceWidth / 2, kReferenceHeight / 2};
 // The whole screen dimmed under the pop-up, so the scene behind reads as paused.
 constexpr ImageLook kPopupDimLook{"popup_dim", {0, 0, 0, 0.7f}, {kReferenceWidth, kReferenceHeight}};
-constexpr ImageLook kPopupBoxLook{"popup_box", {0.12f, 0.06f, 0.06f, 0.96f}, {1000, 560}};
+constexpr ImageLook kPopupBoxLook{"popup_box", {0.12f, 0.06f, 0.06f, 1}, {1000, 560}};
 // The heading and the message inside the box, above its row of buttons.
 constexpr TextLook kPopupHeadingLook{{0.95f, 0.2f, 0.15f, 1}, 60, {900, 80}, kReadableTitleSize};
 constexpr TextLook kPopupMessageLook{{0.92f, 0.9f, 0.86f, 1}, 34, {900, 170}, kReadableFontSize};
