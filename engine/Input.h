@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -80,15 +81,31 @@ public:
     void QueuePointer(std::string objectName, bool down, PointerEvent event) {
         pendingPointers_.push_back({std::move(objectName), down, event});
     }
-    std::vector<PointerRequest> TakePointers() {
-        std::vector<PointerRequest> out;
-        out.swap(pendingPointers_);
-        return out;
-    }
+    // The pointer events to deliver this frame, in order: releases kept back by a held frame
+    // first, then the queued ones (without the releases of presses a held frame dropped).
+    std::vector<PointerRequest> TakePointers();
 
     // Step 2 of the frame: the queued events become this frame's edges. Returns the clicks to
     // deliver, in order.
     std::vector<std::string> BeginFrame();
+
+    // Step 2 of a held frame (the app is covered, see Engine): nothing reaches the game, and
+    // nothing it holds gets stuck.
+    // - Presses are dropped: clicks, pointer presses, key downs, fingers going down; and so is
+    //   all that follows from them (the key's release, the finger's moves and lift, the
+    //   pointer's release), whenever it comes.
+    // - A release of what the game holds (a key, a finger, a pointer) is kept for the first
+    //   frame after the hold, so nothing stays down that was let go; a finger's moves come
+    //   with it, and the mouse's last position.
+    // - The edges of the last frame are over; the game's held keys and fingers stand as they were.
+    // Named axes are levels, set at once as ever. Returns what was dropped, for the log.
+    struct Dropped {
+        std::vector<std::string> clicks;
+        std::vector<PointerRequest> pointers;
+        std::vector<KeyCode> keys;
+        std::vector<int> fingers;
+    };
+    Dropped BeginHeldFrame();
 
 private:
     static std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
@@ -111,6 +128,17 @@ private:
     std::vector<TouchEvent> pendingTouches_;
     std::vector<Touch> touches_;
     std::vector<PointerRequest> pendingPointers_;
+    // What held frames left behind: releases for the first frame after them, and the presses they
+    // dropped, whose own releases are dropped too when they come.
+    std::array<bool, kKeys> releaseDue_{};
+    std::array<bool, kKeys> swallowedKeys_{};
+    std::vector<TouchEvent> heldTouches_;
+    std::vector<int> swallowedFingers_;
+    std::vector<PointerRequest> heldReleases_;
+    std::vector<std::pair<std::string, int>> swallowedPointers_;
+    bool Swallowed(int fingerId) const;
+    void Unswallow(int fingerId);
+    bool TakeSwallowedPointer(const PointerRequest& p);
     std::map<std::string, float, std::less<>> axes_;
     Vec2 mouse_;
     Vec2 pendingMouse_;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -8,6 +10,13 @@
 namespace engine {
 
 class Engine;
+
+// What a service puts over the whole app, as a phone's full-screen ad is a window of its own
+// that the game loses its focus to. Both texts live as long as the service.
+struct FrameHold {
+    std::string_view source;  // how the service's log lines begin ("Ads")
+    std::string_view cover;   // what is over the game ("the interstitial")
+};
 
 // An outside service of one run: the ad network, the remote configuration, the consent flow and
 // the like. It lives as long as its engine and outlasts every scene object, so a component may
@@ -18,6 +27,10 @@ public:
     // Once per frame on the main loop, at step 6 before the timed routines: deliver what is due
     // (load completions, events, notices) so that the game sees them on the main loop.
     virtual void Tick() {}
+    // Asked at the start of every frame: while a service answers, Engine::Tick runs held frames
+    // (the real clock and the services go on, the game stands still; see Engine). Most cover
+    // nothing.
+    virtual std::optional<FrameHold> HoldsFrames() const { return std::nullopt; }
 };
 
 // The services of an engine, one per type. A service type that a game component reaches for is
@@ -68,6 +81,13 @@ public:
     // Step 6 of the frame, in the order the services were made.
     void TickAll() {
         for (std::size_t i = 0; i < items_.size(); ++i) items_[i].second->Tick();
+    }
+
+    // The first service, in the order they were made, that holds the frames; none when none does.
+    std::optional<FrameHold> Hold() const {
+        for (const auto& item : items_)
+            if (auto hold = item.second->HoldsFrames()) return hold;
+        return std::nullopt;
     }
 
     // Newest first, so a service made on top of another goes before it.

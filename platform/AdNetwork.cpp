@@ -568,6 +568,19 @@ bool AdNetwork::ClickBanner(std::string_view unitId) {
     return false;
 }
 
+std::optional<engine::FrameHold> AdNetwork::HoldsFrames() const {
+    const auto up = fullScreens_.find(upId_);
+    if (upId_ == 0 || up == fullScreens_.end()) return std::nullopt;
+    switch (up->second.ad->format()) {
+        case AdFormat::Interstitial: return engine::FrameHold{"Ads", "the interstitial"};
+        case AdFormat::Rewarded: return engine::FrameHold{"Ads", "the rewarded ad"};
+        case AdFormat::AppOpen: return engine::FrameHold{"Ads", "the app-open ad"};
+        case AdFormat::Banner:
+        case AdFormat::MediumRectangle: break;
+    }
+    return std::nullopt;
+}
+
 bool AdNetwork::ClickFullScreen() {
     auto it = fullScreens_.find(upId_);
     if (upId_ == 0 || it == fullScreens_.end()) return false;

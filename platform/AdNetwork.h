@@ -307,6 +307,9 @@ public:
     int LoadRequests(AdFormat format) const { return counters_[static_cast<std::size_t>(format)].loads; }
 
     void Tick() override;
+    // A full-screen ad is a window of its own over the app: while one is up the game stands
+    // still under it (Engine::held), as a phone's game loses its focus to the ad.
+    std::optional<engine::FrameHold> HoldsFrames() const override;
 
 private:
     friend class AdBannerView;

@@ -174,15 +174,15 @@ TEST(WindowScreens, AScreenshotWhoseTimeNeverComesFailsTheRun) {
 }
 
 // The first level as the defeat round plays it: the bot walks the road with the gun in hand, the
-// script takes the torch out at 60 s, and the bot stands still for the first enemy, whose hits
-// come from 75.2 s, one every 1.5 s.
+// script takes the torch out at 64 s, and the bot stands still for the first enemy, whose hits
+// come from 79.2 s, one every 1.5 s (the level starts at 27.2 s, after the menu's interstitial).
 TEST(WindowLevel, TheTorchLightsTheRoadAheadAndTheHealthBarLosesFillWithEachHit) {
     Folder folder;
-    app::RunnerOptions o = Shots({{59.5, "gun.png"}, {75, "torch.png"}, {79, "hit.png"}}, folder);
+    app::RunnerOptions o = Shots({{63.5, "gun.png"}, {79, "torch.png"}, {83, "hit.png"}}, folder);
     o.autoplayDefeat = true;
-    o.seconds = 79.05;
+    o.seconds = 83.05;
     const auto script = folder.Path() / "torch.txt";
-    std::ofstream(script) << "60 click " << scenes::rig::kTorchButtonName << "\n";
+    std::ofstream(script) << "64 click " << scenes::rig::kTorchButtonName << "\n";
     o.scriptPath = script;
     frontend::UiItem bar;
     o.window.onDrawn = [&](const frontend::SceneView& view) {
@@ -191,7 +191,7 @@ TEST(WindowLevel, TheTorchLightsTheRoadAheadAndTheHealthBarLosesFillWithEachHit)
     };
     const windowtest::Ran ran = RunInWindow(o, folder.Path());
     ASSERT_EQ(ran.code, 0) << ran.err;
-    ASSERT_NE(ran.out.find("Player hit: 10, health 70"), std::string::npos) << "three hits by 79 s";
+    ASSERT_NE(ran.out.find("Player hit: 10, health 70"), std::string::npos) << "three hits by 83 s";
     const Picture gun = Picture::Load(folder.Path() / "gun.png"), torch = Picture::Load(folder.Path() / "torch.png"),
                   hit = Picture::Load(folder.Path() / "hit.png");
     ASSERT_FALSE(gun.empty() || torch.empty() || hit.empty());
