@@ -351,6 +351,7 @@ void SceneView::Build(const engine::Engine& engine, const engine::ObjectRef& pre
                 ui[it->second].container = true;
     }
 
+    adsFrom = ui.size();
     AddAds(engine);
 
     // The immediate-mode rectangles are given in the game's screen pixels from the top left.

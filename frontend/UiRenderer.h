@@ -62,6 +62,8 @@ private:
               int mode, Shape shape, engine::Vec2 sizePx, float lx0 = -0.5f, float lx1 = 0.5f, float rotation = 0,
               engine::Vec2 centre = {});
     void Text(const UiItem& item, float scale);
+    // One element of the interface.
+    void Item(const UiItem& item, float scale);
     // The program of one kind of quad: `mode` 0 a shape, 1 a picture, 2 text. Built when first
     // asked for; null (with the driver's reason) when it does not compile.
     GlProgram* ProgramFor(int mode, Shape shape, std::string& error);

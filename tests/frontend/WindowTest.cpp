@@ -241,6 +241,47 @@ SDL_Event Key(Uint32 type, SDL_Scancode code) {
     return e;
 }
 
+// The menu's interstitial in the window: it lies over level select while the game stands still
+// under it, and a person's taps on it reach it all the same, the close box last.
+TEST(WindowAds, AFullScreenAdOverTheHeldGameTakesItsTapsAndClosesFromItsCloseBox) {
+    Folder folder;
+    // The tap button, PLAY (as below); then the ad's middle and its close box (reference 1830,
+    // 990 from the bottom: window 1220, 60).
+    std::vector<Act> acts = {
+        {1.0, Mouse(SDL_MOUSEBUTTONDOWN, 640, 600)},  {1.1, Mouse(SDL_MOUSEBUTTONUP, 640, 600)},
+        {16.5, Mouse(SDL_MOUSEBUTTONDOWN, 640, 213)}, {16.6, Mouse(SDL_MOUSEBUTTONUP, 641, 214)},
+        {20.5, Mouse(SDL_MOUSEBUTTONDOWN, 640, 360)}, {20.6, Mouse(SDL_MOUSEBUTTONUP, 640, 360)},
+        {21.0, Mouse(SDL_MOUSEBUTTONDOWN, 1220, 60)}, {21.1, Mouse(SDL_MOUSEBUTTONUP, 1220, 60)},
+    };
+    std::size_t next = 0;
+    int heldFrames = 0;
+    app::RunnerOptions o = Shots({{20.8, "ad.png"}}, folder);
+    o.seconds = 22;
+    o.window.beforeEvents = [&](const engine::Engine& engine) {
+        heldFrames += engine.held() ? 1 : 0;
+        for (; next < acts.size() && engine.time().unscaledTime >= acts[next].time; ++next)
+            SDL_PushEvent(&acts[next].event);
+    };
+    const windowtest::Ran ran = RunInWindow(o, folder.Path());
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    EXPECT_EQ(next, acts.size());
+    const auto at = [&](const std::string& line) {
+        const std::size_t found = ran.out.find(line);
+        return found == std::string::npos ? -1.0 : std::stod(ran.out.substr(ran.out.rfind('[', found) + 1));
+    };
+    const double shown = at("Ads: showing test interstitial");
+    ASSERT_GT(shown, 19.0) << ran.out;
+    EXPECT_GT(at("Ads: the game stands still under the interstitial"), shown);
+    EXPECT_GT(at("Ads: interstitial clicked"), 20.4);
+    const double closed = at("Ads: interstitial closed");
+    EXPECT_NEAR(closed, 21.0, 0.1) << "closed by the tap, long before its five seconds";
+    EXPECT_GT(at("Ads: the game resumes after the interstitial"), closed);
+    EXPECT_NEAR(heldFrames, (closed - shown) * 60, 2);
+    const Picture ad = Picture::Load(folder.Path() / "ad.png");
+    ASSERT_FALSE(ad.empty());
+    EXPECT_GT(ad.Share(960, 300, 600, 200, windowtest::Light), 0.9f) << "the placeholder over the screen";
+}
+
 TEST(WindowRecording, ARoundPlayedInTheWindowReplaysHeadlessToTheSameTrace) {
     Folder folder;
     const auto recording = folder.Path() / "round.txt";
