@@ -4,7 +4,6 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "engine/Background.h"
@@ -594,6 +593,25 @@ void Engine::HeldFrame() {
     graveyard_.clear();
 }
 
+void Engine::DeliverPointers() {
+    for (const auto& p : input_.TakePointers()) {
+        GameObject* o = Find(p.objectName);
+        if (o == nullptr) {
+            log_.Warning("Pointer: no active element named \"" + p.objectName + "\"");
+            continue;
+        }
+        ObjectRef ref = o->ref();
+        for (std::size_t i = 0; i < o->components_.size() && ref; ++i) {
+            Component* c = o->components_[i].get();
+            if (!c->isActiveAndEnabled()) continue;
+            if (p.down)
+                c->OnPointerDown(p.event);
+            else
+                c->OnPointerUp(p.event);
+        }
+    }
+}
+
 void Engine::RunStarts() {
     const std::size_t count = pendingStart_.size();
     std::size_t kept = 0;
@@ -619,7 +637,7 @@ void Engine::Tick(double realSeconds) {
     g_current = this;
     inFrame_ = true;
 
-    const std::optional<FrameHold> hold = services_.Hold();
+    const FrameHold* hold = services_.Hold();
     // 1. Clock. Under a hold the device's clock runs on, the game's stands still.
     const double scale = hold ? 0.0 : time_.timeScale;
     time_.unscaledDeltaTime = static_cast<float>(realSeconds);
@@ -635,7 +653,7 @@ void Engine::Tick(double realSeconds) {
     } else if (!hold && held_) {
         log_.Info(heldBy_);
     }
-    held_ = hold.has_value();
+    held_ = hold != nullptr;
     if (held_) {
         HeldFrame();
         inFrame_ = false;
@@ -655,22 +673,8 @@ void Engine::Tick(double realSeconds) {
         b->Press();
     }
 
-    for (const auto& p : input_.TakePointers()) {
-        GameObject* o = Find(p.objectName);
-        if (o == nullptr) {
-            log_.Warning("Pointer: no active element named \"" + p.objectName + "\"");
-            continue;
-        }
-        ObjectRef ref = o->ref();
-        for (std::size_t i = 0; i < o->components_.size() && ref; ++i) {
-            Component* c = o->components_[i].get();
-            if (!c->isActiveAndEnabled()) continue;
-            if (p.down)
-                c->OnPointerDown(p.event);
-            else
-                c->OnPointerUp(p.event);
-        }
-    }
+    // Most frames have none: no list is made for them.
+    if (input_.pointersPending()) DeliverPointers();
 
     // 3. Start.
     RunStarts();

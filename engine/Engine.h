@@ -238,6 +238,7 @@ private:
     void RunStarts();
     void CompactComponents();
     void HeldFrame();
+    void DeliverPointers();
 
     EngineSettings settings_;
     std::uint64_t serial_;

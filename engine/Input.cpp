@@ -93,7 +93,7 @@ bool Input::TakeSwallowedPointer(const PointerRequest& p) {
     return true;
 }
 
-std::vector<Input::PointerRequest> Input::TakePointers() {
+std::vector<Input::PointerRequest> Input::TakePointersAfterHold() {
     std::vector<PointerRequest> out;
     out.swap(heldReleases_);
     for (PointerRequest& p : pendingPointers_)
@@ -117,6 +117,7 @@ Input::Dropped Input::BeginHeldFrame() {
             swallowedKeys_[i] = false;
         } else if (held_[i]) {
             releaseDue_[i] = true;
+            anyReleaseDue_ = true;
         }
     }
     pending_.clear();
@@ -166,11 +167,14 @@ std::vector<std::string> Input::BeginFrame() {
     down_.fill(false);
     up_.fill(false);
     // What was let go under a hold is let go now, before anything of this frame.
-    for (std::size_t i = 0; i < kKeys; ++i) {
-        if (!releaseDue_[i]) continue;
-        releaseDue_[i] = false;
-        up_[i] = held_[i];
-        held_[i] = false;
+    if (anyReleaseDue_) {
+        anyReleaseDue_ = false;
+        for (std::size_t i = 0; i < kKeys; ++i) {
+            if (!releaseDue_[i]) continue;
+            releaseDue_[i] = false;
+            up_[i] = held_[i];
+            held_[i] = false;
+        }
     }
     for (const Event& e : pending_) {
         std::size_t i = Index(e.key);

@@ -83,7 +83,13 @@ public:
     }
     // The pointer events to deliver this frame, in order: releases kept back by a held frame
     // first, then the queued ones (without the releases of presses a held frame dropped).
-    std::vector<PointerRequest> TakePointers();
+    bool pointersPending() const { return !pendingPointers_.empty() || !heldReleases_.empty(); }
+    std::vector<PointerRequest> TakePointers() {
+        if (!heldReleases_.empty() || !swallowedPointers_.empty()) return TakePointersAfterHold();
+        std::vector<PointerRequest> out;
+        out.swap(pendingPointers_);
+        return out;
+    }
 
     // Step 2 of the frame: the queued events become this frame's edges. Returns the clicks to
     // deliver, in order.
@@ -131,6 +137,7 @@ private:
     // What held frames left behind: releases for the first frame after them, and the presses they
     // dropped, whose own releases are dropped too when they come.
     std::array<bool, kKeys> releaseDue_{};
+    bool anyReleaseDue_ = false;
     std::array<bool, kKeys> swallowedKeys_{};
     std::vector<TouchEvent> heldTouches_;
     std::vector<int> swallowedFingers_;
@@ -139,6 +146,7 @@ private:
     bool Swallowed(int fingerId) const;
     void Unswallow(int fingerId);
     bool TakeSwallowedPointer(const PointerRequest& p);
+    std::vector<PointerRequest> TakePointersAfterHold();
     std::map<std::string, float, std::less<>> axes_;
     Vec2 mouse_;
     Vec2 pendingMouse_;

@@ -27,10 +27,30 @@ public:
     // Once per frame on the main loop, at step 6 before the timed routines: deliver what is due
     // (load completions, events, notices) so that the game sees them on the main loop.
     virtual void Tick() {}
-    // Asked at the start of every frame: while a service answers, Engine::Tick runs held frames
-    // (the real clock and the services go on, the game stands still; see Engine). Most cover
-    // nothing.
-    virtual std::optional<FrameHold> HoldsFrames() const { return std::nullopt; }
+
+    // What the service covers the app with now; most never cover it. Read at the start of every
+    // frame: while a service covers the app, Engine::Tick runs held frames (the real clock and
+    // the services go on, the game stands still; see Engine::held).
+    const std::optional<FrameHold>& HoldsFrames() const { return holds_; }
+
+protected:
+    // A service that puts something over the app says so when it goes up, and again when it has
+    // gone. Told rather than asked each frame: the services keep count of those that cover the
+    // app, so a frame with nothing over it costs one look at that count.
+    void HoldFrames(FrameHold hold) {
+        if (!holds_ && holding_ != nullptr) ++*holding_;
+        holds_ = hold;
+    }
+    void ReleaseFrames() {
+        if (holds_ && holding_ != nullptr) --*holding_;
+        holds_.reset();
+    }
+
+private:
+    friend class Services;
+    std::optional<FrameHold> holds_;
+    // The count of its engine's services, set when it joins them.
+    int* holding_ = nullptr;
 };
 
 // The services of an engine, one per type. A service type that a game component reaches for is
@@ -56,6 +76,7 @@ public:
         Remove<T>();
         auto service = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *service;
+        Join(ref);
         items_.emplace_back(std::type_index(typeid(T)), std::move(service));
         return ref;
     }
@@ -73,6 +94,7 @@ public:
             if (it->first == std::type_index(typeid(T))) {
                 auto doomed = std::move(it->second);
                 items_.erase(it);
+                Leave(*doomed);
                 return;
             }
         }
@@ -84,10 +106,11 @@ public:
     }
 
     // The first service, in the order they were made, that holds the frames; none when none does.
-    std::optional<FrameHold> Hold() const {
+    const FrameHold* Hold() const {
+        if (holding_ == 0) return nullptr;
         for (const auto& item : items_)
-            if (auto hold = item.second->HoldsFrames()) return hold;
-        return std::nullopt;
+            if (const auto& hold = item.second->HoldsFrames()) return &*hold;
+        return nullptr;
     }
 
     // Newest first, so a service made on top of another goes before it.
@@ -95,12 +118,24 @@ public:
         while (!items_.empty()) {
             auto doomed = std::move(items_.back().second);
             items_.pop_back();
+            Leave(*doomed);
         }
     }
 
 private:
+    void Join(Service& service) {
+        service.holding_ = &holding_;
+        if (service.holds_) ++holding_;
+    }
+    // Before it goes: what it covered goes with it.
+    void Leave(Service& service) {
+        if (service.holds_) --holding_;
+        service.holding_ = nullptr;
+    }
+
     Engine& engine_;
     std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> items_;
+    int holding_ = 0;  // the services that cover the app now
 };
 
 }  // namespace engine

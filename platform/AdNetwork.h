@@ -307,9 +307,6 @@ public:
     int LoadRequests(AdFormat format) const { return counters_[static_cast<std::size_t>(format)].loads; }
 
     void Tick() override;
-    // A full-screen ad is a window of its own over the app: while one is up the game stands
-    // still under it (Engine::held), as a phone's game loses its focus to the ad.
-    std::optional<engine::FrameHold> HoldsFrames() const override;
 
 private:
     friend class AdBannerView;
@@ -349,6 +346,10 @@ private:
     void ShowFullScreen(std::uint64_t id, std::function<void(const AdReward&)> onReward);
     void ForgetFullScreen(std::uint64_t id);
 
+    // The full-screen ad on screen becomes `id` (0: none). A full-screen ad is a window of its
+    // own over the app: while one is up the game stands still under it (Engine::held), as a
+    // phone's game loses its focus to the ad.
+    void SetUp(std::uint64_t id);
     void CloseUp(bool watchedToEnd);
     // Raises an event of a banner / full-screen ad if it is still alive then.
     void RaiseBanner(std::uint64_t id, const std::function<void(AdBannerView&)>& raise);

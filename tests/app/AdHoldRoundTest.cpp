@@ -142,7 +142,8 @@ TEST(AdHoldRound, TheInterstitialAfterNextHoldsTheSecondLevelUntilItCloses) {
     EXPECT_EQ(run.Faults(), 0u);
 
     const std::vector<Stretch> holds = Holds(seen);
-    // The menu's (over level select), the first complete screen's, the second's (over the menu).
+    // The menu's (over level select), the first complete screen's, the second's (over the fade to
+    // the menu).
     ASSERT_EQ(holds.size(), 3u);
     EXPECT_EQ(seen[holds[0].first].scene, "SelectLevel");
     ExpectTheLevelStoodStill(seen, holds[1]);

@@ -23,19 +23,15 @@ namespace {
 
 constexpr int kHeldFrames = 30;  // half a second under the cover
 
-// A service that covers the app while `up`, and runs `onTick` from its tick when given.
+// A service that covers the app while it is up, and runs `onTick` from its tick when given.
 class Cover : public Service {
 public:
-    bool up = false;
     int ticks = 0;
     std::function<void()> onTick;
+    void Up(bool up) { up ? HoldFrames({"Test", "the cover"}) : ReleaseFrames(); }
     void Tick() override {
         ++ticks;
         if (onTick) onTick();
-    }
-    std::optional<FrameHold> HoldsFrames() const override {
-        if (!up) return std::nullopt;
-        return FrameHold{"Test", "the cover"};
     }
 };
 
@@ -79,8 +75,8 @@ protected:
         for (const Touch& t : input.touches()) {
             static const char* const kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
             char text[64];
-            std::snprintf(text, sizeof text, "finger %d %s at %.0f", t.fingerId,
-                          kPhases[static_cast<int>(t.phase)], t.position.x);
+            std::snprintf(text, sizeof text, "finger %d %s at %.0f", t.fingerId, kPhases[static_cast<int>(t.phase)],
+                          t.position.x);
             Note(text);
         }
     }
@@ -130,7 +126,7 @@ TEST_P(HeldFrameTable, NothingReachesTheGameUnderTheHoldAndItCarriesOnAfter) {
     const long long frames = h.e.time().frameCount;
     const int updates = probe.updates, lates = probe.lates, guis = probe.guis, ticks = h.cover.ticks;
     const std::size_t heardBefore = probe.journal.size();
-    h.cover.up = true;
+    h.cover.Up(true);
     if (c.under) c.under(h);
     for (int i = 0; i < kHeldFrames; ++i) {
         Step(h.e);
@@ -147,7 +143,7 @@ TEST_P(HeldFrameTable, NothingReachesTheGameUnderTheHoldAndItCarriesOnAfter) {
     EXPECT_EQ(probe.guis, guis);
     EXPECT_EQ(probe.journal.size(), heardBefore) << "the game heard something under the hold";
 
-    h.cover.up = false;
+    h.cover.Up(false);
     if (c.after) c.after(h);
     for (probe.frame = 1; probe.frame <= 3; ++probe.frame) {
         Step(h.e);
@@ -241,10 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HeldFrame, ALateComponentStartsAfterTheHoldAndTheLogSaysWhenTheGameStoodStillAndResumed) {
     Held h;
     Probe& late = h.e.CreateObject("Late").AddComponent<Probe>();
-    h.cover.up = true;
+    h.cover.Up(true);
     Step(h.e, 10);
     EXPECT_EQ(late.starts, 0);
-    h.cover.up = false;
+    h.cover.Up(false);
     Step(h.e);
     EXPECT_EQ(late.starts, 1);
     EXPECT_EQ(late.updates, 1);
@@ -253,6 +249,28 @@ TEST(HeldFrame, ALateComponentStartsAfterTheHoldAndTheLogSaysWhenTheGameStoodSti
         if (entry.level == LogLevel::Info) lines.push_back(entry.text);
     EXPECT_EQ(lines, (std::vector<std::string>{"Test: the game stands still under the cover",
                                                "Test: the game resumes after the cover"}));
+}
+
+// A cover that goes away (its service removed) takes its hold with it; another one holds alone.
+TEST(HeldFrame, AServiceThatGoesTakesItsHoldWithIt) {
+    Engine e;
+    struct Other : Cover {};
+    e.services().Emplace<Cover>().Up(true);
+    Other& other = e.services().Emplace<Other>();
+    other.Up(true);
+    Step(e);
+    EXPECT_TRUE(e.held());
+    e.services().Remove<Cover>();
+    Step(e);
+    EXPECT_TRUE(e.held());
+    other.Up(false);
+    other.Up(false);
+    Step(e);
+    EXPECT_FALSE(e.held()) << "a cover taken down twice counts once";
+    other.Up(true);
+    e.services().Remove<Other>();
+    Step(e);
+    EXPECT_FALSE(e.held());
 }
 
 // A load asked for before the hold, or by a service under it, happens after it; a background
@@ -267,7 +285,7 @@ TEST(HeldFrame, SceneLoadsWaitForTheEndOfTheHold) {
     Step(h.e, 5);
     const float progress = op->progress;
     EXPECT_GT(progress, 0.0f);
-    h.cover.up = true;
+    h.cover.Up(true);
     h.cover.onTick = [&h] {
         h.e.LoadScene("Third");
         h.cover.onTick = {};
@@ -275,7 +293,7 @@ TEST(HeldFrame, SceneLoadsWaitForTheEndOfTheHold) {
     Step(h.e, 60);
     EXPECT_EQ(op->progress, progress);
     EXPECT_EQ(h.e.ActiveScene().name, "First");
-    h.cover.up = false;
+    h.cover.Up(false);
     Step(h.e);
     EXPECT_EQ(h.e.ActiveScene().name, "First") << "the background load holds back the one behind it";
     for (int i = 0; i < h.e.settings().backgroundLoadFrames + 2 && h.e.ActiveScene().name != "Third"; ++i) Step(h.e);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -125,13 +124,9 @@ TEST_F(MixerFixture, ASourceThatGoesSilencesItsVoices) {
     EXPECT_EQ(Frame(), 0.0f);
 }
 
-// Covers the app while `up`, as a full-screen ad does.
+// Covers the app while it is up, as a full-screen ad does.
 struct Cover : engine::Service {
-    bool up = false;
-    std::optional<engine::FrameHold> HoldsFrames() const override {
-        if (!up) return std::nullopt;
-        return engine::FrameHold{"Test", "the cover"};
-    }
+    void Up(bool up) { up ? HoldFrames({"Test", "the cover"}) : ReleaseFrames(); }
 };
 
 // The game's sources stand still under a hold, and so does what the mixer plays of them: a
@@ -142,14 +137,14 @@ TEST_F(MixerFixture, UnderAHoldEveryVoicePausesAndTheSameOnesGoOnAfter) {
     source->loop = true;
     source->Play();
     EXPECT_GT(Frame(), 0.01f);
-    cover.up = true;
+    cover.Up(true);
     Frame();
     EXPECT_TRUE(mixer.paused());
     const float at = source->playTime();
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame(), 0.0f) << "frame " << i << " under the hold";
     EXPECT_EQ(source->playTime(), at);
     EXPECT_EQ(mixer.activeVoices(), 1) << "paused, not stopped";
-    cover.up = false;
+    cover.Up(false);
     EXPECT_GT(Frame(), 0.01f);
     EXPECT_FALSE(mixer.paused());
     EXPECT_EQ(mixer.voicesStarted(), 1) << "the music goes on; it does not start again";
