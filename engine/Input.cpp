@@ -117,7 +117,6 @@ Input::Dropped Input::BeginHeldFrame() {
             swallowedKeys_[i] = false;
         } else if (held_[i]) {
             releaseDue_[i] = true;
-            anyReleaseDue_ = true;
         }
     }
     pending_.clear();
@@ -160,29 +159,54 @@ Input::Dropped Input::BeginHeldFrame() {
     pendingPointers_.clear();
 
     dropped.clicks.swap(pendingClicks_);
+    leftovers_ = true;
     return dropped;
 }
 
-std::vector<std::string> Input::BeginFrame() {
-    down_.fill(false);
-    up_.fill(false);
-    // What was let go under a hold is let go now, before anything of this frame.
-    if (anyReleaseDue_) {
-        anyReleaseDue_ = false;
-        for (std::size_t i = 0; i < kKeys; ++i) {
-            if (!releaseDue_[i]) continue;
-            releaseDue_[i] = false;
-            up_[i] = held_[i];
-            held_[i] = false;
-        }
-    }
+void Input::TakeLeftovers() {
+    std::size_t kept = 0;
     for (const Event& e : pending_) {
-        std::size_t i = Index(e.key);
+        const std::size_t i = Index(e.key);
         if (swallowedKeys_[i]) {
             // Pressed under a hold: the game never saw it go down, so it never sees it go up.
             if (!e.down) swallowedKeys_[i] = false;
             continue;
         }
+        pending_[kept++] = e;
+    }
+    pending_.resize(kept);
+    // What was let go under a hold is let go now, before anything of this frame.
+    std::vector<Event> released;
+    for (std::size_t i = 0; i < kKeys; ++i)
+        if (releaseDue_[i]) {
+            releaseDue_[i] = false;
+            released.push_back({static_cast<KeyCode>(i), false});
+        }
+    pending_.insert(pending_.begin(), released.begin(), released.end());
+
+    kept = 0;
+    for (const TouchEvent& e : pendingTouches_) {
+        if (Swallowed(e.fingerId)) {
+            if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) Unswallow(e.fingerId);
+            continue;
+        }
+        pendingTouches_[kept++] = e;
+    }
+    pendingTouches_.resize(kept);
+    pendingTouches_.insert(pendingTouches_.begin(), heldTouches_.begin(), heldTouches_.end());
+    heldTouches_.clear();
+
+    // Presses still down from under the hold keep this going until they are let go.
+    leftovers_ = !swallowedFingers_.empty() ||
+                 std::any_of(swallowedKeys_.begin(), swallowedKeys_.end(), [](bool swallowed) { return swallowed; });
+}
+
+std::vector<std::string> Input::BeginFrame() {
+    if (leftovers_) TakeLeftovers();
+    down_.fill(false);
+    up_.fill(false);
+    for (const Event& e : pending_) {
+        std::size_t i = Index(e.key);
         if (e.down) {
             if (!held_[i]) down_[i] = true;
             held_[i] = true;
@@ -202,15 +226,7 @@ std::vector<std::string> Input::BeginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
-    if (!heldTouches_.empty()) {
-        pendingTouches_.insert(pendingTouches_.begin(), heldTouches_.begin(), heldTouches_.end());
-        heldTouches_.clear();
-    }
     for (const TouchEvent& e : pendingTouches_) {
-        if (Swallowed(e.fingerId)) {
-            if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) Unswallow(e.fingerId);
-            continue;
-        }
         auto it =
             std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
         if (e.phase == TouchPhase::Began) {

@@ -137,7 +137,9 @@ private:
     // What held frames left behind: releases for the first frame after them, and the presses they
     // dropped, whose own releases are dropped too when they come.
     std::array<bool, kKeys> releaseDue_{};
-    bool anyReleaseDue_ = false;
+    // Held frames left some of the above; the next frame's input step takes it first
+    // (TakeLeftovers), so a frame after none pays one look at this.
+    bool leftovers_ = false;
     std::array<bool, kKeys> swallowedKeys_{};
     std::vector<TouchEvent> heldTouches_;
     std::vector<int> swallowedFingers_;
@@ -146,6 +148,7 @@ private:
     bool Swallowed(int fingerId) const;
     void Unswallow(int fingerId);
     bool TakeSwallowedPointer(const PointerRequest& p);
+    void TakeLeftovers();
     std::vector<PointerRequest> TakePointersAfterHold();
     std::map<std::string, float, std::less<>> axes_;
     Vec2 mouse_;
