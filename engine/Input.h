@@ -81,9 +81,10 @@ public:
     void QueuePointer(std::string objectName, bool down, PointerEvent event) {
         pendingPointers_.push_back({std::move(objectName), down, event});
     }
+    // Whether this frame has pointer events to deliver (most have none).
+    bool pointersPending() const { return !pendingPointers_.empty() || !heldReleases_.empty(); }
     // The pointer events to deliver this frame, in order: releases kept back by a held frame
     // first, then the queued ones (without the releases of presses a held frame dropped).
-    bool pointersPending() const { return !pendingPointers_.empty() || !heldReleases_.empty(); }
     std::vector<PointerRequest> TakePointers() {
         if (!heldReleases_.empty() || !swallowedPointers_.empty()) return TakePointersAfterHold();
         std::vector<PointerRequest> out;
