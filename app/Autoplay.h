@@ -15,7 +15,8 @@ inline constexpr std::string_view kRoundText =
     "1.0 click TapButton\n"
     "# The menu: play. 2 s with the loading panel, then the fade to level select.\n"
     "17 click PlayButton\n"
-    "22 click LevelButton1\n";
+    "# The menu's interstitial covers level select from 20.5 s to 25.5 s; a tap under it goes to the ad.\n"
+    "26 click LevelButton1\n";
 
 // --autoplay-panels: the main menu's panels. The exit panel twice (the banner goes and comes back
 // each time), both continue panels (cancelled, then gone through), the star panel with a few

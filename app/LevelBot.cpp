@@ -9,6 +9,7 @@
 #include "engine/Collider.h"
 #include "engine/Layers.h"
 #include "engine/UI.h"
+#include "platform/AdNetwork.h"
 #include "platform/EnemyAgent.h"
 #include "platform/FirstPersonController.h"
 #include "platform/NavGrid.h"
@@ -120,8 +121,17 @@ engine::Vec2 LevelBot::ToScreen(engine::Engine& engine, engine::Vec2 r) const {
             r.y * static_cast<float>(app.screenHeight) / kReferenceHeight};
 }
 
-void LevelBot::Feed(engine::Engine& engine, double now) {
+void LevelBot::Feed(engine::Engine& engine, double frameTime) {
     if (quit_) return;
+    const auto* ads = engine.services().Find<platform::AdNetwork>();
+    const bool covered = ads != nullptr && ads->FullScreenUp().has_value();
+    if (covered && lastFrame_ >= 0) covered_ += frameTime - lastFrame_;
+    lastFrame_ = frameTime;
+    if (covered) {
+        Note("an ad covers the screen; waiting for it to close");
+        return;
+    }
+    const double now = frameTime - covered_;
     if (engine.sceneLoadCount() != sceneLoads_) {
         // A new scene: the old controls are gone, and so are the fingers on them.
         if (joystickDown_) engine.input().QueueTouch(kJoystickFinger, engine::TouchPhase::Ended, {});

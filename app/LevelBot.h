@@ -60,6 +60,9 @@ public:
 
     explicit LevelBot(BotSettings settings, Say say = {});
 
+    // While a full-screen ad covers the screen the bot waits for it to close, and its own
+    // clock (how long it has looked at a panel, walked without getting anywhere, ...) stands
+    // still: it sees the game only once the ad is gone.
     void Feed(engine::Engine& engine, double frameTime);
 
     // For tests: the checkpoints it has walked into, and the enemies it shot dead.
@@ -110,6 +113,9 @@ private:
     BotSettings settings_;
     Say say_;
     std::string scene_;
+    // The seconds a full-screen ad has covered the screen so far, and the last frame's time.
+    double covered_ = 0;
+    double lastFrame_ = -1;
     long long sceneLoads_ = -1;
     double sceneSince_ = 0;
     // When each panel was first seen up, by name (a panel that goes resets its time).

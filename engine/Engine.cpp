@@ -4,6 +4,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <string>
 
 #include "engine/Background.h"
 #include "engine/Prefab.h"
@@ -570,6 +571,47 @@ void Engine::DeliverContacts() {
 
 // ---- The frame ----
 
+// The frame under a hold: the input step drops what the game would have heard, the outside world
+// and the services go on (so what covers the app can end and its events reach their handlers),
+// and destructions they asked for are swept. Nothing else of the game runs: no Start, contacts,
+// updates, routines, delayed calls, GUI passes, end-of-frame waits or scene loads; they all pick
+// up again on the first frame after the hold, real-time waits that came due meanwhile included.
+void Engine::HeldFrame() {
+    Input::Dropped dropped = input_.BeginHeldFrame();
+    for (const std::string& name : dropped.clicks) log_.Debug("Input: held; click on \"" + name + "\" dropped");
+    for (const Input::PointerRequest& p : dropped.pointers)
+        log_.Debug("Input: held; pointer " + std::to_string(p.event.pointerId) + " down on \"" + p.objectName +
+                   "\" dropped");
+    for (KeyCode key : dropped.keys) log_.Debug(std::string("Input: held; key ") + KeyName(key) + " down dropped");
+    for (int finger : dropped.fingers) log_.Debug("Input: held; finger " + std::to_string(finger) + " down dropped");
+
+    background_->Deliver(time_.frameCount, time_.unscaledTime);
+    services_.TickAll();
+
+    SweepDestroyed();
+    CompactComponents();
+    graveyard_.clear();
+}
+
+void Engine::DeliverPointers() {
+    for (const auto& p : input_.TakePointers()) {
+        GameObject* o = Find(p.objectName);
+        if (o == nullptr) {
+            log_.Warning("Pointer: no active element named \"" + p.objectName + "\"");
+            continue;
+        }
+        ObjectRef ref = o->ref();
+        for (std::size_t i = 0; i < o->components_.size() && ref; ++i) {
+            Component* c = o->components_[i].get();
+            if (!c->isActiveAndEnabled()) continue;
+            if (p.down)
+                c->OnPointerDown(p.event);
+            else
+                c->OnPointerUp(p.event);
+        }
+    }
+}
+
 void Engine::RunStarts() {
     const std::size_t count = pendingStart_.size();
     std::size_t kept = 0;
@@ -595,13 +637,29 @@ void Engine::Tick(double realSeconds) {
     g_current = this;
     inFrame_ = true;
 
-    // 1. Clock.
+    const FrameHold* hold = services_.Hold();
+    // 1. Clock. Under a hold the device's clock runs on, the game's stands still.
+    const double scale = hold ? 0.0 : time_.timeScale;
     time_.unscaledDeltaTime = static_cast<float>(realSeconds);
-    time_.deltaTime = static_cast<float>(realSeconds * time_.timeScale);
+    time_.deltaTime = static_cast<float>(realSeconds * scale);
     time_.unscaledTime += realSeconds;
-    time_.time += realSeconds * time_.timeScale;
+    time_.time += realSeconds * scale;
     ++time_.frameCount;
     log_.SetClock(time_.unscaledTime, time_.frameCount);
+
+    if (hold && !held_) {
+        heldBy_ = std::string(hold->source) + ": the game resumes after " + std::string(hold->cover);
+        log_.Info(std::string(hold->source) + ": the game stands still under " + std::string(hold->cover));
+    } else if (!hold && held_) {
+        log_.Info(heldBy_);
+    }
+    held_ = hold != nullptr;
+    if (held_) {
+        HeldFrame();
+        inFrame_ = false;
+        g_current = previous ? previous : this;
+        return;
+    }
 
     // 2. Input.
     for (const std::string& name : input_.BeginFrame()) {
@@ -615,22 +673,8 @@ void Engine::Tick(double realSeconds) {
         b->Press();
     }
 
-    for (const auto& p : input_.TakePointers()) {
-        GameObject* o = Find(p.objectName);
-        if (o == nullptr) {
-            log_.Warning("Pointer: no active element named \"" + p.objectName + "\"");
-            continue;
-        }
-        ObjectRef ref = o->ref();
-        for (std::size_t i = 0; i < o->components_.size() && ref; ++i) {
-            Component* c = o->components_[i].get();
-            if (!c->isActiveAndEnabled()) continue;
-            if (p.down)
-                c->OnPointerDown(p.event);
-            else
-                c->OnPointerUp(p.event);
-        }
-    }
+    // Most frames have none: no list is made for them.
+    if (input_.pointersPending()) DeliverPointers();
 
     // 3. Start.
     RunStarts();

@@ -49,6 +49,7 @@ struct EngineSettings {
 //  3. Start of components that have not started         8. OnGUI passes
 //  4. buffered trigger and collision contacts           9. end of frame: end-of-frame waits,
 //  5. Update                                               due destructions, queued scene loads
+// While a service covers the app (a full-screen ad), frames are held instead: see held().
 class Engine {
 public:
     explicit Engine(EngineSettings settings = {});
@@ -154,6 +155,18 @@ public:
     // ---- The frame ----
     void Tick(double realSeconds);
     bool inFrame() const { return inFrame_; }
+    // True while the frame under way (between frames: the last one) is held: a service covers
+    // the app (Service::HoldsFrames: a full-screen ad). A held frame advances the real clock
+    // (unscaled time and step) and the frame count; the scaled clock stands still and its step
+    // reads 0. Its input step drops what the game would hear (Input::BeginHeldFrame, a debug
+    // line each); background completions and the services' ticks run, then due destructions.
+    // Nothing else runs: no Start, contacts, Update, timed routines, delayed calls, LateUpdate,
+    // OnGUI (the last frame's rectangles stay), end-of-frame waits or scene loads, which all
+    // carry on from the first frame after the hold (a real-time wait that came due under it
+    // ends there). An info line says when the game stands still and when it resumes. A front
+    // end keeps drawing the scene as it stands, with what covers it on top, and pauses its
+    // sound.
+    bool held() const { return held_; }
 
     // Look-ups behind the weak references.
     GameObject* ResolveObject(Handle h) const;
@@ -225,6 +238,8 @@ private:
     void DeliverContacts();
     void RunStarts();
     void CompactComponents();
+    void HeldFrame();
+    void DeliverPointers();
 
     EngineSettings settings_;
     std::uint64_t serial_;
@@ -269,6 +284,8 @@ private:
     std::vector<PendingContact> contacts_;
     bool inFrame_ = false;
     bool componentsDirty_ = false;
+    bool held_ = false;
+    std::string heldBy_;  // the line that says the hold is over
 };
 
 // Inline, so a look-up costs what the hash map's costs and little more; flattened, because the

@@ -88,7 +88,133 @@ void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 position) {
     pendingTouches_.push_back({fingerId, phase, position});
 }
 
+bool Input::Swallowed(int fingerId) const {
+    return std::find(swallowedFingers_.begin(), swallowedFingers_.end(), fingerId) != swallowedFingers_.end();
+}
+
+void Input::Unswallow(int fingerId) {
+    swallowedFingers_.erase(std::remove(swallowedFingers_.begin(), swallowedFingers_.end(), fingerId),
+                            swallowedFingers_.end());
+}
+
+bool Input::TakeSwallowedPointer(const PointerRequest& p) {
+    const auto it = std::find(swallowedPointers_.begin(), swallowedPointers_.end(),
+                              std::pair<std::string, int>{p.objectName, p.event.pointerId});
+    if (it == swallowedPointers_.end()) return false;
+    swallowedPointers_.erase(it);
+    return true;
+}
+
+std::vector<Input::PointerRequest> Input::TakePointersAfterHold() {
+    std::vector<PointerRequest> out;
+    out.swap(heldReleases_);
+    for (PointerRequest& p : pendingPointers_)
+        if (p.down || !TakeSwallowedPointer(p)) out.push_back(std::move(p));
+    pendingPointers_.clear();
+    return out;
+}
+
+Input::Dropped Input::BeginHeldFrame() {
+    Dropped dropped;
+    down_.fill(false);
+    up_.fill(false);
+    for (const Event& e : pending_) {
+        const std::size_t i = Index(e.key);
+        if (e.down) {
+            // Down for the game already (and not let go under the hold): nothing new.
+            if (swallowedKeys_[i] || (held_[i] && !releaseDue_[i])) continue;
+            swallowedKeys_[i] = true;
+            dropped.keys.push_back(e.key);
+        } else if (swallowedKeys_[i]) {
+            swallowedKeys_[i] = false;
+        } else if (held_[i]) {
+            releaseDue_[i] = true;
+        }
+    }
+    pending_.clear();
+
+    for (const TouchEvent& e : pendingTouches_) {
+        if (Swallowed(e.fingerId)) {
+            if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) Unswallow(e.fingerId);
+            continue;
+        }
+        const auto last = std::find_if(heldTouches_.rbegin(), heldTouches_.rend(),
+                                       [&](const TouchEvent& h) { return h.fingerId == e.fingerId; });
+        if (e.phase == TouchPhase::Began) {
+            // A finger the game holds cannot go down again (BeginFrame ignores that too).
+            const bool lifted = last != heldTouches_.rend() &&
+                                (last->phase == TouchPhase::Ended || last->phase == TouchPhase::Canceled);
+            const bool held = std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) {
+                return t.fingerId == e.fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+            });
+            if (held && !lifted) continue;
+            swallowedFingers_.push_back(e.fingerId);
+            dropped.fingers.push_back(e.fingerId);
+            continue;
+        }
+        // A finger the game may hold: its moves under the hold come as one.
+        if (e.phase == TouchPhase::Moved && last != heldTouches_.rend() && last->phase == TouchPhase::Moved)
+            last->position = e.position;
+        else
+            heldTouches_.push_back(e);
+    }
+    pendingTouches_.clear();
+
+    for (PointerRequest& p : pendingPointers_) {
+        if (p.down) {
+            swallowedPointers_.emplace_back(p.objectName, p.event.pointerId);
+            dropped.pointers.push_back(std::move(p));
+        } else if (!TakeSwallowedPointer(p)) {
+            heldReleases_.push_back(std::move(p));
+        }
+    }
+    pendingPointers_.clear();
+
+    dropped.clicks.swap(pendingClicks_);
+    leftovers_ = true;
+    return dropped;
+}
+
+void Input::TakeLeftovers() {
+    std::size_t kept = 0;
+    for (const Event& e : pending_) {
+        const std::size_t i = Index(e.key);
+        if (swallowedKeys_[i]) {
+            // Pressed under a hold: the game never saw it go down, so it never sees it go up.
+            if (!e.down) swallowedKeys_[i] = false;
+            continue;
+        }
+        pending_[kept++] = e;
+    }
+    pending_.resize(kept);
+    // What was let go under a hold is let go now, before anything of this frame.
+    std::vector<Event> released;
+    for (std::size_t i = 0; i < kKeys; ++i)
+        if (releaseDue_[i]) {
+            releaseDue_[i] = false;
+            released.push_back({static_cast<KeyCode>(i), false});
+        }
+    pending_.insert(pending_.begin(), released.begin(), released.end());
+
+    kept = 0;
+    for (const TouchEvent& e : pendingTouches_) {
+        if (Swallowed(e.fingerId)) {
+            if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) Unswallow(e.fingerId);
+            continue;
+        }
+        pendingTouches_[kept++] = e;
+    }
+    pendingTouches_.resize(kept);
+    pendingTouches_.insert(pendingTouches_.begin(), heldTouches_.begin(), heldTouches_.end());
+    heldTouches_.clear();
+
+    // Presses still down from under the hold keep this going until they are let go.
+    leftovers_ = !swallowedFingers_.empty() ||
+                 std::any_of(swallowedKeys_.begin(), swallowedKeys_.end(), [](bool swallowed) { return swallowed; });
+}
+
 std::vector<std::string> Input::BeginFrame() {
+    if (leftovers_) TakeLeftovers();
     down_.fill(false);
     up_.fill(false);
     for (const Event& e : pending_) {

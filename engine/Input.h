@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -86,7 +87,12 @@ public:
     void QueuePointer(std::string objectName, bool down, PointerEvent event) {
         pendingPointers_.push_back({std::move(objectName), down, event});
     }
+    // Whether this frame has pointer events to deliver (most have none).
+    bool pointersPending() const { return !pendingPointers_.empty() || !heldReleases_.empty(); }
+    // The pointer events to deliver this frame, in order: releases kept back by a held frame
+    // first, then the queued ones (without the releases of presses a held frame dropped).
     std::vector<PointerRequest> TakePointers() {
+        if (!heldReleases_.empty() || !swallowedPointers_.empty()) return TakePointersAfterHold();
         std::vector<PointerRequest> out;
         out.swap(pendingPointers_);
         return out;
@@ -95,6 +101,24 @@ public:
     // Step 2 of the frame: the queued events become this frame's edges. Returns the clicks to
     // deliver, in order.
     std::vector<std::string> BeginFrame();
+
+    // Step 2 of a held frame (the app is covered, see Engine): nothing reaches the game, and
+    // nothing it holds gets stuck.
+    // - Presses are dropped: clicks, pointer presses, key downs, fingers going down; and so is
+    //   all that follows from them (the key's release, the finger's moves and lift, the
+    //   pointer's release), whenever it comes.
+    // - A release of what the game holds (a key, a finger, a pointer) is kept for the first
+    //   frame after the hold, so nothing stays down that was let go; a finger's moves come
+    //   with it, and the mouse's last position.
+    // - The edges of the last frame are over; the game's held keys and fingers stand as they were.
+    // Named axes are levels, set at once as ever. Returns what was dropped, for the log.
+    struct Dropped {
+        std::vector<std::string> clicks;
+        std::vector<PointerRequest> pointers;
+        std::vector<KeyCode> keys;
+        std::vector<int> fingers;
+    };
+    Dropped BeginHeldFrame();
 
 private:
     static std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
@@ -117,6 +141,22 @@ private:
     std::vector<TouchEvent> pendingTouches_;
     std::vector<Touch> touches_;
     std::vector<PointerRequest> pendingPointers_;
+    // What held frames left behind: releases for the first frame after them, and the presses they
+    // dropped, whose own releases are dropped too when they come.
+    std::array<bool, kKeys> releaseDue_{};
+    // Held frames left some of the above; the next frame's input step takes it first
+    // (TakeLeftovers), so a frame after none pays one look at this.
+    bool leftovers_ = false;
+    std::array<bool, kKeys> swallowedKeys_{};
+    std::vector<TouchEvent> heldTouches_;
+    std::vector<int> swallowedFingers_;
+    std::vector<PointerRequest> heldReleases_;
+    std::vector<std::pair<std::string, int>> swallowedPointers_;
+    bool Swallowed(int fingerId) const;
+    void Unswallow(int fingerId);
+    bool TakeSwallowedPointer(const PointerRequest& p);
+    void TakeLeftovers();
+    std::vector<PointerRequest> TakePointersAfterHold();
     std::map<std::string, float, std::less<>> axes_;
     Vec2 mouse_;
     Vec2 pendingMouse_;

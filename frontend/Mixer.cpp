@@ -24,6 +24,8 @@ float BusGain(MixBus bus) {
 constexpr float kLimit = 0.89f;
 constexpr float kRelease = 0.9995f;
 constexpr float kStopFade = 1.0f / (Synth::kRate * 0.006f);
+// Pausing under a hold and resuming after it take this long each: quick, without a click.
+constexpr float kHoldFade = 1.0f / (Synth::kRate * 0.01f);
 
 std::uint64_t Key(const engine::Component& c) {
     return (static_cast<std::uint64_t>(c.handle().generation) << 32) | c.handle().index;
@@ -50,6 +52,7 @@ void Mixer::Start(std::uint64_t source, const std::string& clip, bool main, bool
 }
 
 void Mixer::Follow(const engine::Engine& engine) {
+    held_ = engine.held();
     for (auto& [key, state] : sources_) state.seen = false;
     const float step = static_cast<float>(engine.time().unscaledDeltaTime);
     engine.ForEachObject([&](const engine::GameObject& object) {
@@ -95,6 +98,12 @@ void Mixer::Follow(const engine::Engine& engine) {
 
 void Mixer::Mix(float* out, int frames) {
     for (int f = 0; f < frames; ++f) {
+        holdGain_ = held_ ? std::max(0.0f, holdGain_ - kHoldFade) : std::min(1.0f, holdGain_ + kHoldFade);
+        // Paused: every voice waits where it is.
+        if (holdGain_ <= 0) {
+            for (int c = 0; c < kChannels; ++c) out[f * kChannels + c] = 0;
+            continue;
+        }
         float sum = 0;
         for (Voice& v : voices_) {
             const auto& s = v.sound->samples;
@@ -106,7 +115,7 @@ void Mixer::Mix(float* out, int frames) {
             const std::size_t i = static_cast<std::size_t>(v.position);
             const float frac = static_cast<float>(v.position - static_cast<double>(i));
             const float a = s[i], b = s[(i + 1) % n];
-            sum += (a + (b - a) * frac) * v.gain * v.fade;
+            sum += (a + (b - a) * frac) * v.gain * v.fade * holdGain_;
             v.position += v.pitch;
             if (v.loop && v.position >= static_cast<double>(n)) v.position -= static_cast<double>(n);
             if (v.stopping) v.fade = std::max(0.0f, v.fade - kStopFade);

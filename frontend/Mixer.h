@@ -14,7 +14,10 @@ namespace frontend {
 // Plays what the scene's audio sources say is sounding. After every engine frame `Follow` reads
 // the sources: a start the source counted becomes a voice (its main clip, or a one-shot on top),
 // a source that stopped, was switched off or is gone silences its voices. `Mix` then makes the
-// samples the sound card asks for. Nothing here writes to the engine.
+// samples the sound card asks for. While the engine is held (a full-screen ad covers the game)
+// every voice fades out in a few milliseconds and waits where it is, and fades back in from
+// there when the game resumes, as the game's own sources stand still meanwhile. Nothing here
+// writes to the engine.
 class Mixer {
 public:
     static constexpr int kChannels = 2;
@@ -32,6 +35,8 @@ public:
     int activeVoices() const { return static_cast<int>(voices_.size()); }
     // The loudest sample written so far (after the limiter).
     float peak() const { return peak_; }
+    // True while the engine was held at the last Follow.
+    bool paused() const { return held_; }
 
 private:
     struct Voice {
@@ -59,6 +64,9 @@ private:
     int voicesStarted_ = 0;
     float limiterGain_ = 1;
     float peak_ = 0;
+    bool held_ = false;
+    // Every voice's share of the output: down to 0 while the engine is held, back to 1 after.
+    float holdGain_ = 1;
 };
 
 }  // namespace frontend

@@ -362,6 +362,7 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
     std::stable_sort(ui.begin(), ui.end(), [](const UiItem& a, const UiItem& b) { return a.layer < b.layer; });
 
     minimap_.Add(engine, ui);
+    adsFrom = ui.size();
     AddAds(engine);
 
     // The immediate-mode rectangles are given in the game's screen pixels from the top left.

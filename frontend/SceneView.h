@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -114,6 +115,8 @@ public:
     std::vector<WorldItem> transparent;
     std::vector<LightItem> lights;
     std::vector<UiItem> ui;
+    // Where the ads' placeholders begin in `ui`: they lie over the rest and over `guiRects` too.
+    std::size_t adsFrom = 0;
     // Immediate-mode rectangles (the fade) on the reference screen, drawn over everything.
     struct Rect {
         engine::Vec2 centre, size;

@@ -331,6 +331,53 @@ void UiRenderer::Icon(const UiItem& item, engine::Vec2 sizePx, engine::Vec2 cent
          Shape::Rect, {side, side}, -0.5f, 0.5f, item.rotation, centre);
 }
 
+void UiRenderer::Item(const UiItem& item, float scale) {
+    if (item.kind == UiItem::Kind::Text) {
+        Text(item, scale);
+        return;
+    }
+    engine::Color color = item.color;
+    engine::Vec2 size = item.size;
+    if (item.pressed) {
+        // A dark control lights up under the thumb; a bright one darkens.
+        const float luma = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
+        if (luma < 0.3f)
+            color = {color.r + (0.75f - color.r) * 0.45f, color.g + (0.72f - color.g) * 0.45f,
+                     color.b + (0.62f - color.b) * 0.45f, std::max(color.a, 0.75f)};
+        else
+            color = {color.r * 0.65f, color.g * 0.65f, color.b * 0.65f, color.a};
+        size = size * 0.94f;
+    }
+    if (item.disabled) {
+        const float grey = (color.r + color.g + color.b) / 3;
+        color = {(color.r + grey) * 0.4f, (color.g + grey) * 0.4f, (color.b + grey) * 0.4f, color.a * 0.8f};
+    }
+    if (color.a <= 0) return;
+    const float w = size.x * scale, h = size.y * scale;
+    const float x0 = item.centre.x * scale - w / 2, y0 = item.centre.y * scale - h / 2;
+    const float fill = item.kind == UiItem::Kind::Image ? item.fill : 1;
+    if (fill <= 0) return;
+    const float x1 = x0 + w * fill;
+    const engine::Vec2 centre{item.centre.x * scale, item.centre.y * scale};
+    if (item.picture && item.picture->texture && item.picture->texture->width > 0) {
+        const engine::Sprite& sprite = *item.picture;
+        const float tw = static_cast<float>(sprite.texture->width), th = static_cast<float>(sprite.texture->height);
+        const engine::Rect r = sprite.rect.width > 0 ? sprite.rect : engine::Rect{0, 0, tw, th};
+        // The picture's rows run from the top; its pivot sits on the element's position.
+        const float shiftX = (0.5f - sprite.pivot.x) * w, shiftY = (0.5f - sprite.pivot.y) * h;
+        const float u0 = r.x / tw, u1 = (r.x + r.width * fill) / tw;
+        const float vTop = r.y / th, vBottom = (r.y + r.height) / th;
+        Use(TextureOf(sprite.texture));
+        Quad(x0 + shiftX, y0 + shiftY, x1 + shiftX, y0 + h + shiftY, u0, vBottom, u1, vTop, color, item.round ? 3 : 1,
+             Shape::Rect, {w, h}, -0.5f, fill - 0.5f, item.rotation, centre);
+        return;
+    }
+    const Shape shape = item.kind == UiItem::Kind::Panel ? Shape::Rect : ShapeFor(item.sprite, item.size);
+    if (shape == Shape::None) return;
+    Quad(x0, y0, x1, y0 + h, 0, 0, 1, 1, color, 0, shape, {w, h}, -0.5f, fill - 0.5f, item.rotation, centre);
+    if (item.kind == UiItem::Kind::Image) Icon(item, {w, h}, centre);
+}
+
 void UiRenderer::Draw(const SceneView& view, Viewport to, double seconds) {
     drawCalls_ = 0;
     const float scale = static_cast<float>(to.width) / kReferenceWidth;
@@ -346,57 +393,16 @@ void UiRenderer::Draw(const SceneView& view, Viewport to, double seconds) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
 
-    for (const UiItem& item : view.ui) {
-        if (item.kind == UiItem::Kind::Text) {
-            Text(item, scale);
-            continue;
-        }
-        engine::Color color = item.color;
-        engine::Vec2 size = item.size;
-        if (item.pressed) {
-            // A dark control lights up under the thumb; a bright one darkens.
-            const float luma = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
-            if (luma < 0.3f)
-                color = {color.r + (0.75f - color.r) * 0.45f, color.g + (0.72f - color.g) * 0.45f,
-                         color.b + (0.62f - color.b) * 0.45f, std::max(color.a, 0.75f)};
-            else
-                color = {color.r * 0.65f, color.g * 0.65f, color.b * 0.65f, color.a};
-            size = size * 0.94f;
-        }
-        if (item.disabled) {
-            const float grey = (color.r + color.g + color.b) / 3;
-            color = {(color.r + grey) * 0.4f, (color.g + grey) * 0.4f, (color.b + grey) * 0.4f, color.a * 0.8f};
-        }
-        if (color.a <= 0) continue;
-        const float w = size.x * scale, h = size.y * scale;
-        const float x0 = item.centre.x * scale - w / 2, y0 = item.centre.y * scale - h / 2;
-        const float fill = item.kind == UiItem::Kind::Image ? item.fill : 1;
-        if (fill <= 0) continue;
-        const float x1 = x0 + w * fill;
-        const engine::Vec2 centre{item.centre.x * scale, item.centre.y * scale};
-        if (item.picture && item.picture->texture && item.picture->texture->width > 0) {
-            const engine::Sprite& sprite = *item.picture;
-            const float tw = static_cast<float>(sprite.texture->width), th = static_cast<float>(sprite.texture->height);
-            const engine::Rect r = sprite.rect.width > 0 ? sprite.rect : engine::Rect{0, 0, tw, th};
-            // The picture's rows run from the top; its pivot sits on the element's position.
-            const float shiftX = (0.5f - sprite.pivot.x) * w, shiftY = (0.5f - sprite.pivot.y) * h;
-            const float u0 = r.x / tw, u1 = (r.x + r.width * fill) / tw;
-            const float vTop = r.y / th, vBottom = (r.y + r.height) / th;
-            Use(TextureOf(sprite.texture));
-            Quad(x0 + shiftX, y0 + shiftY, x1 + shiftX, y0 + h + shiftY, u0, vBottom, u1, vTop, color,
-                 item.round ? 3 : 1, Shape::Rect, {w, h}, -0.5f, fill - 0.5f, item.rotation, centre);
-            continue;
-        }
-        const Shape shape = item.kind == UiItem::Kind::Panel ? Shape::Rect : ShapeFor(item.sprite, item.size);
-        if (shape == Shape::None) continue;
-        Quad(x0, y0, x1, y0 + h, 0, 0, 1, 1, color, 0, shape, {w, h}, -0.5f, fill - 0.5f, item.rotation, centre);
-        if (item.kind == UiItem::Kind::Image) Icon(item, {w, h}, centre);
-    }
+    // The game's interface, then its immediate-mode rectangles (the fade), then the ads, which
+    // lie over everything the game draws, as a real ad's view does.
+    const std::size_t adsFrom = std::min(view.adsFrom, view.ui.size());
+    for (std::size_t i = 0; i < adsFrom; ++i) Item(view.ui[i], scale);
     for (const SceneView::Rect& r : view.guiRects) {
         const float w = r.size.x * scale, h = r.size.y * scale;
         const float x0 = r.centre.x * scale - w / 2, y0 = r.centre.y * scale - h / 2;
         Quad(x0, y0, x0 + w, y0 + h, 0, 0, 1, 1, r.color, 0, Shape::Rect, {w, h});
     }
+    for (std::size_t i = adsFrom; i < view.ui.size(); ++i) Item(view.ui[i], scale);
     Flush();
     texture_ = 0;
     program_ = nullptr;

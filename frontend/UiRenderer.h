@@ -64,6 +64,8 @@ private:
               engine::Vec2 centre = {});
     void Text(const UiItem& item, float scale);
     void Icon(const UiItem& item, engine::Vec2 sizePx, engine::Vec2 centre);
+    // One element of the interface.
+    void Item(const UiItem& item, float scale);
     // The program of one kind of quad: `mode` 0 a shape, 1 a picture, 2 text, 3 a picture seen
     // through the round of its element. Built when first asked for; null (with the driver's
     // reason) when it does not compile.

@@ -465,7 +465,7 @@ void AdNetwork::ShowFullScreen(std::uint64_t id, std::function<void(const AdRewa
     }
     state.shown = true;
     state.onReward = std::move(onReward);
-    upId_ = id;
+    SetUp(id);
     upSince_ = Now();
     upUntil_ = Now() + settings_.displaySeconds;
     engine_.log().Info("Ads: showing test " + name + " (unit " + state.ad->unitId() + ")");
@@ -490,16 +490,32 @@ void AdNetwork::ForgetFullScreen(std::uint64_t id) {
     if (it == fullScreens_.end()) return;
     const std::string name = AdFormatName(it->second.ad->format());
     if (upId_ == id) {
-        upId_ = 0;
+        SetUp(0);
         engine_.log().Info("Ads: " + name + " taken off screen");
     }
     engine_.log().Info("Ads: " + name + " destroyed");
     fullScreens_.erase(it);
 }
 
+void AdNetwork::SetUp(std::uint64_t id) {
+    upId_ = id;
+    const auto up = fullScreens_.find(id);
+    if (id == 0 || up == fullScreens_.end()) {
+        ReleaseFrames();
+        return;
+    }
+    switch (up->second.ad->format()) {
+        case AdFormat::Interstitial: HoldFrames({"Ads", "the interstitial"}); break;
+        case AdFormat::Rewarded: HoldFrames({"Ads", "the rewarded ad"}); break;
+        case AdFormat::AppOpen: HoldFrames({"Ads", "the app-open ad"}); break;
+        case AdFormat::Banner:
+        case AdFormat::MediumRectangle: ReleaseFrames(); break;
+    }
+}
+
 void AdNetwork::CloseUp(bool watchedToEnd) {
     const std::uint64_t id = upId_;
-    upId_ = 0;
+    SetUp(0);
     auto it = fullScreens_.find(id);
     if (it == fullScreens_.end()) return;
     const AdFormat format = it->second.ad->format();

@@ -346,6 +346,10 @@ private:
     void ShowFullScreen(std::uint64_t id, std::function<void(const AdReward&)> onReward);
     void ForgetFullScreen(std::uint64_t id);
 
+    // The full-screen ad on screen becomes `id` (0: none). A full-screen ad is a window of its
+    // own over the app: while one is up the game stands still under it (Engine::held), as a
+    // phone's game loses its focus to the ad.
+    void SetUp(std::uint64_t id);
     void CloseUp(bool watchedToEnd);
     // Raises an event of a banner / full-screen ad if it is still alive then.
     void RaiseBanner(std::uint64_t id, const std::function<void(AdBannerView&)>& raise);

@@ -92,7 +92,9 @@ public:
     bool isRewardedAllowedToRequestAd() const { return Slot(Format::Rewarded).allowedToRequest; }
     bool isAppOpenAllowedToRequestAd() const { return Slot(Format::AppOpen).allowedToRequest; }
     // Up from the moment the reward is reported to the end of that frame (cleared at the
-    // frame's end-of-frame step, after LateUpdate and the GUI passes have seen it).
+    // frame's end-of-frame step, after LateUpdate and the GUI passes have seen it). The reward
+    // comes as the ad closes, in a frame the ad still holds, where none of those passes run: the
+    // flag then stays up through the game's first frame after the ad.
     bool userGrantedReward() const { return userGrantedReward_; }
     // The reward id and index passed to the last rewarded show.
     const std::string& sName() const { return sName_; }

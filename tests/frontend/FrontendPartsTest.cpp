@@ -124,6 +124,33 @@ TEST_F(MixerFixture, ASourceThatGoesSilencesItsVoices) {
     EXPECT_EQ(Frame(), 0.0f);
 }
 
+// Covers the app while it is up, as a full-screen ad does.
+struct Cover : engine::Service {
+    void Up(bool up) { up ? HoldFrames({"Test", "the cover"}) : ReleaseFrames(); }
+};
+
+// The game's sources stand still under a hold, and so does what the mixer plays of them: a
+// quick fade, silence, and the same voice again afterwards.
+TEST_F(MixerFixture, UnderAHoldEveryVoicePausesAndTheSameOnesGoOnAfter) {
+    Cover& cover = engine.services().Emplace<Cover>();
+    source->clip = engine::MakeClip("menu_music_loop", 96);
+    source->loop = true;
+    source->Play();
+    EXPECT_GT(Frame(), 0.01f);
+    cover.Up(true);
+    Frame();
+    EXPECT_TRUE(mixer.paused());
+    const float at = source->playTime();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame(), 0.0f) << "frame " << i << " under the hold";
+    EXPECT_EQ(source->playTime(), at);
+    EXPECT_EQ(mixer.activeVoices(), 1) << "paused, not stopped";
+    cover.Up(false);
+    EXPECT_GT(Frame(), 0.01f);
+    EXPECT_FALSE(mixer.paused());
+    EXPECT_EQ(mixer.voicesStarted(), 1) << "the music goes on; it does not start again";
+    EXPECT_GT(source->playTime(), at);
+}
+
 // A dialog with a button and a label over a full-screen look area, as the screens build them.
 struct Screen : testing::Test {
     engine::Engine engine;

@@ -176,15 +176,15 @@ TEST(WindowScreens, AScreenshotWhoseTimeNeverComesFailsTheRun) {
 }
 
 // The first level as the defeat round plays it: the bot walks the road with the gun in hand, the
-// script takes the torch out at 60 s, and the bot stands still for the first enemy, whose hits
-// come from 75.2 s, one every 1.5 s.
+// script takes the torch out at 64 s, and the bot stands still for the first enemy, whose hits
+// come from 79.2 s, one every 1.5 s (the level starts at 27.2 s, after the menu's interstitial).
 TEST(WindowLevel, TheTorchLightsTheRoadAheadAndTheHealthBarLosesFillWithEachHit) {
     Folder folder;
-    app::RunnerOptions o = Shots({{59.5, "gun.png"}, {75, "torch.png"}, {79, "hit.png"}}, folder);
+    app::RunnerOptions o = Shots({{63.5, "gun.png"}, {79, "torch.png"}, {83, "hit.png"}}, folder);
     o.autoplayDefeat = true;
-    o.seconds = 79.05;
+    o.seconds = 83.05;
     const auto script = folder.Path() / "torch.txt";
-    std::ofstream(script) << "60 click " << scenes::rig::kTorchButtonName << "\n";
+    std::ofstream(script) << "64 click " << scenes::rig::kTorchButtonName << "\n";
     o.scriptPath = script;
     frontend::UiItem bar;
     o.window.onDrawn = [&](const frontend::SceneView& view) {
@@ -193,7 +193,7 @@ TEST(WindowLevel, TheTorchLightsTheRoadAheadAndTheHealthBarLosesFillWithEachHit)
     };
     const windowtest::Ran ran = RunInWindow(o, folder.Path());
     ASSERT_EQ(ran.code, 0) << ran.err;
-    ASSERT_NE(ran.out.find("Player hit: 10, health 70"), std::string::npos) << "three hits by 79 s";
+    ASSERT_NE(ran.out.find("Player hit: 10, health 70"), std::string::npos) << "three hits by 83 s";
     const Picture gun = Picture::Load(folder.Path() / "gun.png"), torch = Picture::Load(folder.Path() / "torch.png"),
                   hit = Picture::Load(folder.Path() / "hit.png");
     ASSERT_FALSE(gun.empty() || torch.empty() || hit.empty());
@@ -268,6 +268,47 @@ SDL_Event Key(Uint32 type, SDL_Scancode code) {
     e.key.keysym.scancode = code;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     return e;
+}
+
+// The menu's interstitial in the window: it lies over level select while the game stands still
+// under it, and a person's taps on it reach it all the same, the close box last.
+TEST(WindowAds, AFullScreenAdOverTheHeldGameTakesItsTapsAndClosesFromItsCloseBox) {
+    Folder folder;
+    // The tap button, PLAY (as below); then the ad's middle and its close box (reference 1830,
+    // 990 from the bottom: window 1220, 60).
+    std::vector<Act> acts = {
+        {1.0, Mouse(SDL_MOUSEBUTTONDOWN, 640, 600)},  {1.1, Mouse(SDL_MOUSEBUTTONUP, 640, 600)},
+        {16.5, Mouse(SDL_MOUSEBUTTONDOWN, 640, 213)}, {16.6, Mouse(SDL_MOUSEBUTTONUP, 641, 214)},
+        {20.5, Mouse(SDL_MOUSEBUTTONDOWN, 640, 360)}, {20.6, Mouse(SDL_MOUSEBUTTONUP, 640, 360)},
+        {21.0, Mouse(SDL_MOUSEBUTTONDOWN, 1220, 60)}, {21.1, Mouse(SDL_MOUSEBUTTONUP, 1220, 60)},
+    };
+    std::size_t next = 0;
+    int heldFrames = 0;
+    app::RunnerOptions o = Shots({{20.8, "ad.png"}}, folder);
+    o.seconds = 22;
+    o.window.beforeEvents = [&](const engine::Engine& engine) {
+        heldFrames += engine.held() ? 1 : 0;
+        for (; next < acts.size() && engine.time().unscaledTime >= acts[next].time; ++next)
+            SDL_PushEvent(&acts[next].event);
+    };
+    const windowtest::Ran ran = RunInWindow(o, folder.Path());
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    EXPECT_EQ(next, acts.size());
+    const auto at = [&](const std::string& line) {
+        const std::size_t found = ran.out.find(line);
+        return found == std::string::npos ? -1.0 : std::stod(ran.out.substr(ran.out.rfind('[', found) + 1));
+    };
+    const double shown = at("Ads: showing test interstitial");
+    ASSERT_GT(shown, 19.0) << ran.out;
+    EXPECT_GT(at("Ads: the game stands still under the interstitial"), shown);
+    EXPECT_GT(at("Ads: interstitial clicked"), 20.4);
+    const double closed = at("Ads: interstitial closed");
+    EXPECT_NEAR(closed, 21.0, 0.1) << "closed by the tap, long before its five seconds";
+    EXPECT_GT(at("Ads: the game resumes after the interstitial"), closed);
+    EXPECT_NEAR(heldFrames, (closed - shown) * 60, 2);
+    const Picture ad = Picture::Load(folder.Path() / "ad.png");
+    ASSERT_FALSE(ad.empty());
+    EXPECT_GT(ad.Share(960, 300, 600, 200, windowtest::Light), 0.9f) << "the placeholder over the screen";
 }
 
 TEST(WindowRecording, ARoundPlayedInTheWindowReplaysHeadlessToTheSameTrace) {

@@ -171,10 +171,13 @@ TEST(AdsInappManagerFullScreenTest, ARewardedShowBlocksAppOpenAdsUntilAnIntersti
     game.Seconds(5);
     EXPECT_FALSE(game.network->FullScreenUp());
     EXPECT_FALSE(game.Up(game.loadingPanel));
-    // Up for the rest of the frame the reward came in, after Update and before the frame ends.
+    // The reward comes in as the ad closes, in a frame the ad still holds: the game sees the
+    // flag through the whole of its first frame after the ad, and it is down when that ends.
+    EXPECT_TRUE(probe.seen.empty());
+    game.Step();
     const long long rewardFrame = game.FrameOf("Ads: reward granted");
-    const std::string at = std::to_string(rewardFrame);
-    EXPECT_EQ(probe.seen, (std::vector<std::string>{at + " late", at + " gui", at + " gui"}));
+    const std::string at = std::to_string(rewardFrame + 1);
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{at + " update", at + " late", at + " gui", at + " gui"}));
     EXPECT_FALSE(ads.userGrantedReward());
 
     ReturnToForeground(game);
