@@ -209,6 +209,22 @@ TextBlock TextLayout::Set(std::string_view text, const TextStyle& style) const {
         for (const Span& line : spans)
             if (maxWidth > 0 && line.width > maxWidth + kSlack) fitted = false;
     }
+    // A centred text of several lines is evened out: the narrowest width that keeps its count of
+    // lines, so its last line is not a lone word under a full one.
+    if (fitted && spans.size() > 1 && maxWidth > 0 && style.alignment == engine::Text::Alignment::Centre) {
+        const float s = static_cast<float>(block.fontSize);
+        const std::size_t count = spans.size();
+        float narrow = maxWidth / static_cast<float>(count), wide = maxWidth;
+        std::vector<Span> trial;
+        for (int step = 0; step < 12 && wide - narrow > 1; ++step) {
+            const float middle = (narrow + wide) / 2;
+            const bool holds = Wrap(cps, advance, s, middle, count, trial) && trial.size() <= count &&
+                               std::none_of(trial.begin(), trial.end(),
+                                            [&](const Span& line) { return line.width > middle + kSlack; });
+            (holds ? wide : narrow) = middle;
+        }
+        if (wide < maxWidth && Wrap(cps, advance, s, wide, count, trial) && trial.size() == count) spans = trial;
+    }
     const float size = static_cast<float>(block.fontSize);
     block.fits = fitted && !more;
     block.cut = !block.fits;

@@ -60,7 +60,8 @@ const std::string kNote =
     "bones and the long tunnel to the crypt.\"";
 
 TEST(TextLayout, WrapsAtWordsInsideTheBoxAndKeepsEveryWordInOrder) {
-    const TextStyle style = Box(600, 400);
+    // Set from the left, lines are filled as far as they go; centred ones are evened out (below).
+    const TextStyle style = Box(600, 400, 38, 0, Align::Left);
     const TextBlock b = Real().Set(kNote, style);
     EXPECT_TRUE(b.fits);
     EXPECT_FALSE(b.cut);
@@ -189,9 +190,23 @@ TEST(TextLayout, WithoutTheFontTheStatedApproximateWidthsStand) {
     EXPECT_NE(warning.find("/nonexistent/DejaVuSans.ttf"), std::string::npos) << warning;
     EXPECT_NE(warning.find("62%"), std::string::npos) << warning;
     EXPECT_FLOAT_EQ(layout.Measure("ABCD", 50, false), 4 * 0.62f * 50);
-    const TextBlock b = layout.Set("ONE TWO THREE FOUR", Box(200, 200, 20));
+    const TextBlock b = layout.Set("ONE TWO THREE FOUR", Box(200, 200, 20, 0, Align::Left));
     EXPECT_EQ(Lines(b), (std::vector<std::string>{"ONE TWO THREE", "FOUR"}));
     EXPECT_TRUE(b.fits);
+}
+
+// A centred text takes the narrowest width that keeps its count of lines: its lines come out even,
+// never a lone word under a full line.
+TEST(TextLayout, ACentredTextOfSeveralLinesIsEvenedOut) {
+    TextLayout layout;
+    std::string warning;
+    layout.Load("/nonexistent/DejaVuSans.ttf", "/nonexistent/DejaVuSans-Bold.ttf", warning);
+    EXPECT_EQ(Lines(layout.Set("ONE TWO THREE FOUR", Box(200, 200, 20))),
+              (std::vector<std::string>{"ONE TWO", "THREE FOUR"}));
+    const TextBlock message = Real().Set("THEY CAME OUT OF THE DARK. HOLD THEM OFF", Box(740, 130, 36, 28));
+    ASSERT_EQ(message.lines.size(), 2u);
+    EXPECT_LT(std::abs(message.lines[0].width - message.lines[1].width), 0.25f * message.lines[0].width);
+    EXPECT_EQ(Lines(Real().Set("ONE LINE", Box(740, 130, 36, 28))), std::vector<std::string>{"ONE LINE"});
 }
 
 // What the layout measures is what the renderer draws: the advances of the atlas baked at a size.
