@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kScareSprites[] = {"jumpscare_face", "jumpscare_hands", "jumpscare_girl"};
 constexpr const char* kScreamClip = "scream";
 constexpr float kScreamSeconds = 2.5f;
-constexpr engine::Vec2 kPauseTitlePosition{kReferenceWidth / 2, 820};
+constexpr engine::Vec2 kPauseTitlePosition{kReferenceWidth / 2, 770};
 constexpr engine::Vec2 kResumePosition{kReferenceWidth / 2, 640};
 constexpr engine::Vec2 kReplayPosition{kReferenceWidth / 2, 500};
 constexpr engine::Vec2 kMenuPosition{kReferenceWidth / 2, 360};

@@ -43,8 +43,6 @@ constexpr Vec3 kOtherTargets[] = {{-6, 0, 6}, {7, 0, 9}};
 constexpr Vec2 kFullScreenCentre{960, 540};
 constexpr Vec2 kFullScreenSize{1920, 1080};
 
-constexpr Vec2 kLightTogglePosition{1280, 980};
-constexpr Vec2 kLightToggleSize{110, 110};
 constexpr const char* kTorchOffSprite = "toggle_torch_off";
 constexpr const char* kTorchOnSprite = "toggle_torch_on";
 
@@ -135,15 +133,12 @@ void BuildPlayerSandbox(engine::Engine& engine) {
 
     PlayerRig player = BuildPlayerRig(engine, sandbox::kSpawn, nullptr, &canvas);
 
-    // The player record the fixed levels keep on "GameManager".
-    engine::GameObject& lightToggle = engine.CreateObject("LightToggle", &canvas);
-    auto& toggleImage = lightToggle.AddComponent<engine::Image>();
-    toggleImage.sprite = kTorchOffSprite;
-    toggleImage.screenPosition = kLightTogglePosition;
-    toggleImage.size = kLightToggleSize;
+    // The player record the fixed levels keep on "GameManager"; as there, the torch button wears the
+    // light toggle's looks.
     auto& record = engine.CreateObject(FPSController::kObjectName).AddComponent<FPSController>();
     record.fpsPlayer = player.body;
-    record.lightToggle = lightToggle.ref();
+    if (engine::GameObject* torch = engine.FindIncludingInactive(rig::kTorchButtonName))
+        record.lightToggle = torch->ref();
     record.toggleImages = {kTorchOffSprite, kTorchOnSprite};
 
     // Escape pauses.

@@ -273,7 +273,7 @@ TEST(FPSController, TheLevelStartsWithTheTorchOnAndTheToggleShowingItsSecondImag
     EXPECT_TRUE(record->isTorch);
     EXPECT_FALSE(record->onceDied);
     EXPECT_EQ(record->fpsPlayer.Get(), &s.Body());
-    EXPECT_EQ(s.On<engine::Image>("LightToggle").sprite, record->toggleImages[1]);
+    EXPECT_EQ(s.On<engine::Image>(scenes::rig::kTorchButtonName).sprite, record->toggleImages[1]);
 
     Room r;
     auto& lonely = r.engine.CreateObject("GameManager").AddComponent<FPSController>();
