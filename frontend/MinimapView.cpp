@@ -7,6 +7,7 @@
 
 #include "engine/Collider.h"
 #include "engine/Renderer.h"
+#include "frontend/ObjectReading.h"
 #include "frontend/SceneView.h"
 #include "platform/Minimap.h"
 
@@ -32,23 +33,7 @@ constexpr Color kWallEdge{0.03f, 0.03f, 0.04f, 1};
 constexpr Color kPictureTint{1, 1, 1, 0.88f};
 constexpr Color kPlayerTint{1, 1, 1, 1};
 
-std::uint64_t Key(const engine::GameObject& o) {
-    return (static_cast<std::uint64_t>(o.handle().generation) << 32) | o.handle().index;
-}
-
-Vec3 WorldScale(const engine::GameObject& object) {
-    Vec3 s{1, 1, 1};
-    for (const engine::GameObject* o = &object; o != nullptr; o = o->parent())
-        s = {s.x * o->transform.localScale.x, s.y * o->transform.localScale.y, s.z * o->transform.localScale.z};
-    return s;
-}
-
-template <class T>
-const T* Enabled(const engine::GameObject& o) {
-    for (const auto& c : o.components())
-        if (auto* t = dynamic_cast<const T*>(c.get()); t && t->enabled() && !t->isDestroyedForEngine()) return t;
-    return nullptr;
-}
+std::uint64_t Key(const engine::GameObject& o) { return ObjectKey(o); }
 
 bool Solid(const engine::GameObject& o) {
     for (const auto& c : o.components())

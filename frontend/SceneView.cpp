@@ -9,6 +9,7 @@
 #include "engine/Camera.h"
 #include "engine/Effects.h"
 #include "engine/UI.h"
+#include "frontend/ObjectReading.h"
 #include "platform/AdNetwork.h"
 #include "platform/EnemyAgent.h"
 #include "platform/VirtualJoystick.h"
@@ -68,23 +69,7 @@ namespace {
 
 constexpr float kTwoPi = 2 * engine::kPi;
 
-std::uint64_t Key(const engine::GameObject& o) {
-    return (static_cast<std::uint64_t>(o.handle().generation) << 32) | o.handle().index;
-}
-
-Vec3 WorldScale(const engine::GameObject& object) {
-    Vec3 s{1, 1, 1};
-    for (const engine::GameObject* o = &object; o != nullptr; o = o->parent())
-        s = {s.x * o->transform.localScale.x, s.y * o->transform.localScale.y, s.z * o->transform.localScale.z};
-    return s;
-}
-
-template <class T>
-const T* Enabled(const engine::GameObject& o) {
-    for (const auto& c : o.components())
-        if (auto* t = dynamic_cast<const T*>(c.get()); t && t->enabled() && !t->isDestroyedForEngine()) return t;
-    return nullptr;
-}
+std::uint64_t Key(const engine::GameObject& o) { return ObjectKey(o); }
 
 // The pieces every object may carry that draw, sound or animate; anything else on a screen
 // element is the game listening to it (a button, a held control, the look area).

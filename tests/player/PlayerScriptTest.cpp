@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -87,10 +88,32 @@ private:
     std::filesystem::path path_;
 };
 
+// A script played in the sandbox by the headless runner, to its quit or `seconds`.
+struct SandboxRun {
+    ScriptFile script;
+    std::ostringstream out, err;
+    std::unique_ptr<app::Runner> runner;
+    int code = -1;
+
+    explicit SandboxRun(const std::string& text, double seconds = 20) : script(text) {
+        app::RunnerOptions options;
+        options.headless = true;
+        options.seconds = seconds;
+        options.calendar = 1700000000;
+        options.trace = true;
+        options.scriptPath = script.path();
+        options.registerScenes = scenes::RegisterPlayerSandbox;
+        runner = std::make_unique<app::Runner>(options, out, err);
+        code = runner->Run();
+    }
+    engine::Engine& engine() const { return *runner->engine(); }
+    const engine::GameObject* Body() const { return engine().FindWithTag("Player"); }
+};
+
 // The whole player through the headless runner: a script walks forward, looks, shoots the ghost
 // ahead, reloads with the on-screen button and quits.
 TEST(PlayerSandboxRun, AScriptWalksShootsAndReloads) {
-    ScriptFile script(
+    const SandboxRun run(
         "1     axis Vertical 1\n"
         "3     axis Vertical 0\n"
         "3.5   touch down 0 1400 500\n"
@@ -101,17 +124,9 @@ TEST(PlayerSandboxRun, AScriptWalksShootsAndReloads) {
         "4     key X\n"
         "5     click ReloadButton\n"
         "11    quit\n");
-    app::RunnerOptions options;
-    options.headless = true;
-    options.seconds = 20;
-    options.calendar = 1700000000;
-    options.trace = true;
-    options.scriptPath = script.path();
-    options.registerScenes = scenes::RegisterPlayerSandbox;
-    std::ostringstream out, err;
-    app::Runner runner(options, out, err);
-    ASSERT_EQ(runner.Run(), app::Runner::kExitOk) << err.str();
-    engine::Engine& e = *runner.engine();
+    ASSERT_EQ(run.code, app::Runner::kExitOk) << run.err.str();
+    engine::Engine& e = run.engine();
+    const std::ostringstream& out = run.out;
 
     const engine::GameObject* body = e.FindWithTag("Player");
     ASSERT_NE(body, nullptr);
@@ -129,25 +144,16 @@ TEST(PlayerSandboxRun, AScriptWalksShootsAndReloads) {
 // The walking keys in a script walk as they do in the window: W forward at the walking speed
 // until its keyup, S back; a look line turns the body by the mouse's counts.
 TEST(PlayerSandboxRun, TheWalkKeysWalkAndStopAndALookLineTurns) {
-    ScriptFile script(
+    const SandboxRun run(
         "1     keydown W\n"
         "3     keyup W\n"
         "3.5   keydown S\n"
         "4     keyup S\n"
         "5     look 2500 -250\n"
         "8     quit\n");
-    app::RunnerOptions options;
-    options.headless = true;
-    options.seconds = 20;
-    options.calendar = 1700000000;
-    options.trace = true;
-    options.scriptPath = script.path();
-    options.registerScenes = scenes::RegisterPlayerSandbox;
-    std::ostringstream out, err;
-    app::Runner runner(options, out, err);
-    ASSERT_EQ(runner.Run(), app::Runner::kExitOk) << err.str();
-    engine::Engine& e = *runner.engine();
-    const engine::GameObject* body = e.FindWithTag("Player");
+    ASSERT_EQ(run.code, app::Runner::kExitOk) << run.err.str();
+    const std::ostringstream& out = run.out;
+    const engine::GameObject* body = run.Body();
     ASSERT_NE(body, nullptr);
     // 2 s forward and 0.5 s back at 3 per second; still since 4 s, or it would be far off.
     EXPECT_NEAR(body->transform.position().z - scenes::sandbox::kSpawn.z, 6 - 1.5, 0.1);
@@ -163,17 +169,9 @@ TEST(PlayerSandboxRun, TheWalkKeysWalkAndStopAndALookLineTurns) {
 // Left Shift held runs as the run button does: W with it covers more ground than W alone.
 TEST(PlayerSandboxRun, LeftShiftRunsAsTheRunButtonDoes) {
     auto walked = [](const char* keys) {
-        ScriptFile script(keys);
-        app::RunnerOptions options;
-        options.headless = true;
-        options.seconds = 8;
-        options.calendar = 1700000000;
-        options.scriptPath = script.path();
-        options.registerScenes = scenes::RegisterPlayerSandbox;
-        std::ostringstream out, err;
-        app::Runner runner(options, out, err);
-        EXPECT_EQ(runner.Run(), app::Runner::kExitOk) << err.str();
-        const engine::GameObject* body = runner.engine()->FindWithTag("Player");
+        const SandboxRun run(keys, 8);
+        EXPECT_EQ(run.code, app::Runner::kExitOk) << run.err.str();
+        const engine::GameObject* body = run.Body();
         return body ? body->transform.position().z - scenes::sandbox::kSpawn.z : 0.0f;
     };
     const float walking = walked("1 keydown W\n4 keyup W\n");
