@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -10,12 +12,16 @@ namespace engine {
 // than a 3D shape.
 class Renderer : public Component {
 public:
-    enum class Shape { Box, Sphere, Capsule, Plane, Panel };
+    // Mesh: one of the front end's own meshes, named by `mesh`, fitted to `size` as a box is.
+    enum class Shape { Box, Sphere, Capsule, Plane, Panel, Mesh };
     // What the surface is made of, for the front end's textures; Plain is the flat colour alone.
     enum class Surface { Plain, Ground, Grass, Gravel, Wall, Wood, Bark, Stone, Metal };
     Shape shape = Shape::Box;
     Surface surface = Surface::Plain;
     Vec3 size{1, 1, 1};
+    // For Shape::Mesh: the name of the mesh ("gravestone", "car_body"...); a name the front end
+    // does not know is drawn as a box.
+    std::string mesh;
     Color color = Color::White();
     bool screenSpace = false;
     // Light of its own (a lit window, a marker), 0 for none: drawn at this share of its colour

@@ -116,6 +116,7 @@ void SceneView::AddWorld(const engine::GameObject& object, const engine::Rendere
     WorldItem item;
     item.shape = look.shape;
     item.surface = look.surface;
+    item.mesh = look.mesh;
     item.color = look.color;
     item.emission = look.emission;
     item.tint = 0.92f + 0.16f * Hash01(Key(object));

@@ -41,6 +41,7 @@ struct Mat4 {
 struct WorldItem {
     engine::Renderer::Shape shape = engine::Renderer::Shape::Box;
     engine::Renderer::Surface surface = engine::Renderer::Surface::Plain;
+    std::string mesh;            // for Shape::Mesh
     Mat4 model;                  // unit shape to world (size and animation included)
     engine::Vec3 size{1, 1, 1};  // world size, for capsules (their caps must stay round)
     engine::Color color;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "frontend/FrameLights.h"
+#include "frontend/Meshes.h"
 #include "frontend/SurfaceTextures.h"
 
 namespace frontend {
@@ -187,6 +188,7 @@ WorldRenderer::~WorldRenderer() {
     box_.Release();
     sphere_.Release();
     for (auto& [k, m] : capsules_) m.Release();
+    for (auto& [k, m] : meshes_) m.Release();
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (surfaces_) glDeleteTextures(1, &surfaces_);
 }
@@ -272,6 +274,14 @@ GlMesh& WorldRenderer::MeshFor(const WorldItem& item) {
                 BuildMesh(it->second, v, idx);
             }
             return it->second;
+        }
+        case engine::Renderer::Shape::Mesh: {
+            if (auto it = meshes_.find(item.mesh); it != meshes_.end()) return it->second;
+            const MeshData* data = MeshLibrary::Shared().Find(item.mesh);
+            if (data == nullptr || data->indices.empty()) return box_;
+            GlMesh& mesh = meshes_[item.mesh];
+            BuildMesh(mesh, data->vertices, data->indices);
+            return mesh;
         }
         default: return box_;
     }

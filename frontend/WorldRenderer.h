@@ -84,7 +84,8 @@ private:
     GLuint surfaces_ = 0;
     GLuint instanceBuffer_ = 0;
     GlMesh box_, sphere_;
-    std::map<int, GlMesh> capsules_;  // by height-to-width ratio, in twentieths
+    std::map<int, GlMesh> capsules_;                     // by height-to-width ratio, in twentieths
+    std::map<std::string, GlMesh, std::less<>> meshes_;  // the library's, by name, as they are drawn
     int drawCalls_ = 0, itemsDrawn_ = 0, itemsCulled_ = 0, lightsKept_ = 0, shapeLights_ = 0;
 };
 
