@@ -39,6 +39,7 @@ bool AudioOut::Open(std::string& reason) {
     }
     const char* name = SDL_GetCurrentAudioDriver();
     driver_ = name ? name : "unknown";
+    keepEverySample_ = driver_ == "disk";
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -58,7 +59,13 @@ void AudioOut::Advance(Mixer& mixer, double seconds) {
     if (frames <= 0) return;
     scratch_.resize(static_cast<std::size_t>(frames) * Mixer::kChannels);
     mixer.Mix(scratch_.data(), frames);
-    if (device_ && SDL_GetQueuedAudioSize(device_) < static_cast<Uint32>(Synth::kRate / 2 * kBytesPerFrame))
+    if (!device_) return;
+    const auto room = static_cast<Uint32>(Synth::kRate / 2 * kBytesPerFrame);
+    // A file is written for someone to listen to afterwards: every sample goes in, in order, and
+    // the run waits for the driver to take them at its own pace.
+    if (keepEverySample_)
+        while (SDL_GetQueuedAudioSize(device_) >= room) SDL_Delay(1);
+    if (SDL_GetQueuedAudioSize(device_) < room)
         SDL_QueueAudio(device_, scratch_.data(), static_cast<Uint32>(frames * kBytesPerFrame));
 }
 
