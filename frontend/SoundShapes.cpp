@@ -571,6 +571,7 @@ std::vector<float> ElectricHum(Noise& noise) {
     constexpr std::array<float, 8> kHarmonic{1, 0.5f, 0.35f, 0.15f, 0.2f, 0.08f, 0.1f, 0.05f};
     constexpr std::array<float, 3> kFalters{2.3f, 2.45f, 7.1f};
     std::vector<Osc> mains;
+    mains.reserve(kHarmonic.size());
     for (int h = 0; h < 8; ++h) mains.emplace_back(Cycles(50.0f * static_cast<float>(h + 1), kLoop));
     Osc tube(Cycles(100, kLoop));
     Filter air(380, 0.8f);
@@ -611,6 +612,7 @@ std::vector<float> EngineHum() {
     constexpr float kLoop = 4;
     std::vector<float> s = Silence(kLoop);
     std::vector<Osc> harmonics;
+    harmonics.reserve(6);
     for (int h = 1; h <= 6; ++h) harmonics.emplace_back(Cycles(38, kLoop) * static_cast<float>(h));
     Osc throttle(2 / kLoop);
     for (int i = 0; i < Len(s); ++i) {
@@ -754,6 +756,7 @@ std::vector<float> OrganNote(Noise& noise) {
         float gain;
     };
     std::vector<Pipe> pipes;
+    pipes.reserve(kChord.size() * 11);
     for (float root : kChord)
         for (int h = 0; h < 8; ++h) {
             const float gain = kStop[Idx(h)] / static_cast<float>(h + 1);
@@ -869,6 +872,8 @@ std::vector<float> Eerie(Noise& noise) {
     constexpr std::array<float, 4> kCluster{220, 233.08f, 246.94f, 311.13f};
     std::vector<float> s = Silence(kLoop);
     std::vector<Osc> tones, sways;
+    tones.reserve(kCluster.size());
+    sways.reserve(kCluster.size());
     for (int k = 0; k < 4; ++k) {
         tones.emplace_back(Cycles(kCluster[Idx(k)], kLoop));
         sways.emplace_back(static_cast<float>(k + 1) / kLoop, noise.Unit());
