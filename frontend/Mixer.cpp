@@ -66,7 +66,8 @@ void Mixer::Start(std::uint64_t source, const engine::AudioSource& from, const s
     v.main = main;
     v.loop = loop && v.sound->loops;
     v.pitch = std::max(0.05f, from.pitch);
-    v.gain = std::clamp(from.volume, 0.0f, 1.0f) * BusGain(BusOf(KindForClip(clip)));
+    v.gain =
+        (std::isfinite(from.volume) ? std::clamp(from.volume, 0.0f, 1.0f) : 0.0f) * BusGain(BusOf(KindForClip(clip)));
     v.spatial = from.spatial;
     v.at = from.transform().position();
     v.minDistance = std::max(0.01f, from.minDistance);
@@ -84,7 +85,9 @@ void Mixer::Place(Voice& v) const {
         v.left = v.right = 1;
         return;
     }
-    const engine::Vec3 relative = listenerRotation_.Inverse() * (v.at - listener_);
+    engine::Vec3 relative = listenerRotation_.Inverse() * (v.at - listener_);
+    // A place that is no number (a broken transform) is heard at the listener, never as noise.
+    if (!std::isfinite(relative.x) || !std::isfinite(relative.y) || !std::isfinite(relative.z)) relative = {};
     if (v.openAL) {
         spatial_->Set(v.openAL, relative, v.gain * v.fade, v.pitch, v.minDistance, v.maxDistance);
         return;

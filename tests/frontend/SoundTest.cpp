@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -164,6 +166,19 @@ TEST_P(Placements, TurningTheCameraTurnsWhereTheSoundComesFrom) {
     l.Seconds(1.8);
     EXPECT_GT(soundtest::Db(soundtest::Rms(l.ears.left, 0, 1.8), soundtest::Rms(l.ears.right, 0, 1.8)), 6);
     EXPECT_LT(soundtest::Db(soundtest::Rms(l.ears.left, 1.8, 3.6), soundtest::Rms(l.ears.right, 1.8, 3.6)), -6);
+}
+
+// A broken transform (or distances and volume that are no numbers) never puts noise in the ears.
+TEST_P(Placements, APlaceThatIsNoNumberIsHeardAtTheListener) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Room room({nan, 0, 1}, true, nan, nan);
+    const Heard h = Listen(room, GetParam());
+    EXPECT_TRUE(std::isfinite(h.level));
+    EXPECT_GT(h.level, 0.001f);
+    EXPECT_NEAR(h.leftOverRight, 0, 2);
+    room.source->volume = nan;
+    room.source->Play();
+    EXPECT_EQ(Listen(room, GetParam()).level, 0.0f) << "no volume to speak of: silent";
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenALAndOwn, Placements, testing::Values(Placement::OpenAL, Placement::Panning),
