@@ -213,11 +213,12 @@ Synth::Synth(std::uint32_t seed) {
         {SoundKind::Eerie, true, one(sh::Eerie)},
         {SoundKind::Drip, true, one(sh::Drip)},
     };
-    // The kinds are made side by side: each has noise of its own and shares nothing.
+    // The kinds are made side by side where the machine has threads (one after another where it
+    // has none): each has noise of its own and shares nothing.
     std::vector<std::future<std::vector<std::shared_ptr<const SoundBuffer>>>> made;
     made.reserve(jobs.size());
     for (const Job& job : jobs)
-        made.push_back(std::async(std::launch::async, [&job, seed] {
+        made.push_back(std::async(std::launch::async | std::launch::deferred, [&job, seed] {
             sh::Noise noise(seed * 2654435761u + static_cast<std::uint32_t>(job.kind) * 40503u);
             std::vector<std::shared_ptr<const SoundBuffer>> out;
             for (std::vector<float>& samples : job.shape(noise)) out.push_back(Finish(std::move(samples), job.loops));

@@ -69,8 +69,8 @@ constexpr Color kPipeColor{0.32f, 0.26f, 0.22f, 1};
 constexpr Vec3 kPuddleSize{0.9f, 0.01f, 0.7f};
 constexpr Color kPuddleColor{0.05f, 0.06f, 0.07f, 1};
 constexpr float kDripSeconds = 1.8f;
-constexpr float kDripVolume = 0.8f;
-constexpr float kDripNear = 1;
+constexpr float kDripVolume = 1;
+constexpr float kDripNear = 1.5f;
 constexpr float kDripFar = 25;
 
 constexpr Vec3 kCurtainPosition{-10, 2, 14.5f};
