@@ -28,7 +28,8 @@ public:
     // Keeps the queue `aheadSeconds` full, mixing what is missing.
     void Pump(Mixer& mixer, double aheadSeconds);
     // Mixes `seconds` of sound whatever the queue holds (a run faster than real time), queuing
-    // only what fits under half a second; into a file, all of it, waiting for room.
+    // only what fits under half a second; into a file, all of it, waiting for room (and the
+    // queue is written out before the device closes).
     void Advance(Mixer& mixer, double seconds);
 
 private:

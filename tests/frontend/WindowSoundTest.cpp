@@ -57,8 +57,8 @@ TEST(WindowSound, AWalkingRoundOnTheDiskDriverHasStepsOnlyWhileWalkingAndTheDrip
         ASSERT_EQ(windowtest::RunInWindow(o, folder.Path()).code, 0);
     }
     const soundtest::Ears ears = Read(file);
-    // Every sample of the round from the first on (the last half second may stay in the queue).
-    ASSERT_GT(ears.seconds(), 6.5);
+    // Every sample of the round, its end included.
+    ASSERT_GE(ears.seconds(), 7.5);
 
     const std::vector<float> thumps = soundtest::Below(ears.Both(), 200);
     float loudest = 0;
