@@ -107,6 +107,9 @@ bool Window::Init(std::string& reason) {
         std::string why;
         if (!gpu_->audio.Open(why))
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: no sound (%s); playing silent", why.c_str());
+        else if (!mixer_.openAL())
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: sounds in the world placed by %s",
+                        mixer_.placement().c_str());
     }
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(gpu_->window, &w, &h);

@@ -64,6 +64,11 @@ constexpr Color kCarColor{0.2f, 0.22f, 0.25f, 1};
 constexpr const char* kEngineClip = "car_engine_loop";
 constexpr float kEngineClipSeconds = 4;
 constexpr float kEngineVolume = 0.7f;
+constexpr float kEngineNear = 6;
+constexpr float kEngineFar = 80;
+// The girl screams where she stands, as she runs off.
+constexpr float kScreamNear = 3;
+constexpr float kScreamFar = 50;
 
 Vec3 Standing(Vec3 feet, float height) { return feet + Vec3{0, height / 2, 0}; }
 
@@ -152,7 +157,8 @@ void BuildGirlGhost(engine::Engine& engine, const GirlGhost& g, engine::GameObje
     auto& body = girl.AddComponent<engine::CapsuleCollider>();
     body.radius = kGirlSize.x / 2;
     body.height = kGirlSize.y;
-    girl.AddComponent<engine::AudioSource>().clip = engine::MakeClip(kScreamClip, kScreamSeconds);
+    HeardFrom(girl.AddComponent<engine::AudioSource>(), kScreamNear, kScreamFar).clip =
+        engine::MakeClip(kScreamClip, kScreamSeconds);
     girl.AddComponent<engine::Animation>().AddClip(EnemyMovement::kRunClip, kGirlRunClipSeconds, true);
     girl.AddComponent<EnemyMovement>().cube = target.ref();
 }
@@ -223,7 +229,7 @@ engine::GameObject& BuildFixedCutscene(engine::Engine& engine, const Cutscene& d
     car.AddComponent<engine::BoxCollider>().size = kCarSize;
     Plain(car, engine::Renderer::Shape::Box, kCarSize, kCarColor);
     // Off until the cutscene starts the engine.
-    Loop(car, kEngineClip, kEngineClipSeconds, kEngineVolume).SetEnabled(false);
+    HeardFrom(Loop(car, kEngineClip, kEngineClipSeconds, kEngineVolume), kEngineNear, kEngineFar).SetEnabled(false);
     auto& path = car.AddComponent<ClipPath>();
     path.animation = engine::Ref<engine::Animation>(&drive);
     path.clip = CutSceneManager::kDriveClip;

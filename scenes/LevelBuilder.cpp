@@ -53,6 +53,9 @@ constexpr Vec3 kBatterySize{0.15f, 0.3f, 0.15f};
 constexpr float kBatteryVolume = 1.2f;
 constexpr float kCreepyVolume = 0.8f;
 constexpr float kCreepyClipSeconds = 12;
+// A creepy sound comes from its volume, the player in it; walking on, he leaves it behind.
+constexpr float kCreepyNear = 3;
+constexpr float kCreepyFar = 40;
 constexpr float kAmbientVolume = 0.5f;
 constexpr float kAmbientClipSeconds = 40;
 
@@ -69,6 +72,9 @@ constexpr float kHeadlightDip = 6;
 // Bright enough to pool on the road ahead from a lamp this low, at a grazing angle.
 constexpr float kHeadlightIntensity = 16;
 constexpr float kEngineClipSeconds = 4;
+// The engine as heard from the camera that rides behind the car, and fading as it drives off.
+constexpr float kEngineNear = 6;
+constexpr float kEngineFar = 80;
 
 }  // namespace
 
@@ -104,6 +110,13 @@ engine::AudioSource& Loop(engine::GameObject& o, const std::string& clip, float 
     s.playOnAwake = true;
     s.volume = volume;
     return s;
+}
+
+engine::AudioSource& HeardFrom(engine::AudioSource& source, float minDistance, float maxDistance) {
+    source.spatial = true;
+    source.minDistance = minDistance;
+    source.maxDistance = maxDistance;
+    return source;
 }
 
 void BuildAir(engine::Engine& engine, const LevelData& d, engine::GameObject& root) {
@@ -269,7 +282,8 @@ engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& d, int i
     for (std::size_t i = 0; i < d.creepySounds.size(); ++i) {
         const CreepySound& c = d.creepySounds[i];
         engine::GameObject& volume = Volume(engine, c.name, c.position, c.size, root);
-        engine::AudioSource& sound = Loop(volume, c.clip, kCreepyClipSeconds, kCreepyVolume);
+        engine::AudioSource& sound =
+            HeardFrom(Loop(volume, c.clip, kCreepyClipSeconds, kCreepyVolume), kCreepyNear, kCreepyFar);
         sound.SetEnabled(false);
         volume.AddComponent<creepysound>();
     }
@@ -334,7 +348,7 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
     car.AddComponent<engine::Rigidbody>();
     car.AddComponent<engine::BoxCollider>().size = kCarSize;
     Plain(car, engine::Renderer::Shape::Box, kCarSize, kCarColor, 0.05f);
-    Loop(car, kEngineClip, kEngineClipSeconds, 0.7f);
+    HeardFrom(Loop(car, kEngineClip, kEngineClipSeconds, 0.7f), kEngineNear, kEngineFar);
     // Headlights: the only light on the road, and what the camera behind the car looks along.
     engine::GameObject& headlights = engine.CreateObject("Headlights", &car);
     headlights.transform.localPosition = {0, 0, kCarSize.z / 2 + 0.1f};

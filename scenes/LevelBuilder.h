@@ -59,6 +59,9 @@ engine::GameObject& Volume(engine::Engine& engine, std::string name, engine::Vec
                            engine::GameObject& parent);
 // A looping sound that starts when its object wakes.
 engine::AudioSource& Loop(engine::GameObject& o, const std::string& clip, float seconds, float volume);
+// Makes `source` heard from where its object stands: at full volume within `minDistance`,
+// fainter beyond, no fainter past `maxDistance` (metres).
+engine::AudioSource& HeardFrom(engine::AudioSource& source, float minDistance, float maxDistance);
 // "Air" under `root`: the atmosphere, the moon, the lamps and the ambient sound of the level.
 void BuildAir(engine::Engine& engine, const LevelData& d, engine::GameObject& root);
 

@@ -36,8 +36,11 @@ using engine::Vec3;
 
 // The body.
 constexpr Color kBodyColor{0.25f, 0.27f, 0.30f, 1};
+// The footsteps are a loop of steps behind a silent lead-in: the movement step starts the clip
+// again on every frame the player stands still, which never gets past the lead-in, and leaves
+// it alone while he walks, so it runs on, looping, for as long as he walks.
 constexpr const char* kFootStepsClip = "player_footsteps";
-constexpr float kFootStepsLength = 0.45f;
+constexpr float kFootStepsLength = 3.2f;
 constexpr const char* kJumpClip = "player_jump";
 constexpr float kJumpLength = 0.4f;
 constexpr const char* kLandClip = "player_land";
@@ -172,7 +175,7 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
     controller.height = rig::kBodyHeight;
     controller.radius = rig::kBodyRadius;
     auto& player = body.AddComponent<Quillbrook::PlayerController>();
-    body.AddComponent<engine::AudioSource>();
+    body.AddComponent<engine::AudioSource>().loop = true;
     body.AddComponent<platform::DamageRelay>();
     Look(body, engine::Renderer::Shape::Capsule, {rig::kBodyRadius * 2, rig::kBodyHeight, rig::kBodyRadius * 2},
          kBodyColor);
