@@ -122,9 +122,13 @@ TEST(FigureKinds, EachStandsOnTheGroundAsTallAsItsHeightAndTheyDifferInSizeAndBu
     // Monsters' eyes shine; the ghosts' are hollows.
     for (const char* n : kMonsters)
         for (const FigurePart& p : Pose(n, FigureAction::Idle))
-            if (p.role == FigureRole::Eye) EXPECT_GT(p.emission, 0.5f) << n;
+            if (p.role == FigureRole::Eye) {
+                EXPECT_GT(p.emission, 0.5f) << n;
+            }
     for (const FigurePart& p : Pose("figure_ghost", FigureAction::Idle))
-        if (p.role == FigureRole::Eye) EXPECT_EQ(p.emission, 0) << "ghost";
+        if (p.role == FigureRole::Eye) {
+            EXPECT_EQ(p.emission, 0) << "ghost";
+        }
 }
 
 // The widest the feet come apart along the way it faces, over one stride cycle.
@@ -286,8 +290,9 @@ TEST(FigureMeshes, EveryOneTheScenesAskForIsInTheLibrary) {
         for (const FigureAction action :
              {FigureAction::Idle, FigureAction::Run, FigureAction::Attack, FigureAction::Dead})
             for (const FigurePart& part : Pose(name, action, 0.3f))
-                if (part.shape == engine::Renderer::Shape::Mesh)
+                if (part.shape == engine::Renderer::Shape::Mesh) {
                     EXPECT_TRUE(library.Has(part.mesh)) << name << ": " << part.mesh;
+                }
     }
     for (const std::string_view kind : frontend::FigureNames())
         EXPECT_EQ(used.count(std::string(kind)), 1u) << kind << " is in no scene";
