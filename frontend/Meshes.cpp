@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/FigureMeshes.h"
+
 namespace frontend {
 
 using engine::Quat;
@@ -256,7 +258,7 @@ MeshLibrary& MeshLibrary::Shared() {
     return library;
 }
 
-MeshLibrary::MeshLibrary() = default;
+MeshLibrary::MeshLibrary() { AddFigureMeshes(*this); }
 
 const MeshData* MeshLibrary::Find(std::string_view name) {
     if (auto made = made_.find(name); made != made_.end()) return &made->second;

@@ -21,6 +21,8 @@ class VirtualJoystick;
 
 namespace frontend {
 
+struct FigureKind;
+
 // The reference screen the game lays its interface out on; screen-space positions are measured
 // on it from the bottom left, as touches are.
 inline constexpr float kReferenceWidth = 1920;
@@ -142,8 +144,16 @@ private:
         int playCount = 0;
         double startedAt = 0;
         bool seen = false;
+        // A figure's: where it was last frame and when (game time), how fast it has been going,
+        // how far its stride has come.
+        engine::Vec3 lastPosition;
+        double lastTime = -1;
+        float speed = 0;
+        float cycle = 0;
     };
     void AddWorld(const engine::GameObject& object, const engine::Renderer& look, double now);
+    // A creature (or the car), drawn as its figure's parts posed from what it is doing.
+    void AddFigure(const engine::GameObject& object, const engine::Renderer& look, const FigureKind& kind);
     Memory& Remember(const engine::GameObject& object);
     void AddAds(const engine::Engine& engine);
     void AddKnob(const engine::Engine& engine, const platform::VirtualJoystick& stick, const UiItem& ring);
@@ -156,6 +166,7 @@ private:
         bool seen = false;
     };
     std::map<std::uint64_t, Memory> memory_;
+    double gameTime_ = 0;
     std::map<std::uint64_t, SetTextMemory> texts_;
     MinimapView minimap_;
 };

@@ -92,6 +92,12 @@ engine::Renderer& Plain(engine::GameObject& o, engine::Renderer::Shape shape, Ve
     return Dress(o, shape, size, {engine::Renderer::Surface::Plain, color, glow});
 }
 
+engine::Renderer& Creature(engine::GameObject& o, const std::string& mesh, Vec3 size, Color color, float glow) {
+    engine::Renderer& r = Plain(o, engine::Renderer::Shape::Mesh, size, color, glow);
+    r.mesh = mesh;
+    return r;
+}
+
 // A trigger box standing on the ground at `feet`, out of the way of rays.
 engine::GameObject& Volume(engine::Engine& engine, std::string name, Vec3 feet, Vec3 size, engine::GameObject& parent) {
     engine::GameObject& o = engine.CreateObject(std::move(name), &parent);
@@ -165,7 +171,7 @@ engine::GameObject& BuildEnemy(engine::Engine& engine, const Enemy& e, engine::G
     if (e.hearingRange) agent.hearingRange = *e.hearingRange;
     if (e.attackRange) agent.attackRange = *e.attackRange;
     if (e.attackCooldown) agent.attackCooldown = *e.attackCooldown;
-    Plain(o, engine::Renderer::Shape::Capsule, {e.radius * 2, e.height, e.radius * 2}, kMonsterColor, kMonsterRim);
+    Creature(o, kFigurePrefix + e.kind, {e.radius * 2, e.height, e.radius * 2}, kMonsterColor, kMonsterRim);
     return o;
 }
 
@@ -183,7 +189,7 @@ void BuildFigure(engine::Engine& engine, const Figure& f, engine::GameObject& pa
     volume.size = kFigureVolume;
     volume.isTrigger = true;
     figure.AddComponent<levelobjs>();
-    Plain(figure, engine::Renderer::Shape::Capsule, size, girl ? kGirlColor : kGhostColor, 0.15f);
+    Creature(figure, girl ? kGirlFigure : kGhostFigure, size, girl ? kGirlColor : kGhostColor, 0.15f);
     figure.SetActive(f.shown);
 
     engine::GameObject& trace = engine.CreateObject(kTraceName, &group);
@@ -214,7 +220,7 @@ void BuildGirlRun(engine::Engine& engine, const GirlRun& run, const LevelData& d
     auto& volume = runner.AddComponent<engine::SphereCollider>();
     volume.radius = kGirlSize.x / 2;
     volume.isTrigger = true;
-    Plain(runner, engine::Renderer::Shape::Capsule, kGirlSize, kGirlColor, 0.15f);
+    Creature(runner, kGirlFigure, kGirlSize, kGirlColor, 0.15f);
     auto& running = runner.AddComponent<platform::TweenAnimation>();
     running.id = "Run";
     running.kind = platform::TweenAnimation::Kind::Move;
@@ -347,7 +353,7 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
     car.transform.SetEulerAngles({0, data.carYaw, 0});
     car.AddComponent<engine::Rigidbody>();
     car.AddComponent<engine::BoxCollider>().size = kCarSize;
-    Plain(car, engine::Renderer::Shape::Box, kCarSize, kCarColor, 0.05f);
+    Creature(car, kCarFigure, kCarSize, kCarColor, 0.05f);
     HeardFrom(Loop(car, kEngineClip, kEngineClipSeconds, 0.7f), kEngineNear, kEngineFar);
     // Headlights: the only light on the road, and what the camera behind the car looks along.
     engine::GameObject& headlights = engine.CreateObject("Headlights", &car);
@@ -394,11 +400,11 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
 void BuildCarRiders(engine::Engine& engine, engine::GameObject& car, const std::string& cameraName) {
     engine::GameObject& ghost = engine.CreateObject("Ghost", &car);
     ghost.transform.localPosition = kCarGhostOffset;
-    Plain(ghost, engine::Renderer::Shape::Capsule, kGhostSize * 0.8f, kGhostColor, 0.3f);
+    Creature(ghost, kGhostFigure, kGhostSize * 0.8f, kGhostColor, 0.3f);
     ghost.SetActive(false);
     engine::GameObject& girl = engine.CreateObject("girl", &car);
     girl.transform.localPosition = kCarGirlOffset;
-    Plain(girl, engine::Renderer::Shape::Capsule, kGirlSize * 0.7f, kGirlColor, 0.15f);
+    Creature(girl, kGirlFigure, kGirlSize * 0.7f, kGirlColor, 0.15f);
     engine::GameObject& camera = engine.CreateObject(cameraName, &car);
     // The camera the opening is seen through, until the player's takes over.
     camera.tag = "MainCamera";
