@@ -329,7 +329,12 @@ void Window::RunInBrowser(std::function<bool()> running, Tick tick, std::ostream
     emscripten_set_main_loop_arg(
         [](void* self) {
             auto* window = static_cast<Window*>(self);
-            if (window->Pass(*window->browserLoop_)) return;
+            if (window->Pass(*window->browserLoop_)) {
+                // The page hears of each frame shown: its first, and the game's clock.
+                EM_ASM({ if (Module.horrorFrame) Module.horrorFrame($0, $1); }, window->framesDrawn_,
+                       window->engine_.time().unscaledTime);
+                return;
+            }
             emscripten_cancel_main_loop();
             const int failed = window->Finish(*window->browserLoop_);
             std::function<void(int)> done = std::move(window->browserLoop_->ended);

@@ -51,17 +51,21 @@ function(horror_web_bundle target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=5242880
-    -sFETCH=1 -lidbfs.js -sEXIT_RUNTIME=0 -sINVOKE_RUN=0
-    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']"
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=5242880
+    -sFETCH=1 -lidbfs.js -sEXIT_RUNTIME=0 "-sEXPORTED_RUNTIME_METHODS=['FS','ENV']"
+    # What SDL's own scripts call, which emscripten brings along only for its SDL port.
+    # (a file of names: their "$" would not pass through the shell)
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-library-funcs.json
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
-    --preload-file ${CMAKE_SOURCE_DIR}/content@${WEB_CONTENT_DIR}
-    --preload-file ${CMAKE_SOURCE_DIR}/config/services.json@${WEB_SERVICES_FILE}
-    --preload-file ${WEB_FONT_REGULAR}@${WEB_FONT_DIR}/DejaVuSans.ttf
-    --preload-file ${WEB_FONT_BOLD}@${WEB_FONT_DIR}/DejaVuSans-Bold.ttf)
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@${WEB_CONTENT_DIR}"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config/services.json@${WEB_SERVICES_FILE}"
+    "SHELL:--preload-file ${WEB_FONT_REGULAR}@${WEB_FONT_DIR}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${WEB_FONT_BOLD}@${WEB_FONT_DIR}/DejaVuSans-Bold.ttf")
   # The packed files are inputs of the link: an edited level rebuilds the bundle.
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed} ${CMAKE_SOURCE_DIR}/config/services.json)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed} ${CMAKE_SOURCE_DIR}/config/services.json
+                                                             ${CMAKE_SOURCE_DIR}/web/pre.js)
   # The page, its manifest, icons and service worker, copied beside the program when changed.
   file(GLOB page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/*)
   set(copied)
