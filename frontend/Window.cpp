@@ -202,7 +202,15 @@ std::vector<std::uint8_t> Window::ReadPixels(int& width, int& height) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+    if (kBrowser) {
+        // WebGL reads the window only as RGBA.
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4));
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        for (std::size_t i = 0, n = static_cast<std::size_t>(width * height); i < n; ++i)
+            std::memcpy(flipped.data() + 3 * i, rgba.data() + 4 * i, 3);
+    } else {
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+    }
     std::vector<std::uint8_t> rows(flipped.size());
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
     for (int y = 0; y < height; ++y)
