@@ -227,7 +227,8 @@ void Runner::RunInBrowser(std::function<void(int)> ended) {
     StartPlay();
     window_->RunInBrowser([this] { return Running(); },
                           [this](const std::vector<frontend::InputEvent>& input) { Frame(ScriptEventsOf(input)); },
-                          err_, [this, ended = std::move(ended)](int failures) {
+                          err_,
+                          [this, ended = std::move(ended)](int failures) {
                               windowFailures_ = failures;
                               ended(End(EndPlay()));
                           });

@@ -53,7 +53,11 @@ int main(int argc, char** argv) {
     std::shared_ptr<app::ScratchFolder> kept = std::move(scratch);
     runner->RunInBrowser([kept](int code) {
         std::cout.flush();
-        EM_ASM({ if (Module.horrorEnded) Module.horrorEnded($0); }, code);
+        EM_ASM(
+            {
+                if (Module.horrorEnded) Module.horrorEnded($0);
+            },
+            code);
     });
     return app::Runner::kExitOk;
 #else

@@ -60,7 +60,7 @@ void Background::RunOutside(long long frame, double deadline, OutsideWork work, 
     Queue(std::move(job));
 }
 
-void Background::RunOutsideAsync(long long frame, double deadline, AsyncWork start, Completion late) {
+void Background::RunOutsideAsync(long long frame, double deadline, const AsyncWork& start, Completion late) {
     auto job = std::make_shared<Job>();
     job->frame = frame;
     job->kind = kOutside;

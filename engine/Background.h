@@ -75,7 +75,7 @@ public:
     // deadline (a `finish` after that is dropped).
     using Finish = std::function<void(Completion)>;
     using AsyncWork = std::function<void(Finish finish, const std::shared_ptr<const std::atomic<bool>>& giveUp)>;
-    void RunOutsideAsync(long long frame, double deadline, AsyncWork start, Completion late);
+    void RunOutsideAsync(long long frame, double deadline, const AsyncWork& start, Completion late);
 
     // Whether work runs on threads of its own. Where there are none (a browser page that is not
     // cross-origin isolated), local work runs on the main loop at the Deliver its result is due

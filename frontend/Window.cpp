@@ -204,10 +204,10 @@ std::vector<std::uint8_t> Window::ReadPixels(int& width, int& height) const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     if (kBrowser) {
         // WebGL reads the window only as RGBA.
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4));
+        const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        std::vector<std::uint8_t> rgba(pixels * 4);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        for (std::size_t i = 0, n = static_cast<std::size_t>(width * height); i < n; ++i)
-            std::memcpy(flipped.data() + 3 * i, rgba.data() + 4 * i, 3);
+        for (std::size_t i = 0; i < pixels; ++i) std::memcpy(flipped.data() + 3 * i, rgba.data() + 4 * i, 3);
     } else {
         glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
     }
@@ -325,8 +325,7 @@ int Window::Finish(Loop& loop) {
     return loop.failed;
 }
 
-void Window::RunInBrowser(std::function<bool()> running, Tick tick, std::ostream& err,
-                          std::function<void(int)> ended) {
+void Window::RunInBrowser(std::function<bool()> running, Tick tick, std::ostream& err, std::function<void(int)> ended) {
     browserLoop_ = std::make_unique<Loop>();
     browserLoop_->running = std::move(running);
     browserLoop_->tick = std::move(tick);
@@ -339,8 +338,11 @@ void Window::RunInBrowser(std::function<bool()> running, Tick tick, std::ostream
             auto* window = static_cast<Window*>(self);
             if (window->Pass(*window->browserLoop_)) {
                 // The page hears of each frame shown: its first, and the game's clock.
-                EM_ASM({ if (Module.horrorFrame) Module.horrorFrame($0, $1); }, window->framesDrawn_,
-                       window->engine_.time().unscaledTime);
+                EM_ASM(
+                    {
+                        if (Module.horrorFrame) Module.horrorFrame($0, $1);
+                    },
+                    window->framesDrawn_, window->engine_.time().unscaledTime);
                 return;
             }
             emscripten_cancel_main_loop();

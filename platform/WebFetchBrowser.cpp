@@ -69,7 +69,8 @@ void Succeeded(emscripten_fetch_t* f) {
                        "body over the " + std::to_string(request->maxBytes) + "-byte limit", f->status));
         return;
     }
-    WebResponse r = Answer(f->status, std::string(f->data, static_cast<std::size_t>(f->numBytes)), request->conditional);
+    WebResponse r =
+        Answer(f->status, std::string(f->data, static_cast<std::size_t>(f->numBytes)), request->conditional);
     ReadCacheHeaders(ReadHeaders(f), r);
     Settle(f, std::move(r));
 }
@@ -122,8 +123,8 @@ void GetOutside(engine::Background& background, long long frame, double deadline
         frame, deadline,
         [url, settings, since = ifChanged.Sendable(), then = std::move(then)](
             engine::Background::Finish finish, const std::shared_ptr<const std::atomic<bool>>& giveUp) mutable {
-            auto* request = new Request{std::move(then), std::move(finish), giveUp, settings.maxBodyBytes,
-                                        !since.empty()};
+            auto* request =
+                new Request{std::move(then), std::move(finish), giveUp, settings.maxBodyBytes, !since.empty()};
             emscripten_fetch_attr_t attr;
             emscripten_fetch_attr_init(&attr);
             std::strcpy(attr.requestMethod, "GET");

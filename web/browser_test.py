@@ -50,6 +50,24 @@ REFERENCE = (1920, 1080)
 results = []
 
 
+class CorsHandler(serve.Handler):
+    """A host of another origin that lets pages read its answers and their cache headers."""
+
+    def end_headers(self):
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Access-Control-Expose-Headers", "ETag, Last-Modified, Cache-Control, Age, Retry-After, Date")
+        super().end_headers()
+
+    # A conditional request from another origin is asked about first (its If- headers are not
+    # among those a page may send unasked).
+    def do_OPTIONS(self):
+        self.send_response(204)
+        self.send_header("Access-Control-Allow-Methods", "GET")
+        self.send_header("Access-Control-Allow-Headers", "If-None-Match, If-Modified-Since")
+        self.send_header("Access-Control-Max-Age", "600")
+        self.end_headers()
+
+
 def check(name, ok, detail=""):
     results.append((name, ok))
     print(("PASS " if ok else "FAIL ") + name + (": " + detail if detail else ""), flush=True)
@@ -233,6 +251,34 @@ def main():
         web_store = page_file(page, "/" + DATA_DIR + "/progress.store")
         check("the round leaves the desktop's progress file, byte for byte", web_store == native_store,
               "%d bytes" % len(web_store))
+
+        # ---- the browser's fetch: a remote configuration and its promotion picture ----
+        # From a host of another origin, as a CDN would be: it must allow the page to read it.
+        remote = tempfile.mkdtemp(prefix="horror-remote-")
+        other = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(CorsHandler, directory=remote))
+        threading.Thread(target=other.serve_forever, daemon=True).start()
+        remote_base = "http://127.0.0.1:%d/" % other.server_address[1]
+        demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "config", "demo")
+        with open(os.path.join(demo, "remote-config.json")) as f:
+            values = json.load(f)
+        values["cross_promo_game_image"] = remote_base + "promo-icon.png"
+        with open(os.path.join(remote, "remote-config.json"), "w") as f:
+            json.dump(values, f)
+        shutil.copy(os.path.join(demo, "promo-icon.png"), remote)
+        # The round runs fast here: the requests' time limit is raised to match.
+        open_page(page, base, "autoplay&trace&seconds=40&data-dir=persistent/remote&set=web.time_limit_seconds=600"
+                  "&set=remote_config.source=" + remote_base + "remote-config.json")
+        page.wait_for("window.horrorExitCode !== undefined", 120, what="the run with a remote configuration")
+        lines = trace(page)
+        fetched = [line for line in lines if "RemoteConfig: fetch succeeded" in line]
+        picture = [line for line in lines if "promo-icon.png: Success" in line]
+        check("a remote configuration comes through the browser's fetch", bool(fetched), fetched[0] if fetched else "")
+        check("the promotion picture comes through the browser's fetch and is decoded", bool(picture),
+              picture[0] if picture else "")
+        again = [line for line in lines if "fetch succeeded: not modified (HTTP 304)" in line]
+        check("the menu's second fetch is conditional and answered 304", bool(again), again[0] if again else "")
+        other.shutdown()
+        shutil.rmtree(remote, ignore_errors=True)
 
         # ---- a reload keeps the progress ----
         open_page(page, base, "trace&fast&seconds=3&data-dir=" + DATA_DIR)

@@ -166,7 +166,7 @@ TEST(BackgroundTest, AsynchronousOutsideWorkLandsAsOutsideWorkDoes) {
     // An answer that takes a while holds back nothing started after it.
     e.background().RunOutsideAsync(e.time().frameCount, e.time().unscaledTime + 60, start, land("late"));
     e.background().Run<std::string>(
-        e.time().frameCount, [] { return std::string("local"); }, [&](std::string what) { land(what)(); });
+        e.time().frameCount, [] { return std::string("local"); }, [&](const std::string& what) { land(what)(); });
     EXPECT_TRUE(landed.empty()) << "nothing lands inside the call that started it";
     Step(e, 3);
     EXPECT_EQ(landed, (std::vector<std::string>{"quick@2", "local@2"}));
@@ -192,7 +192,7 @@ TEST(BackgroundTest, AsynchronousOutsideWorkLandsAsOutsideWorkDoes) {
     // landed on.
     e.background().RunOutsideAsync(
         e.time().frameCount, e.time().unscaledTime + 60,
-        [](Background::Finish, const auto&) { throw std::runtime_error("no fetch here"); }, land("late"));
+        [](const Background::Finish&, const auto&) { throw std::runtime_error("no fetch here"); }, land("late"));
     Step(e);
     EXPECT_EQ(landed.size(), 4u);
     EXPECT_NE(e.log().Entries().back().text.find("no fetch here"), std::string::npos);

@@ -25,8 +25,8 @@ TEST(GlslEs, OnlyTheVersionLineChangesAndEveryTypeWithoutADefaultGetsAPrecision)
 }
 
 TEST(GlslEs, ASourceWithoutTheDesktopVersionLineIsLeftAlone) {
-    for (const std::string source : {"", "#version 300 es\nvoid main() {}\n", "void main() {}\n",
-                                     " #version 330 core\nvoid main() {}\n"})
+    for (const std::string source :
+         {"", "#version 300 es\nvoid main() {}\n", "void main() {}\n", " #version 330 core\nvoid main() {}\n"})
         EXPECT_EQ(frontend::ToGlslEs(source), source);
     // A version line with a Windows line end loses it too.
     EXPECT_EQ(frontend::ToGlslEs("#version 330 core\r\nvoid main() {}\n").find('\r'), std::string::npos);
