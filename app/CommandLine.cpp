@@ -46,6 +46,7 @@ constexpr OptionInfo kOptions[] = {
     {"level", Value::Needed},
     {"autoplay-replay", Value::None},
     {"monkey", Value::Needed},
+    {"fast", Value::None},
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -81,6 +82,7 @@ constexpr Clash kClashes[] = {
     {"monkey", "autoplay-defeat", kMonkeyAlone},
     {"monkey", "autoplay-replay", kMonkeyAlone},
     {"headless", "screenshot", "a screenshot is taken of the window (drawn off screen where there is no display)"},
+    {"headless", "fast", "a headless run is as fast as it can be already; --fast is for the window"},
 };
 
 // The scenes each built-in round can be started in with --scene. The bot plays the levels and
@@ -167,6 +169,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 bool CommandLine::Apply(std::string_view name, const std::string* value) {
     if (name == "headless") {
         options_.headless = true;
+    } else if (name == "fast") {
+        options_.window.realTime = false;
     } else if (name == "trace") {
         if (value && *value != "all") return Fail("--trace takes one value, all (--trace=all), not " + Quoted(*value));
         options_.trace = true;
@@ -353,6 +357,9 @@ std::string CommandLine::Usage() {
            "                      (may be given many times; works without a display too)\n"
            "  --monkey SEED       seeded random play: presses, holds and drags on what is on screen,\n"
            "                      keys, the background, ad taps (--record FILE keeps it as a script)\n"
+           "  --fast              in the window, the game as fast as it can go instead of in real time\n"
+           "                      (in a browser one picture per animation frame; on the desktop only\n"
+           "                      the screenshots are drawn)\n"
            "  --help              print this and stop\n"
            "\n"
            "Each option at most once, but --set and --screenshot; options that cannot go together\n"
