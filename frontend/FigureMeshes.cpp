@@ -264,21 +264,44 @@ void WomanDress(MeshBuilder& m) {
 
 // ---- The car of the opening: built in its own frame, on the ground under its middle ----
 
+// The body up to the windows' sills, with the wheel arches cut out; over it the roof on its
+// pillars, open between them, so that what rides inside is seen through the glass.
 void CarBody(MeshBuilder& m) {
-    // The side: boot, rear window, roof, windscreen, bonnet, with the wheel arches cut out.
-    Side(m, {{-2.2f, 0.35f},  {-1.75f, 0.35f}, {-1.6f, 0.62f},  {-1.35f, 0.7f},  {-1.1f, 0.62f},
-             {-0.95f, 0.35f}, {0.95f, 0.35f},  {1.1f, 0.62f},   {1.35f, 0.7f},   {1.6f, 0.62f},
-             {1.75f, 0.35f},  {2.2f, 0.35f},   {2.22f, 0.7f},   {2.1f, 0.9f},    {1.0f, 1.0f},
-             {0.35f, 1.45f},  {-0.85f, 1.42f}, {-1.25f, 0.98f}, {-2.05f, 0.95f}, {-2.2f, 0.85f}},
+    Side(m,
+         {{-2.2f, 0.35f},
+          {-1.75f, 0.35f},
+          {-1.6f, 0.62f},
+          {-1.35f, 0.7f},
+          {-1.1f, 0.62f},
+          {-0.95f, 0.35f},
+          {0.95f, 0.35f},
+          {1.1f, 0.62f},
+          {1.35f, 0.7f},
+          {1.6f, 0.62f},
+          {1.75f, 0.35f},
+          {2.2f, 0.35f},
+          {2.22f, 0.7f},
+          {2.1f, 0.9f},
+          {1.0f, 1.0f},
+          {-1.25f, 0.98f},
+          {-2.05f, 0.95f},
+          {-2.2f, 0.85f}},
          1.76f);
     m.Box({0, 0.45f, 2.2f}, {1.8f, 0.18f, 0.12f});
     m.Box({0, 0.45f, -2.2f}, {1.8f, 0.18f, 0.12f});
-    // The pillar between the doors' windows.
-    m.Box({0, 1.2f, -0.25f}, {1.81f, 0.4f, 0.1f}, Quat::AngleAxis(-12, {1, 0, 0}));
-    for (const float x : {-0.93f, 0.93f}) m.Box({x, 1.02f, 0.9f}, {0.1f, 0.07f, 0.14f});
+    m.Box({0, 1.43f, -0.25f}, {1.66f, 0.05f, 1.22f});
+    for (const float x : {-0.84f, 0.84f}) {
+        m.Tube({x, 1.0f, 0.98f}, {x, 1.43f, 0.34f}, 0.035f, 0.035f, 6);
+        m.Tube({x, 0.98f, -1.23f}, {x, 1.43f, -0.84f}, 0.05f, 0.05f, 6);
+        m.Box({x, 1.21f, -0.25f}, {0.08f, 0.44f, 0.09f});
+        m.Box({x * 1.1f, 1.02f, 0.9f}, {0.1f, 0.07f, 0.14f});
+    }
+    // The seats' backs, front and rear, dark shapes behind the glass.
+    for (const float z : {0.0f, -0.95f}) m.Box({0, 0.85f, z}, {1.5f, 0.55f, 0.14f}, Quat::AngleAxis(-12, {1, 0, 0}));
 }
 
-void CarWindows(MeshBuilder& m) { Side(m, {{-1.17f, 1.0f}, {-0.82f, 1.38f}, {0.32f, 1.41f}, {0.93f, 1.02f}}, 1.79f); }
+// The glass between the pillars: the side windows, the rear window and the windscreen.
+void CarWindows(MeshBuilder& m) { Side(m, {{-1.24f, 0.99f}, {-0.85f, 1.41f}, {0.35f, 1.42f}, {0.99f, 1.0f}}, 1.7f); }
 
 // A tyre across x with its round facing each side.
 void CarWheel(MeshBuilder& m) { m.Tube({-0.11f, 0, 0}, {0.11f, 0, 0}, 0.34f, 0.34f, 16); }
@@ -338,7 +361,7 @@ void AxeHandle(MeshBuilder& m) {
 void AxeHead(MeshBuilder& m) {
     Side(m, {{-0.04f, 0.03f}, {-0.04f, -0.03f}, {0.03f, -0.025f}, {0.11f, -0.075f}, {0.12f, 0.07f}, {0.03f, 0.025f}},
          0.016f);
-    m.Box({-0.02f, 0, 0}, {0.03f, 0.055f, 0.045f});
+    m.Box({0, 0, -0.02f}, {0.03f, 0.055f, 0.045f});
 }
 
 struct Maker {

@@ -62,7 +62,8 @@ constexpr Vec3 kCarCameraOffset{0, 3.2f, -8};
 constexpr float kCarCameraPitch = 12;
 constexpr float kCutsceneFov = 55;
 constexpr Vec3 kCarGhostOffset{0, 1.6f, 1.2f};
-constexpr Vec3 kCarGirlOffset{-0.4f, 0.9f, -0.8f};
+// In the back seat, seen through the rear window.
+constexpr Vec3 kCarGirlOffset{-0.4f, 0.17f, -0.6f};
 constexpr const char* kEngineClip = "car_engine_loop";
 constexpr Color kHeadlightColor{1, 0.95f, 0.8f, 1};
 constexpr float kHeadlightDip = 6;

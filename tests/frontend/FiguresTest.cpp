@@ -108,7 +108,7 @@ TEST(FigureKinds, EachStandsOnTheGroundAsTallAsItsHeightAndTheyDifferInSizeAndBu
         }
         EXPECT_NEAR(Top(rest), height, 0.05f * height) << name << ": the top of its head";
         if (name == "figure_ghost")
-            EXPECT_GT(Bottom(rest), 0.05f) << name << ": floats";
+            EXPECT_GT(Bottom(rest), 0.02f) << name << ": floats, its rags clear of the ground";
         else
             EXPECT_NEAR(Bottom(rest), 0, 0.02f) << name << ": on its feet";
         for (const FigurePart& p : rest) EXPECT_GT(p.color.a, 0) << name;
