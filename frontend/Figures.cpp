@@ -393,10 +393,11 @@ public:
         Colour(p, tone);
         out_.push_back(p);
     }
+    // An eye or a hollow: a small ball of `size`.
     void Ball(Vec3 centre, Quat r, Vec3 size, Tone tone, FigureRole role = FigureRole::Body) {
         FigurePart p;
         p.role = role;
-        p.shape = engine::Renderer::Shape::Sphere;
+        p.mesh = "figure_eye";
         p.size = size;
         p.model = Mat4::Compose(centre, r, size);
         Colour(p, tone);

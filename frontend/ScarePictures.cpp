@@ -158,7 +158,8 @@ Surface GhoulFace(Vec2 p) {
         s.height = h - 0.55f * std::sqrt(1 - m);
         s.albedo = Vec3{0.05f, 0.012f, 0.01f} * (0.6f + 0.8f * Fbm(p * 9, 2, 5));
         s.gloss = 0.8f;
-        const float top = mouthCentre.y + mouthSize.y * std::sqrt(std::max(0.0f, 1 - std::pow(p.x / mouthSize.x, 2.0f)));
+        const float top =
+            mouthCentre.y + mouthSize.y * std::sqrt(std::max(0.0f, 1 - std::pow(p.x / mouthSize.x, 2.0f)));
         const float bottom = 2 * mouthCentre.y - top;
         // Teeth, long and few and crooked, a fang at either side and gaps where some are gone.
         for (int i = -6; i <= 6; ++i) {
@@ -176,7 +177,8 @@ Surface GhoulFace(Vec2 p) {
                 if (into < -0.02f || into > reach) continue;
                 if (std::abs(p.x - x - lean * into) < width * (1 - into / reach)) {
                     s.height = h - 0.04f - 0.1f * into;
-                    s.albedo = Mix(Vec3{0.66f, 0.6f, 0.42f}, Vec3{0.32f, 0.24f, 0.12f}, into / reach + 0.3f * Hash(i, 11, 9));
+                    s.albedo =
+                        Mix(Vec3{0.66f, 0.6f, 0.42f}, Vec3{0.32f, 0.24f, 0.12f}, into / reach + 0.3f * Hash(i, 11, 9));
                     s.gloss = 1;
                 }
             }
@@ -218,7 +220,8 @@ Surface GhoulHand(Vec2 p, float side) {
         const float bones[] = {0.26f, 0.19f, 0.14f};
         for (int bone = 0; bone < 3; ++bone) {
             const float length = bones[bone] * lengths[i];
-            const Vec2 to = at + Vec2{std::cos(angle * engine::kDegToRad), std::sin(angle * engine::kDegToRad)} * length;
+            const Vec2 to =
+                at + Vec2{std::cos(angle * engine::kDegToRad), std::sin(angle * engine::kDegToRad)} * length;
             const float next = width * 0.82f;
             h = SmoothMax(h, Rod(q, at, to, width, next, 0.42f - 0.03f * static_cast<float>(bone), along), 0.02f);
             // The joint's knob.
@@ -228,7 +231,8 @@ Surface GhoulHand(Vec2 p, float side) {
             angle += 10;  // curling in
         }
         // The claw: hooked, pointed, yellowed, wet.
-        const Vec2 tip = at + Vec2{std::cos((angle + 12) * engine::kDegToRad), std::sin((angle + 12) * engine::kDegToRad)} * 0.16f;
+        const Vec2 tip =
+            at + Vec2{std::cos((angle + 12) * engine::kDegToRad), std::sin((angle + 12) * engine::kDegToRad)} * 0.16f;
         const float c = Rod(q, at, tip, width * 0.95f, 0.003f, 0.4f, along);
         if (c > kNothing / 2 && c >= h - 0.02f) {
             h = c;
@@ -244,7 +248,8 @@ Surface GhoulHand(Vec2 p, float side) {
     if (!claw) {
         // Tendons over the back of the hand, wrinkles over the knuckles, veins.
         const Vec2 r = Turned(q, back, 35) - back;
-        h += 0.012f * std::cos(r.x * 60) * std::exp(-std::pow(r.y / 0.15f, 2.0f)) * engine::Clamp01(1 - std::abs(r.x) * 3);
+        h += 0.012f * std::cos(r.x * 60) * std::exp(-std::pow(r.y / 0.15f, 2.0f)) *
+             engine::Clamp01(1 - std::abs(r.x) * 3);
         h += 0.015f * (Fbm({q.x * 30, q.y * 8}, 2, 23) - 0.5f);
         albedo = albedo * (0.8f + 0.4f * Fbm(q * 8, 3, 25)) * (1 - 0.35f * Veins(q * 3, 13));
     }
@@ -282,7 +287,8 @@ Surface Girl(Vec2 p) {
     const float face = Length2(Scaled(q, faceCentre, faceSize));
     // Long black hair: the crown, a heavy fringe, curtains either side that widen down to the
     // bottom of the picture, wet strands across her face.
-    const float edge = 0.46f + 0.16f * std::max(0.0f, 0.1f - q.y) + 0.03f * std::sin(q.y * 9 + 3 * Fbm({q.y * 2, 0.3f}, 2, 43));
+    const float edge =
+        0.46f + 0.16f * std::max(0.0f, 0.1f - q.y) + 0.03f * std::sin(q.y * 9 + 3 * Fbm({q.y * 2, 0.3f}, 2, 43));
     const bool crown = Length2(Scaled(q, {0, 0.16f}, {0.47f, 0.6f})) < 1;
     const bool curtain = ax < edge && q.y < 0.3f;
     const bool fringe = q.y > 0.3f - 0.35f * q.x * q.x + 0.02f * std::sin(q.x * 40);
@@ -379,7 +385,8 @@ std::shared_ptr<const engine::Texture> Paint(const std::function<Surface(Vec2)>&
     for (int y = 0; y < h; ++y) {
         if (stop) return nullptr;
         for (int x = 0; x < w; ++x) {
-            const Vec2 p{(static_cast<float>(x) + 0.5f - w / 2.0f) * unit, (h / 2.0f - static_cast<float>(y) - 0.5f) * unit};
+            const Vec2 p{(static_cast<float>(x) + 0.5f - w / 2.0f) * unit,
+                         (h / 2.0f - static_cast<float>(y) - 0.5f) * unit};
             const auto i = static_cast<std::size_t>(y * w + x);
             surfaces[i] = scene(p);
             height[i] = surfaces[i].height > kNothing / 2 ? surfaces[i].height : -0.6f;
@@ -415,7 +422,8 @@ std::shared_ptr<const engine::Texture> Paint(const std::function<Surface(Vec2)>&
                 // The dark it came out of: a faint red haze, thicker low down where the torch is.
                 c = grade.dark * (0.6f + 0.8f * Fbm({px * 2, py * 2}, 3, seed) + 0.6f * engine::Clamp01(-py));
             } else {
-                const float dx = (at(x + 1, y) - at(x - 1, y)) / (2 * unit), dy = (at(x, y - 1) - at(x, y + 1)) / (2 * unit);
+                const float dx = (at(x + 1, y) - at(x - 1, y)) / (2 * unit),
+                            dy = (at(x, y - 1) - at(x, y + 1)) / (2 * unit);
                 const Vec3 normal = Vec3{-dx, -dy, 1}.Normalized();
                 // What lies between the point and the light casts its shadow up over it.
                 float shade = 1;
@@ -487,7 +495,8 @@ ScarePictures::~ScarePictures() {
 void ScarePictures::PaintAll() {
     for (const char* kind : {"face", "hands", "girl"}) {
         if (made_.count(kind) > 0 || painting_.count(kind) > 0) continue;
-        painting_.emplace(kind, std::async(std::launch::async, [kind, stop = stop_] { return PaintKind(kind, *stop); }));
+        painting_.emplace(kind,
+                          std::async(std::launch::async, [kind, stop = stop_] { return PaintKind(kind, *stop); }));
     }
 }
 

@@ -190,7 +190,7 @@ void SceneView::AddFigure(const engine::GameObject& object, const engine::Render
     const float tint = 0.92f + 0.16f * reading.seed;
     for (const FigurePart& part : parts) {
         WorldItem item;
-        item.shape = part.shape;
+        item.shape = engine::Renderer::Shape::Mesh;
         item.mesh = std::string(part.mesh);
         item.model = base * part.model;
         item.size = part.size * s;

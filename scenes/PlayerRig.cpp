@@ -69,7 +69,7 @@ constexpr float kTorchBeamOuter = 32;
 constexpr float kTorchBeamFlicker = 0.05f;
 constexpr const char* kGunMesh = "item_gun";
 constexpr Vec3 kGunSize{0.03f, 0.168f, 0.211f};
-constexpr float kGunScale = 1.5f;
+constexpr float kGunScale = 1.25f;
 constexpr Color kGunColor{0.12f, 0.12f, 0.13f, 1};
 constexpr const char* kAxeHandleMesh = "item_axe_handle";
 constexpr Vec3 kAxeHandleSize{0.04f, 0.515f, 0.04f};

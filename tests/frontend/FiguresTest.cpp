@@ -290,9 +290,7 @@ TEST(FigureMeshes, EveryOneTheScenesAskForIsInTheLibrary) {
         for (const FigureAction action :
              {FigureAction::Idle, FigureAction::Run, FigureAction::Attack, FigureAction::Dead})
             for (const FigurePart& part : Pose(name, action, 0.3f))
-                if (part.shape == engine::Renderer::Shape::Mesh) {
-                    EXPECT_TRUE(library.Has(part.mesh)) << name << ": " << part.mesh;
-                }
+                EXPECT_TRUE(library.Has(part.mesh)) << name << ": " << part.mesh;
     }
     for (const std::string_view kind : frontend::FigureNames())
         EXPECT_EQ(used.count(std::string(kind)), 1u) << kind << " is in no scene";
