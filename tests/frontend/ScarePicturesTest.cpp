@@ -12,7 +12,8 @@ namespace {
 using frontend::ScarePictures;
 
 float Luma(const engine::Texture& t, int x, int y) {
-    const std::uint8_t* p = &t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)) * 4];
+    const std::uint8_t* p =
+        &t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)) * 4];
     return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
 }
 

@@ -23,7 +23,8 @@ float Difference(const Picture& a, const Picture& b) {
     double sum = 0;
     int n = 0;
     for (float y = 40; y < 1080; y += 40)
-        for (float x = 40; x < 1920; x += 40, ++n) sum += std::abs(Picture::Luma(a.At(x, y)) - Picture::Luma(b.At(x, y)));
+        for (float x = 40; x < 1920; x += 40, ++n)
+            sum += std::abs(Picture::Luma(a.At(x, y)) - Picture::Luma(b.At(x, y)));
     return static_cast<float>(sum / n);
 }
 
@@ -39,7 +40,8 @@ TEST(WindowScare, TheFaceCoversTheWholeScreenOverTheControlsShakesAndGoesAfterTw
     ASSERT_EQ(ran.code, 0) << ran.err;
     ASSERT_NE(ran.out.find("Jumpscare: \"JumpScarePanel1\""), std::string::npos) << "the face, at 51 s";
     const Picture before = Picture::Load(folder.Path() / "before.png"), up = Picture::Load(folder.Path() / "up.png"),
-                  later = Picture::Load(folder.Path() / "later.png"), after = Picture::Load(folder.Path() / "after.png");
+                  later = Picture::Load(folder.Path() / "later.png"),
+                  after = Picture::Load(folder.Path() / "after.png");
     ASSERT_FALSE(before.empty() || up.empty() || later.empty() || after.empty());
 
     EXPECT_GT(FireButton(before), 0.02f) << "the controls show before";
