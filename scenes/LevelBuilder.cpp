@@ -387,6 +387,8 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
 void BuildCarRiders(engine::Engine& engine, engine::GameObject& car, const std::string& cameraName) {
     engine::GameObject& ghost = engine.CreateObject("Ghost", &car);
     ghost.transform.localPosition = kCarGhostOffset;
+    // Over the bonnet, facing whoever is in the car.
+    ghost.transform.SetLocalEulerAngles({0, 180, 0});
     Creature(ghost, kGhostFigure, kGhostSize * 0.8f, kGhostColor, 0.3f);
     ghost.SetActive(false);
     engine::GameObject& girl = engine.CreateObject("girl", &car);
