@@ -344,25 +344,28 @@ struct Grade {
     Vec3 dark{0.006f, 0.0012f, 0.001f};  // the dark behind, a little red
 };
 
+// Where pixel (x, y) of a picture `w` wide is in its buffer.
+std::size_t At(int x, int y, int w) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+}
+
 // A box blur of `radius` pixels, along rows then columns.
 std::vector<float> Blur(const std::vector<float>& in, int w, int h, int radius) {
     std::vector<float> rows(in.size()), out(in.size());
     for (int y = 0; y < h; ++y) {
         float sum = 0;
-        for (int x = -radius; x <= radius; ++x) sum += in[static_cast<std::size_t>(y * w + std::clamp(x, 0, w - 1))];
+        for (int x = -radius; x <= radius; ++x) sum += in[At(std::clamp(x, 0, w - 1), y, w)];
         for (int x = 0; x < w; ++x) {
-            rows[static_cast<std::size_t>(y * w + x)] = sum / static_cast<float>(2 * radius + 1);
-            sum += in[static_cast<std::size_t>(y * w + std::min(x + radius + 1, w - 1))] -
-                   in[static_cast<std::size_t>(y * w + std::max(x - radius, 0))];
+            rows[At(x, y, w)] = sum / static_cast<float>(2 * radius + 1);
+            sum += in[At(std::min(x + radius + 1, w - 1), y, w)] - in[At(std::max(x - radius, 0), y, w)];
         }
     }
     for (int x = 0; x < w; ++x) {
         float sum = 0;
-        for (int y = -radius; y <= radius; ++y) sum += rows[static_cast<std::size_t>(std::clamp(y, 0, h - 1) * w + x)];
+        for (int y = -radius; y <= radius; ++y) sum += rows[At(x, std::clamp(y, 0, h - 1), w)];
         for (int y = 0; y < h; ++y) {
-            out[static_cast<std::size_t>(y * w + x)] = sum / static_cast<float>(2 * radius + 1);
-            sum += rows[static_cast<std::size_t>(std::min(y + radius + 1, h - 1) * w + x)] -
-                   rows[static_cast<std::size_t>(std::max(y - radius, 0) * w + x)];
+            out[At(x, y, w)] = sum / static_cast<float>(2 * radius + 1);
+            sum += rows[At(x, std::min(y + radius + 1, h - 1), w)] - rows[At(x, std::max(y - radius, 0), w)];
         }
     }
     return out;
@@ -387,7 +390,7 @@ std::shared_ptr<const engine::Texture> Paint(const std::function<Surface(Vec2)>&
         for (int x = 0; x < w; ++x) {
             const Vec2 p{(static_cast<float>(x) + 0.5f - w / 2.0f) * unit,
                          (h / 2.0f - static_cast<float>(y) - 0.5f) * unit};
-            const auto i = static_cast<std::size_t>(y * w + x);
+            const std::size_t i = At(x, y, w);
             surfaces[i] = scene(p);
             height[i] = surfaces[i].height > kNothing / 2 ? surfaces[i].height : -0.6f;
             glow[0][i] = surfaces[i].glow.x;
@@ -404,9 +407,7 @@ std::shared_ptr<const engine::Texture> Paint(const std::function<Surface(Vec2)>&
     const Vec2 march{toLight.x, -toLight.y};  // in pixels, y down
     const float marchLength = std::sqrt(march.x * march.x + march.y * march.y);
     const float rise = toLight.z / std::sqrt(toLight.x * toLight.x + toLight.y * toLight.y);
-    const auto at = [&](int x, int y) {
-        return height[static_cast<std::size_t>(std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1))];
-    };
+    const auto at = [&](int x, int y) { return height[At(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1), w)]; };
     auto texture = std::make_shared<engine::Texture>();
     texture->width = w;
     texture->height = h;
@@ -414,7 +415,7 @@ std::shared_ptr<const engine::Texture> Paint(const std::function<Surface(Vec2)>&
     for (int y = 0; y < h; ++y) {
         if (stop) return nullptr;
         for (int x = 0; x < w; ++x) {
-            const auto i = static_cast<std::size_t>(y * w + x);
+            const std::size_t i = At(x, y, w);
             const Surface& s = surfaces[i];
             const float px = (static_cast<float>(x) - w / 2.0f) * unit, py = (h / 2.0f - static_cast<float>(y)) * unit;
             Vec3 c;

@@ -57,7 +57,8 @@ TEST(ScarePictures, EachIsAWholePictureOfACreatureInTheLightOutOfTheDark) {
             double differ = 0;
             for (std::size_t p = 0; p < made[a]->rgba.size(); p += 4)
                 differ += std::abs(static_cast<int>(made[a]->rgba[p + 1]) - static_cast<int>(made[b]->rgba[p + 1]));
-            EXPECT_GT(differ / static_cast<double>(made[a]->rgba.size() / 4), 8) << sprites[a] << " and " << sprites[b];
+            EXPECT_GT(differ / (static_cast<double>(made[a]->rgba.size()) / 4), 8)
+                << sprites[a] << " and " << sprites[b];
         }
     EXPECT_TRUE(ScarePictures::IsScare("jumpscare_girl"));
     EXPECT_FALSE(ScarePictures::IsScare("button_jump"));
