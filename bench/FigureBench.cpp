@@ -47,7 +47,8 @@ void Yard(engine::Engine& e, bool figures) {
     lamp.AddComponent<engine::Light>().range = 10;
     for (int i = 0; i < 10; ++i) {
         engine::GameObject& monster = e.CreateObject("Monster" + std::to_string(i));
-        monster.transform.SetPosition({-7.0f + 1.6f * static_cast<float>(i), 1.1f, 6.0f + 1.4f * static_cast<float>(i)});
+        monster.transform.SetPosition(
+            {-7.0f + 1.6f * static_cast<float>(i), 1.1f, 6.0f + 1.4f * static_cast<float>(i)});
         monster.transform.SetEulerAngles({0, 180, 0});
         auto& look = monster.AddComponent<engine::Renderer>();
         look.shape = figures ? engine::Renderer::Shape::Mesh : engine::Renderer::Shape::Capsule;
