@@ -87,14 +87,17 @@ void GhoulFoot(MeshBuilder& m) {
     for (const float x : {-0.025f, 0.0f, 0.025f}) m.Tube({x, -0.05f, 0.14f}, {x * 1.3f, -0.065f, 0.22f}, 0.013f, 0, 5);
 }
 
+// An eye (or a mouth's hollow): a small ball.
+void Eye(MeshBuilder& m) { m.Ball({0, 0, 0}, {0.5f, 0.5f, 0.5f}, {}, 4, 8); }
+
 void Shoe(MeshBuilder& m) { m.Ball({0, -0.025f, 0.025f}, {0.03f, 0.022f, 0.055f}, {}, 5, 8); }
 
 // ---- The ghoul ----
 
 void GhoulTorso(MeshBuilder& m) {
-    m.Ball({0, 0, 0}, {0.14f, 0.09f, 0.1f});
+    m.Ball({0, 0, 0}, {0.14f, 0.09f, 0.1f}, {}, 6, 10);
     m.Tube({0, 0.04f, 0}, {0, 0.32f, 0}, 0.085f, 0.1f, 8);
-    m.Ball({0, 0.42f, 0}, {0.16f, 0.17f, 0.12f});
+    m.Ball({0, 0.42f, 0}, {0.16f, 0.17f, 0.12f}, {}, 6, 10);
     m.Tube({-0.19f, 0.57f, -0.02f}, {0.19f, 0.57f, -0.02f}, 0.045f, 0.045f, 8);
     for (const float x : {-0.2f, 0.2f}) m.Ball({x, 0.56f, -0.01f}, {0.06f, 0.065f, 0.06f}, {}, 5, 8);
     m.Ball({0, 0.58f, -0.03f}, {0.1f, 0.06f, 0.08f}, {}, 5, 8);
@@ -107,8 +110,8 @@ void GhoulTorso(MeshBuilder& m) {
 
 void GhoulHead(MeshBuilder& m) {
     m.Tube({0, -0.02f, -0.02f}, {0, 0.13f, 0.02f}, 0.045f, 0.038f, 8);
-    m.Ball({0, 0.21f, -0.01f}, {0.095f, 0.115f, 0.12f});
-    m.Ball({0, 0.17f, 0.07f}, {0.075f, 0.085f, 0.07f});
+    m.Ball({0, 0.21f, -0.01f}, {0.095f, 0.115f, 0.12f}, {}, 6, 10);
+    m.Ball({0, 0.17f, 0.07f}, {0.075f, 0.085f, 0.07f}, {}, 6, 10);
     m.Tube({-0.07f, 0.215f, 0.1f}, {0.07f, 0.215f, 0.1f}, 0.022f, 0.022f, 6);
     for (const float x : {-0.058f, 0.058f}) m.Ball({x, 0.16f, 0.085f}, {0.028f, 0.022f, 0.03f}, {}, 4, 6);
     for (const float x : {-1.0f, 1.0f}) m.Tube({x * 0.085f, 0.2f, -0.02f}, {x * 0.145f, 0.275f, -0.075f}, 0.022f, 0, 5);
@@ -125,17 +128,17 @@ void GhoulJaw(MeshBuilder& m) {
 // ---- The brute ----
 
 void BruteTorso(MeshBuilder& m) {
-    m.Ball({0, 0, 0}, {0.2f, 0.12f, 0.14f});
-    m.Ball({0, 0.2f, 0.05f}, {0.21f, 0.2f, 0.19f});
-    m.Ball({0, 0.44f, 0.03f}, {0.27f, 0.2f, 0.19f});
-    m.Ball({0, 0.54f, -0.09f}, {0.24f, 0.14f, 0.13f});
+    m.Ball({0, 0, 0}, {0.2f, 0.12f, 0.14f}, {}, 6, 10);
+    m.Ball({0, 0.2f, 0.05f}, {0.21f, 0.2f, 0.19f}, {}, 6, 10);
+    m.Ball({0, 0.44f, 0.03f}, {0.27f, 0.2f, 0.19f}, {}, 6, 10);
+    m.Ball({0, 0.54f, -0.09f}, {0.24f, 0.14f, 0.13f}, {}, 6, 10);
     for (const float x : {-0.3f, 0.3f}) m.Ball({x, 0.53f, 0}, {0.12f, 0.11f, 0.11f}, {}, 6, 8);
     m.Ball({0, 0.63f, 0}, {0.13f, 0.06f, 0.1f}, {}, 5, 8);
 }
 
 void BruteHead(MeshBuilder& m) {
     m.Tube({0, -0.03f, 0}, {0, 0.07f, 0.05f}, 0.09f, 0.08f, 8);
-    m.Ball({0, 0.13f, 0.08f}, {0.11f, 0.1f, 0.11f});
+    m.Ball({0, 0.13f, 0.08f}, {0.11f, 0.1f, 0.11f}, {}, 6, 10);
     m.Box({0, 0.17f, 0.155f}, {0.2f, 0.04f, 0.05f}, Quat::AngleAxis(-10, {1, 0, 0}));
     for (const float x : {-0.1f, 0.1f}) m.Ball({x, 0.13f, 0.05f}, {0.02f, 0.035f, 0.025f}, {}, 4, 6);
 }
@@ -149,14 +152,14 @@ void BruteJaw(MeshBuilder& m) {
 
 void KeeperHead(MeshBuilder& m) {
     m.Tube({0, -0.02f, 0}, {0, 0.08f, 0.03f}, 0.04f, 0.04f, 6);
-    m.Ball({0, 0.14f, 0.05f}, {0.085f, 0.1f, 0.095f});
+    m.Ball({0, 0.14f, 0.05f}, {0.085f, 0.1f, 0.095f}, {}, 6, 10);
     for (const float x : {-0.05f, 0.05f}) m.Ball({x, 0.11f, 0.11f}, {0.025f, 0.018f, 0.025f}, {}, 4, 6);
     m.Ball({0, 0.07f, 0.08f}, {0.06f, 0.04f, 0.055f}, {}, 5, 8);
 }
 
 // The hood, open at the face, its point hanging back, on a short cape over the shoulders.
 void KeeperHood(MeshBuilder& m) {
-    m.Ball({0, 0.15f, -0.04f}, {0.15f, 0.18f, 0.14f});
+    m.Ball({0, 0.15f, -0.04f}, {0.15f, 0.18f, 0.14f}, {}, 6, 10);
     m.Ball({0, 0.27f, 0.05f}, {0.13f, 0.06f, 0.11f}, {}, 5, 10);
     m.Tube({0, 0.26f, -0.1f}, {0, 0.36f, -0.24f}, 0.08f, 0, 8);
     m.Ball({0, -0.02f, -0.02f}, {0.26f, 0.08f, 0.18f}, {}, 5, 10);
@@ -186,8 +189,8 @@ void Lantern(MeshBuilder& m) {
 // ---- The ghost and the flyer ----
 
 void GhostHead(MeshBuilder& m) {
-    m.Ball({0, 0.13f, -0.02f}, {0.13f, 0.15f, 0.135f});
-    m.Ball({0, 0.115f, 0.045f}, {0.085f, 0.105f, 0.085f});
+    m.Ball({0, 0.13f, -0.02f}, {0.13f, 0.15f, 0.135f}, {}, 6, 10);
+    m.Ball({0, 0.115f, 0.045f}, {0.085f, 0.105f, 0.085f}, {}, 6, 10);
     m.Ball({0, 0.235f, 0.04f}, {0.11f, 0.05f, 0.1f}, {}, 5, 10);
 }
 
@@ -242,12 +245,12 @@ void GirlTorso(MeshBuilder& m) {
 
 void GirlHead(MeshBuilder& m) {
     m.Tube({0, -0.01f, 0}, {0, 0.06f, 0.005f}, 0.025f, 0.025f, 6);
-    m.Ball({0, 0.14f, 0.005f}, {0.075f, 0.09f, 0.08f});
+    m.Ball({0, 0.14f, 0.005f}, {0.075f, 0.09f, 0.08f}, {}, 6, 10);
 }
 
 // Long straight hair: over the crown, a fringe, down the back and in two locks beside the face.
 void GirlHair(MeshBuilder& m) {
-    m.Ball({0, 0.155f, -0.025f}, {0.082f, 0.095f, 0.085f});
+    m.Ball({0, 0.155f, -0.025f}, {0.082f, 0.095f, 0.085f}, {}, 6, 10);
     m.Box({0, 0.205f, 0.05f}, {0.13f, 0.05f, 0.03f}, Quat::AngleAxis(-20, {1, 0, 0}));
     m.Box({0, 0.0f, -0.06f}, {0.15f, 0.32f, 0.04f});
     for (const float x : {-0.072f, 0.072f}) m.Box({x, 0.06f, 0.02f}, {0.025f, 0.2f, 0.05f});
@@ -264,21 +267,44 @@ void WomanDress(MeshBuilder& m) {
 
 // ---- The car of the opening: built in its own frame, on the ground under its middle ----
 
+// The body up to the windows' sills, with the wheel arches cut out; over it the roof on its
+// pillars, open between them, so that what rides inside is seen through the glass.
 void CarBody(MeshBuilder& m) {
-    // The side: boot, rear window, roof, windscreen, bonnet, with the wheel arches cut out.
-    Side(m, {{-2.2f, 0.35f},  {-1.75f, 0.35f}, {-1.6f, 0.62f},  {-1.35f, 0.7f},  {-1.1f, 0.62f},
-             {-0.95f, 0.35f}, {0.95f, 0.35f},  {1.1f, 0.62f},   {1.35f, 0.7f},   {1.6f, 0.62f},
-             {1.75f, 0.35f},  {2.2f, 0.35f},   {2.22f, 0.7f},   {2.1f, 0.9f},    {1.0f, 1.0f},
-             {0.35f, 1.45f},  {-0.85f, 1.42f}, {-1.25f, 0.98f}, {-2.05f, 0.95f}, {-2.2f, 0.85f}},
+    Side(m,
+         {{-2.2f, 0.35f},
+          {-1.75f, 0.35f},
+          {-1.6f, 0.62f},
+          {-1.35f, 0.7f},
+          {-1.1f, 0.62f},
+          {-0.95f, 0.35f},
+          {0.95f, 0.35f},
+          {1.1f, 0.62f},
+          {1.35f, 0.7f},
+          {1.6f, 0.62f},
+          {1.75f, 0.35f},
+          {2.2f, 0.35f},
+          {2.22f, 0.7f},
+          {2.1f, 0.9f},
+          {1.0f, 1.0f},
+          {-1.25f, 0.98f},
+          {-2.05f, 0.95f},
+          {-2.2f, 0.85f}},
          1.76f);
     m.Box({0, 0.45f, 2.2f}, {1.8f, 0.18f, 0.12f});
     m.Box({0, 0.45f, -2.2f}, {1.8f, 0.18f, 0.12f});
-    // The pillar between the doors' windows.
-    m.Box({0, 1.2f, -0.25f}, {1.81f, 0.4f, 0.1f}, Quat::AngleAxis(-12, {1, 0, 0}));
-    for (const float x : {-0.93f, 0.93f}) m.Box({x, 1.02f, 0.9f}, {0.1f, 0.07f, 0.14f});
+    m.Box({0, 1.43f, -0.25f}, {1.66f, 0.05f, 1.22f});
+    for (const float x : {-0.84f, 0.84f}) {
+        m.Tube({x, 1.0f, 0.98f}, {x, 1.43f, 0.34f}, 0.035f, 0.035f, 6);
+        m.Tube({x, 0.98f, -1.23f}, {x, 1.43f, -0.84f}, 0.05f, 0.05f, 6);
+        m.Box({x, 1.21f, -0.25f}, {0.08f, 0.44f, 0.09f});
+        m.Box({x * 1.1f, 1.02f, 0.9f}, {0.1f, 0.07f, 0.14f});
+    }
+    // The seats' backs, front and rear, dark shapes behind the glass.
+    for (const float z : {0.0f, -0.95f}) m.Box({0, 0.85f, z}, {1.5f, 0.55f, 0.14f}, Quat::AngleAxis(-12, {1, 0, 0}));
 }
 
-void CarWindows(MeshBuilder& m) { Side(m, {{-1.17f, 1.0f}, {-0.82f, 1.38f}, {0.32f, 1.41f}, {0.93f, 1.02f}}, 1.79f); }
+// The glass between the pillars: the side windows, the rear window and the windscreen.
+void CarWindows(MeshBuilder& m) { Side(m, {{-1.24f, 0.99f}, {-0.85f, 1.41f}, {0.35f, 1.42f}, {0.99f, 1.0f}}, 1.7f); }
 
 // A tyre across x with its round facing each side.
 void CarWheel(MeshBuilder& m) { m.Tube({-0.11f, 0, 0}, {0.11f, 0, 0}, 0.34f, 0.34f, 16); }
@@ -338,7 +364,7 @@ void AxeHandle(MeshBuilder& m) {
 void AxeHead(MeshBuilder& m) {
     Side(m, {{-0.04f, 0.03f}, {-0.04f, -0.03f}, {0.03f, -0.025f}, {0.11f, -0.075f}, {0.12f, 0.07f}, {0.03f, 0.025f}},
          0.016f);
-    m.Box({-0.02f, 0, 0}, {0.03f, 0.055f, 0.045f});
+    m.Box({0, 0, -0.02f}, {0.03f, 0.055f, 0.045f});
 }
 
 struct Maker {
@@ -353,6 +379,7 @@ const Maker kParts[] = {
     {"figure_hand", Hand},
     {"figure_ghoul_foot", GhoulFoot},
     {"figure_shoe", Shoe},
+    {"figure_eye", Eye},
     {"figure_ghoul_torso", GhoulTorso},
     {"figure_ghoul_head", GhoulHead},
     {"figure_ghoul_jaw", GhoulJaw},
@@ -421,14 +448,9 @@ MeshData Fit(MeshData mesh) {
 MeshData Whole(MeshLibrary& library, const FigureKind& kind) {
     std::vector<FigurePart> parts;
     PoseFigure(kind, FigureReading{}, engine::Color::White(), parts);
-    static const MeshData ball = [] {
-        MeshBuilder m;
-        m.Ball({0, 0, 0}, {0.5f, 0.5f, 0.5f});
-        return m.Built();
-    }();
     MeshData out;
     for (const FigurePart& part : parts) {
-        const MeshData* mesh = part.shape == engine::Renderer::Shape::Sphere ? &ball : library.Find(part.mesh);
+        const MeshData* mesh = library.Find(part.mesh);
         if (mesh == nullptr) continue;
         const float* a = part.model.m;
         const Vec3 column[3] = {{a[0], a[1], a[2]}, {a[4], a[5], a[6]}, {a[8], a[9], a[10]}};
@@ -456,11 +478,20 @@ MeshData Whole(MeshLibrary& library, const FigureKind& kind) {
 }  // namespace
 
 bool FigurePartBox(std::string_view name, Vec3& centre, Vec3& size) {
-    const MeshBuilder* m = Built(name);
-    if (m == nullptr) return false;
-    const auto [lo, hi] = m->Built().Bounds();
-    centre = (lo + hi) * 0.5f;
-    size = hi - lo;
+    // Asked for every part of every figure each frame: the boxes are worked out once.
+    struct Box {
+        Vec3 centre, size;
+    };
+    static std::map<std::string, Box, std::less<>> boxes;
+    auto it = boxes.find(name);
+    if (it == boxes.end()) {
+        const MeshBuilder* m = Built(name);
+        if (m == nullptr) return false;
+        const auto [lo, hi] = m->Built().Bounds();
+        it = boxes.emplace(std::string(name), Box{(lo + hi) * 0.5f, hi - lo}).first;
+    }
+    centre = it->second.centre;
+    size = it->second.size;
     return true;
 }
 

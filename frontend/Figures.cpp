@@ -234,16 +234,16 @@ const FigureKind kKinds[] = {
         .height = 2.0f,
         .thigh = 0.45f,
         .shin = 0.45f,
-        .spine = 0.6f,
-        .shoulderHalf = 0.2f,
-        .upperArm = 0.44f,
-        .forearm = 0.44f,
-        .upperArmWidth = 0.09f,
-        .forearmWidth = 0.09f,
+        .spine = 0.7f,
+        .shoulderHalf = 0.24f,
+        .upperArm = 0.46f,
+        .forearm = 0.46f,
+        .upperArmWidth = 0.13f,
+        .forearmWidth = 0.14f,
         .hunch = 6,
         .headBow = 12,
-        .armHang = 18,
-        .armOut = 8,
+        .armHang = 16,
+        .armOut = 28,
         .head = "figure_ghost_head",
         .hand = "figure_hand",
         .arm = "figure_sleeve",
@@ -254,7 +254,7 @@ const FigureKind kKinds[] = {
         .mouth = {0, 0.07f, 0.12f},
         .mouthSize = {0.035f, 0.06f, 0.02f},
         .cloth = {0.78f, 0.82f, 0.9f, 1},
-        .hem = 0.22f,
+        .hem = 0.04f,
     },
     {
         .name = "figure_girl",
@@ -362,7 +362,7 @@ const FigureKind kKinds[] = {
 };
 
 // The car's wheels: where they stand (the right front; the others mirror it) and how big.
-constexpr Vec3 kWheel{0.8f, 0.34f, 1.35f};
+constexpr Vec3 kWheel{0.84f, 0.34f, 1.35f};
 
 // Puts the parts of one figure together.
 class Poser {
@@ -393,10 +393,11 @@ public:
         Colour(p, tone);
         out_.push_back(p);
     }
+    // An eye or a hollow: a small ball of `size`.
     void Ball(Vec3 centre, Quat r, Vec3 size, Tone tone, FigureRole role = FigureRole::Body) {
         FigurePart p;
         p.role = role;
-        p.shape = engine::Renderer::Shape::Sphere;
+        p.mesh = "figure_eye";
         p.size = size;
         p.model = Mat4::Compose(centre, r, size);
         Colour(p, tone);
@@ -440,7 +441,11 @@ private:
                 p.emission = 2.5f;
                 p.rim = 0;
                 break;
-            case Tone::Glass: p.color = {0.05f, 0.06f, 0.075f, alpha}; break;
+            case Tone::Glass:
+                // Dark, a little of the night in it, and what rides inside shows through.
+                p.color = {0.1f, 0.12f, 0.15f, 0.55f * alpha};
+                p.emission = 0.05f;
+                break;
             case Tone::Tyre: p.color = {0.035f, 0.035f, 0.035f, alpha}; break;
             case Tone::Metal: p.color = {0.4f, 0.41f, 0.43f, alpha}; break;
             case Tone::Headlamp:

@@ -47,8 +47,7 @@ enum class FigureRole { Body, Head, Hand, Foot, Eye };
 // One part of a posed figure.
 struct FigurePart {
     FigureRole role = FigureRole::Body;
-    engine::Renderer::Shape shape = engine::Renderer::Shape::Mesh;
-    std::string_view mesh;  // for Shape::Mesh: a name of the library
+    std::string_view mesh;  // a name of the library
     Mat4 model;             // the unit shape into the figure's frame
     engine::Vec3 size;      // its size there
     engine::Color color;

@@ -11,6 +11,7 @@
 #include "engine/UI.h"
 #include "frontend/Figures.h"
 #include "frontend/ObjectReading.h"
+#include "frontend/ScarePictures.h"
 #include "platform/AdNetwork.h"
 #include "platform/EnemyAgent.h"
 #include "platform/FigureClips.h"
@@ -118,6 +119,9 @@ FigureAction ActionOf(platform::AgentState state) {
     return FigureAction::Idle;
 }
 
+// A scare picture's memory, once it has been seen up.
+constexpr int kShownState = 1;
+
 // Faster than this between two frames is a jump (a respawn, a skip), not a speed.
 constexpr float kTeleportSpeed = 40;
 // How quickly a measured speed follows the motion, in seconds.
@@ -186,7 +190,7 @@ void SceneView::AddFigure(const engine::GameObject& object, const engine::Render
     const float tint = 0.92f + 0.16f * reading.seed;
     for (const FigurePart& part : parts) {
         WorldItem item;
-        item.shape = part.shape;
+        item.shape = engine::Renderer::Shape::Mesh;
         item.mesh = std::string(part.mesh);
         item.model = base * part.model;
         item.size = part.size * s;
@@ -395,6 +399,15 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
             item.picture = image->picture;
             item.fill = engine::Clamp01(image->fillAmount);
             item.rotation = rotation;
+            if (ScarePictures::IsScare(image->sprite)) {
+                // Hidden, it is not visited and its memory goes: each showing starts afresh.
+                Memory& m = Remember(o);
+                if (m.state != kShownState) {
+                    m.state = kShownState;
+                    m.startedAt = now;
+                }
+                item.age = static_cast<float>(now - m.startedAt);
+            }
             for (const auto& c : o.components()) {
                 if (c->isDestroyedForEngine() || Passive(*c)) continue;
                 item.interactive = true;

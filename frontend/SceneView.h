@@ -88,6 +88,7 @@ struct UiItem {
     std::shared_ptr<const TextBlock> textBlock;
     float rotation = 0;  // degrees about the screen normal
     int layer = 0;       // the sorting order of the Canvas it is drawn under
+    float age = 0;       // a scare picture: seconds (real time) since it came up, which its shake follows
     // Pointers: an interactive element takes them (a button, a held control, the look area); a
     // container of interactive elements (a dialog) takes those that miss its controls.
     bool interactive = false;

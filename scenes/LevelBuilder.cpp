@@ -65,7 +65,8 @@ constexpr Vec3 kCarCameraOffset{0, 3.2f, -8};
 constexpr float kCarCameraPitch = 12;
 constexpr float kCutsceneFov = 55;
 constexpr Vec3 kCarGhostOffset{0, 1.6f, 1.2f};
-constexpr Vec3 kCarGirlOffset{-0.4f, 0.9f, -0.8f};
+// In the back seat, seen through the rear window.
+constexpr Vec3 kCarGirlOffset{-0.4f, 0.17f, -0.6f};
 constexpr const char* kEngineClip = "car_engine_loop";
 constexpr Color kHeadlightColor{1, 0.95f, 0.8f, 1};
 constexpr float kHeadlightDip = 6;
@@ -400,6 +401,8 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
 void BuildCarRiders(engine::Engine& engine, engine::GameObject& car, const std::string& cameraName) {
     engine::GameObject& ghost = engine.CreateObject("Ghost", &car);
     ghost.transform.localPosition = kCarGhostOffset;
+    // Over the bonnet, facing whoever is in the car.
+    ghost.transform.SetLocalEulerAngles({0, 180, 0});
     Creature(ghost, kGhostFigure, kGhostSize * 0.8f, kGhostColor, 0.3f);
     ghost.SetActive(false);
     engine::GameObject& girl = engine.CreateObject("girl", &car);

@@ -38,7 +38,9 @@ constexpr Color kCeilingColor{0.22f, 0.20f, 0.20f, 1};
 
 constexpr float kGhostHeight = 2;
 constexpr float kGhostRadius = 0.4f;
-constexpr Color kGhostColor{0.80f, 0.82f, 0.88f, 0.8f};
+constexpr Color kGhostColor{0.80f, 0.82f, 0.88f, 0.9f};
+// A ghost's faint light of its own, as the levels' ghosts have.
+constexpr float kGhostGlow = 0.2f;
 constexpr Vec3 kOtherTargets[] = {{-6, 0, 6}, {7, 0, 9}};
 
 constexpr Vec2 kFullScreenCentre{960, 540};
@@ -93,15 +95,20 @@ void Target(engine::Engine& engine, const std::string& name, Vec3 feet) {
     engine::GameObject& root = engine.CreateObject(name);
     root.tag = "ghost";
     root.transform.SetPosition(feet + Vec3{0, kGhostHeight / 2, 0});
+    // Facing the way the player comes in.
+    root.transform.SetEulerAngles({0, 180, 0});
     root.AddComponent<engine::Rigidbody>();
     auto& agent = root.AddComponent<platform::EnemyAgent>();
     agent.health = sandbox::kTargetHealth;
     // Targets to shoot at: they never come for the player.
     agent.hunts = false;
+    // The front end draws it as a floating ghost (frontend/Figures), posed by its agent's state.
     auto& look = root.AddComponent<engine::Renderer>();
-    look.shape = engine::Renderer::Shape::Capsule;
+    look.shape = engine::Renderer::Shape::Mesh;
+    look.mesh = "figure_ghost";
     look.size = {kGhostRadius * 2, kGhostHeight, kGhostRadius * 2};
     look.color = kGhostColor;
+    look.emission = kGhostGlow;
     engine::GameObject& hitVolume = engine.CreateObject(name + "Body", &root);
     hitVolume.tag = "ghost";
     auto& capsule = hitVolume.AddComponent<engine::CapsuleCollider>();

@@ -108,7 +108,7 @@ TEST(FigureKinds, EachStandsOnTheGroundAsTallAsItsHeightAndTheyDifferInSizeAndBu
         }
         EXPECT_NEAR(Top(rest), height, 0.05f * height) << name << ": the top of its head";
         if (name == "figure_ghost")
-            EXPECT_GT(Bottom(rest), 0.05f) << name << ": floats";
+            EXPECT_GT(Bottom(rest), 0.02f) << name << ": floats, its rags clear of the ground";
         else
             EXPECT_NEAR(Bottom(rest), 0, 0.02f) << name << ": on its feet";
         for (const FigurePart& p : rest) EXPECT_GT(p.color.a, 0) << name;
@@ -290,9 +290,7 @@ TEST(FigureMeshes, EveryOneTheScenesAskForIsInTheLibrary) {
         for (const FigureAction action :
              {FigureAction::Idle, FigureAction::Run, FigureAction::Attack, FigureAction::Dead})
             for (const FigurePart& part : Pose(name, action, 0.3f))
-                if (part.shape == engine::Renderer::Shape::Mesh) {
-                    EXPECT_TRUE(library.Has(part.mesh)) << name << ": " << part.mesh;
-                }
+                EXPECT_TRUE(library.Has(part.mesh)) << name << ": " << part.mesh;
     }
     for (const std::string_view kind : frontend::FigureNames())
         EXPECT_EQ(used.count(std::string(kind)), 1u) << kind << " is in no scene";
