@@ -174,6 +174,13 @@ MeshData Bed() {
     return m.Fitted();
 }
 
+// Half a turn about y: what was built facing -z faces +z, as the world's things face.
+MeshData TurnedRound(MeshData mesh) {
+    for (std::size_t i = 0; i < mesh.vertexCount(); ++i)
+        for (const std::size_t k : {i * 6, i * 6 + 2, i * 6 + 3, i * 6 + 5}) mesh.vertices[k] = -mesh.vertices[k];
+    return mesh;
+}
+
 MeshData Pew() {
     MeshBuilder m;
     m.Box({0, 0.45f, -0.02f}, {3.56f, 0.06f, 0.42f});
@@ -183,7 +190,8 @@ MeshData Pew() {
     const std::vector<Vec2> end{{0.22f, 0},      {-0.25f, 0},   {-0.25f, 1.08f},
                                 {-0.12f, 1.15f}, {0.0f, 1.02f}, {0.22f, 0.55f}};
     for (const float x : {-1.8f, 1.8f}) m.Slab(end, 0.06f, {x, 0, 0}, Quat::Euler(0, 90, 0));
-    return m.Fitted();
+    // Built with its back at +z; turned round, whoever sits in it faces +z.
+    return TurnedRound(m.Fitted());
 }
 
 MeshData Bench() {

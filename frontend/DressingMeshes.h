@@ -20,7 +20,7 @@ class MeshLibrary;
 //   fence       a picket fence: posts, two rails, pointed pickets; one bay every 2.4 m along x
 //   railing     iron bars between two rails, one bay every 2 m along x
 //   bed         an iron bedstead with its mattress and pillow, the head at -z; long along z
-//   pew         a church pew: seat, back at +z, carved ends; long along x
+//   pew         a church pew: seat, back at -z (it faces +z), carved ends; long along x
 //   bench       a plank bench on two trestles, long along x
 //   table       a top on four legs
 //   barrel      a barrel with its hoops, upright
