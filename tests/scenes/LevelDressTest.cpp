@@ -42,8 +42,8 @@ class DressTest : public ::testing::TestWithParam<DressCase> {};
 // plain; a dress that is no name at all is a broken file.
 TEST_P(DressTest, IsReadSaidOrRefused) {
     const DressCase& c = GetParam();
-    const LoadResult r = ParseLevel(Replace(kYard, "\"name\": \"Thing\", ", "\"name\": \"Thing\", " + c.fields),
-                                    "yard.json");
+    const LoadResult r =
+        ParseLevel(Replace(kYard, "\"name\": \"Thing\", ", "\"name\": \"Thing\", " + c.fields), "yard.json");
     if (!c.problem.empty()) {
         EXPECT_FALSE(r.level);
         EXPECT_EQ(Texts(r), std::vector<std::string>{"yard.json: " + c.problem});
@@ -53,8 +53,8 @@ TEST_P(DressTest, IsReadSaidOrRefused) {
     EXPECT_EQ(r.level->geometry[1].dress, c.dress);
     std::vector<std::string> warnings;
     for (const auto& w : r.warnings) warnings.push_back(w.Text());
-    EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{}
-                                          : std::vector<std::string>{"yard.json: " + c.warning});
+    EXPECT_EQ(warnings,
+              c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{"yard.json: " + c.warning});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string("geometry[1].dress: unknown dress \"gravstone\" ") + kKnown + "; drawn as its plain box"},
         DressCase{"UnknownOnACapsule", "\"shape\": \"capsule\", \"dress\": \"urn\", ", "",
                   std::string("geometry[1].dress: unknown dress \"urn\" ") + kKnown + "; drawn as its plain shape"},
-        DressCase{"TheFrontEndsOwnGlow", "\"dress\": \"light_column\", ", "",
-                  std::string("geometry[1].dress: unknown dress \"light_column\" ") + kKnown +
-                      "; drawn as its plain box"},
+        DressCase{
+            "TheFrontEndsOwnGlow", "\"dress\": \"light_column\", ", "",
+            std::string("geometry[1].dress: unknown dress \"light_column\" ") + kKnown + "; drawn as its plain box"},
         DressCase{"CaseMatters", "\"dress\": \"Pew\", ", "",
                   std::string("geometry[1].dress: unknown dress \"Pew\" ") + kKnown + "; drawn as its plain box"},
         DressCase{"NotAText", "\"dress\": 3, ", "", "", "geometry[1].dress: must be a text"},
