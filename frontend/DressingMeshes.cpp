@@ -232,7 +232,10 @@ MeshData Barrels() {
     // One lying across the back row.
     m.Tube({-0.45f, 1.2f, -0.38f}, {0, 1.2f, -0.38f}, 0.26f, 0.33f, 12);
     m.Tube({0, 1.2f, -0.38f}, {0.45f, 1.2f, -0.38f}, 0.33f, 0.26f, 12);
-    return m.Fitted();
+    // A rack of them along a cellar wall is stack after stack, not one stack stretched.
+    MeshData mesh = m.Fitted();
+    mesh.repeat = 2.1f;
+    return mesh;
 }
 
 MeshData Pillar() {

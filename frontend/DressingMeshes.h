@@ -24,7 +24,8 @@ class MeshLibrary;
 //   bench       a plank bench on two trestles, long along x
 //   table       a top on four legs
 //   barrel      a barrel with its hoops, upright
-//   barrels     a stack of barrels: three upright, one lying on them
+//   barrels     a stack of barrels: three upright, two before them, one lying on top; a stack
+//               every 2.1 m along x
 //   pillar      a column with its base and capital
 //   well        a ring of stones round a well
 //   light_column a closed cylinder, for glows
