@@ -114,8 +114,9 @@ int Verdict(const std::string& name, const std::vector<std::string>& problems, s
 }
 
 // A fixed level of "MainGame": its grid, its spawn point and its chain of checkpoints in the
-// file's order, and where its monsters stand for the charge.
-int CheckFixedLevel(const std::string& name, const level::FixedLevelData& data, std::ostream& out, std::ostream& err) {
+// file's order, and where its monsters stand for the charge. `problems` holds those found already.
+int CheckFixedLevel(const std::string& name, const level::FixedLevelData& data, std::vector<std::string> problems,
+                    std::ostream& out, std::ostream& err) {
     engine::Engine engine;
     engine::GameObject* root = nullptr;
     std::vector<level::ShownText> texts;
@@ -127,7 +128,6 @@ int CheckFixedLevel(const std::string& name, const level::FixedLevelData& data, 
     engine.LoadSceneNow(0);
     const platform::NavGrid grid = platform::NavGrid::Build(*root);
 
-    std::vector<std::string> problems;
     auto problem = [&](const std::string& where, const std::string& what) {
         problems.push_back(name + ": " + where + ": " + what);
     };
@@ -176,7 +176,10 @@ int CheckLevel(const std::filesystem::path& file, std::ostream& out, std::ostrea
     const std::string name = file.string();
     level::LoadResult loaded = level::LoadLevelFile(file);
     for (const level::Problem& p : loaded.problems) err << "horror: " << p.Text() << "\n";
-    if (loaded.fixed) return CheckFixedLevel(name, *loaded.fixed, out, err);
+    // What the game would work round is still a mistake in the file.
+    std::vector<std::string> problems;
+    for (const level::Problem& w : loaded.warnings) problems.push_back(w.Text());
+    if (loaded.fixed) return CheckFixedLevel(name, *loaded.fixed, std::move(problems), out, err);
     if (!loaded.level) {
         err << "horror: " << name << ": " << loaded.problems.size()
             << (loaded.problems.size() == 1 ? " problem" : " problems") << "\n";
@@ -196,7 +199,6 @@ int CheckLevel(const std::filesystem::path& file, std::ostream& out, std::ostrea
     engine.LoadSceneNow(0);
     const platform::NavGrid grid = platform::NavGrid::Build(*root);
 
-    std::vector<std::string> problems;
     std::vector<std::string> notes;
     auto problem = [&](const std::string& where, const std::string& what) {
         problems.push_back(name + ": " + where + ": " + what);

@@ -161,6 +161,11 @@ bool Runner::Begin(int& code) {
                 err_ << "horror: " << p.Text() << "\n";
                 engine.log().Error("Level file: " + p.Text());
             }
+        for (const auto* warnings : {&levels->warnings, &fixed->warnings})
+            for (const scenes::level::Problem& w : *warnings) {
+                err_ << "horror: " << w.Text() << "\n";
+                engine.log().Warning("Level file: " + w.Text());
+            }
         scenes::RegisterGameScenes(engine, std::move(levels), {std::move(fixed), options_.fixedLevel});
     }
     if (engine.SceneCount() == 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/DressingMeshes.h"
 #include "frontend/FigureMeshes.h"
 
 namespace frontend {
@@ -258,7 +259,10 @@ MeshLibrary& MeshLibrary::Shared() {
     return library;
 }
 
-MeshLibrary::MeshLibrary() { AddFigureMeshes(*this); }
+MeshLibrary::MeshLibrary() {
+    AddFigureMeshes(*this);
+    AddDressingMeshes(*this);
+}
 
 const MeshData* MeshLibrary::Find(std::string_view name) {
     if (auto made = made_.find(name); made != made_.end()) return &made->second;

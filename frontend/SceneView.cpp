@@ -10,6 +10,7 @@
 #include "engine/Effects.h"
 #include "engine/UI.h"
 #include "frontend/Figures.h"
+#include "frontend/Meshes.h"
 #include "frontend/ObjectReading.h"
 #include "frontend/ScarePictures.h"
 #include "platform/AdNetwork.h"
@@ -279,9 +280,36 @@ void SceneView::AddWorld(const engine::GameObject& object, const engine::Rendere
         item.emission = std::max(item.emission, 0.3f * (1 - k));
     }
 
+    std::vector<WorldItem>& into = item.color.a < 0.999f ? transparent : opaque;
+    if (look.shape == engine::Renderer::Shape::Mesh)
+        if (const MeshData* mesh = MeshLibrary::Shared().Find(look.mesh)) {
+            AddDressing(item, *mesh, position, rotation, size, into);
+            return;
+        }
     item.size = size;
     item.model = Mat4::Compose(position, rotation, size);
-    (item.color.a < 0.999f ? transparent : opaque).push_back(item);
+    into.push_back(item);
+}
+
+void SceneView::AddDressing(WorldItem& item, const MeshData& mesh, Vec3 position, Quat rotation, Vec3 size,
+                            std::vector<WorldItem>& into) {
+    // A long thing drawn on a block that lies the other way is turned to lie along it: the same
+    // box, a quarter turn about its own vertical.
+    const bool longAlongX = std::abs(size.x) >= std::abs(size.z);
+    if ((mesh.lies == MeshData::Lies::AlongX && !longAlongX) || (mesh.lies == MeshData::Lies::AlongZ && longAlongX) ||
+        (mesh.repeat > 0 && !longAlongX)) {
+        rotation = rotation * Quat::AngleAxis(90, {0, 1, 0});
+        std::swap(size.x, size.z);
+    }
+    // Bays: as many as fit the length at about the mesh's own spacing, each stretched to its share.
+    const int bays = mesh.repeat > 0 ? std::max(1, static_cast<int>(std::lround(std::abs(size.x) / mesh.repeat))) : 1;
+    const Vec3 bay{size.x / static_cast<float>(bays), size.y, size.z};
+    for (int k = 0; k < bays; ++k) {
+        const Vec3 along = rotation * Vec3{(static_cast<float>(k) + 0.5f) * bay.x - size.x / 2, 0, 0};
+        item.size = bay;
+        item.model = Mat4::Compose(position + along, rotation, bay);
+        into.push_back(item);
+    }
 }
 
 void SceneView::Build(const engine::Engine& engine, const std::vector<engine::ObjectRef>& pressed) {

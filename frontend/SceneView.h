@@ -22,6 +22,7 @@ class VirtualJoystick;
 namespace frontend {
 
 struct FigureKind;
+struct MeshData;
 
 // The reference screen the game lays its interface out on; screen-space positions are measured
 // on it from the bottom left, as touches are.
@@ -155,6 +156,10 @@ private:
     void AddWorld(const engine::GameObject& object, const engine::Renderer& look, double now);
     // A creature (or the car), drawn as its figure's parts posed from what it is doing.
     void AddFigure(const engine::GameObject& object, const engine::Renderer& look, const FigureKind& kind);
+    // One of the front end's meshes fitted to its object's box: turned to lie along it when it
+    // has a length, drawn bay by bay along it when it is made of bays.
+    static void AddDressing(WorldItem& item, const MeshData& mesh, engine::Vec3 position, engine::Quat rotation,
+                            engine::Vec3 size, std::vector<WorldItem>& into);
     Memory& Remember(const engine::GameObject& object);
     void AddAds(const engine::Engine& engine);
     void AddKnob(const engine::Engine& engine, const platform::VirtualJoystick& stick, const UiItem& ring);

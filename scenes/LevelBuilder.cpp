@@ -245,7 +245,8 @@ void BuildBlocks(engine::Engine& engine, const std::vector<Block>& blocks, engin
         o.tag = "Environment";
         o.transform.SetPosition(b.center);
         o.transform.SetEulerAngles(b.rotation);
-        Dress(o, b.shape, b.size, b.look);
+        // A dressed block is drawn as its mesh, fitted to the block; what it collides as stays its shape.
+        Dress(o, b.dress.empty() ? b.shape : engine::Renderer::Shape::Mesh, b.size, b.look).mesh = b.dress;
         if (!b.solid) continue;
         switch (b.shape) {
             case engine::Renderer::Shape::Sphere:

@@ -84,7 +84,8 @@ void BuildCarRiders(engine::Engine& engine, engine::GameObject& car, const std::
 // The "ForGhost" and "ForGirl" markers the car drives through, under `parent`.
 void BuildCarMarkers(engine::Engine& engine, const Cutscene& data, engine::GameObject& parent);
 
-// Static boxes, spheres and capsules from the data, under `parent`.
+// Static boxes, spheres and capsules from the data, under `parent`; a dressed one is drawn as its
+// mesh and collides as its shape.
 void BuildBlocks(engine::Engine& engine, const std::vector<Block>& blocks, engine::GameObject& parent);
 
 }  // namespace scenes::level

@@ -20,8 +20,14 @@ struct Look {
     float emission = 0;
 };
 
+// What a block can be drawn as instead of its plain shape: the front end's meshes of these names,
+// each fitted to the block (docs/levels.md). The block's collider stays its shape.
+inline constexpr std::array<const char*, 18> kDresses = {"gravestone", "cross", "tomb",   "tree",    "trunk",  "crown",
+                                                         "log",        "hedge", "fence",  "railing", "bed",    "pew",
+                                                         "bench",      "table", "barrel", "barrels", "pillar", "well"};
+
 // Static geometry: a box (or a sphere, a capsule) centred on `center`, turned by `rotation`
-// (Euler degrees), solid unless it is only seen.
+// (Euler degrees), solid unless it is only seen; drawn as its `dress` when it has one.
 struct Block {
     std::string name;
     engine::Renderer::Shape shape = engine::Renderer::Shape::Box;
@@ -30,6 +36,7 @@ struct Block {
     engine::Vec3 rotation;
     Look look;
     bool solid = true;
+    std::string dress;  // one of kDresses, or empty for the plain shape
 };
 
 struct Checkpoint {
@@ -264,6 +271,9 @@ struct LoadResult {
     // Set instead of `level` for a file of the fixed kind.
     std::optional<FixedLevelData> fixed;
     std::vector<Problem> problems;
+    // What the game works round and plays all the same (a block dressed as a mesh nobody made is
+    // drawn as its plain shape); said at load, and a problem to --check-level.
+    std::vector<Problem> warnings;
 };
 LoadResult LoadLevelFile(const std::filesystem::path& file);
 // The same from text already read, `file` naming it in the problems.
@@ -278,6 +288,7 @@ std::string LevelFileName(int index);
 struct LevelSet {
     std::array<std::optional<LevelData>, kLevelFiles> levels;
     std::vector<Problem> problems;
+    std::vector<Problem> warnings;  // of the levels that play all the same
     bool ok() const { return problems.empty(); }
 };
 LevelSet LoadLevelSet(const std::filesystem::path& contentDir);
@@ -290,6 +301,7 @@ std::string FixedLevelFileName(int level);  // level from 1
 struct FixedLevelSet {
     std::array<std::optional<FixedLevelData>, kFixedLevels> levels;
     std::vector<Problem> problems;
+    std::vector<Problem> warnings;  // of the levels that play all the same
     // The level numbered from 1, or null when it could not be loaded or is not a level.
     const FixedLevelData* Level(int level) const {
         return level >= 1 && level <= kFixedLevels && levels[static_cast<std::size_t>(level - 1)]

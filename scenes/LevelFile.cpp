@@ -60,8 +60,8 @@ std::size_t Characters(const std::string& s) {
 // the wrong type, out of range or unknown. Reading a field marks it known; Done() reports the rest.
 class Fields {
 public:
-    Fields(const Json& object, std::string path, std::vector<Problem>& problems)
-        : object_(object), path_(std::move(path)), problems_(problems) {
+    Fields(const Json& object, std::string path, std::vector<Problem>& problems, std::vector<Problem>& warnings)
+        : object_(object), path_(std::move(path)), problems_(problems), warnings_(warnings) {
         if (!object_.is_object()) Fail(path_, "must be an object");
     }
     bool ok() const { return object_.is_object(); }
@@ -69,6 +69,8 @@ public:
     std::string At(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
 
     void Fail(const std::string& where, const std::string& what) { problems_.push_back({where, what}); }
+    // Something the game works round: the level still plays.
+    void Warn(const std::string& where, const std::string& what) { warnings_.push_back({where, what}); }
 
     // The field's JSON, or null when absent (a problem when required).
     const Json* Get(const std::string& key, bool required) {
@@ -198,7 +200,7 @@ public:
         }
         if (required && j->empty()) Fail(At(key), "must not be empty");
         for (std::size_t i = 0; i < j->size(); ++i) {
-            Fields each((*j)[i], At(key) + "[" + std::to_string(i) + "]", problems_);
+            Fields each((*j)[i], At(key) + "[" + std::to_string(i) + "]", problems_, warnings_);
             if (!each.ok()) continue;
             item(each);
             each.Done();
@@ -208,7 +210,7 @@ public:
     bool Object(const std::string& key, bool required, const std::function<void(Fields&)>& read) {
         const Json* j = Get(key, required);
         if (j == nullptr) return false;
-        Fields inner(*j, At(key), problems_);
+        Fields inner(*j, At(key), problems_, warnings_);
         if (!inner.ok()) return false;
         read(inner);
         inner.Done();
@@ -232,6 +234,7 @@ private:
     const Json& object_;
     std::string path_;
     std::vector<Problem>& problems_;
+    std::vector<Problem>& warnings_;
     std::set<std::string> known_;
 };
 
@@ -273,6 +276,18 @@ void ReadBlock(Fields& f, Block& b) {
     if (f.Number("yaw", yaw, -360, 360)) b.rotation.y += yaw;
     ReadLook(f, "look", b.look);
     f.Bool("solid", b.solid);
+    std::string dress;
+    if (f.Text("dress", dress)) {
+        // A dress is only looks: one nobody made leaves the block its plain shape, and the level plays.
+        if (std::find(kDresses.begin(), kDresses.end(), dress) != kDresses.end()) {
+            b.dress = std::move(dress);
+        } else {
+            std::string known;
+            for (const char* d : kDresses) known += (known.empty() ? "" : ", ") + std::string(d);
+            f.Warn(f.At("dress"), "unknown dress " + Quoted(dress) + " (known: " + known + "); drawn as its plain " +
+                                      (b.shape == engine::Renderer::Shape::Box ? "box" : "shape"));
+        }
+    }
 }
 
 void ReadBlocks(Fields& f, const std::string& key, bool required, std::vector<Block>& out) {
@@ -709,11 +724,12 @@ LoadResult ParseLevel(const std::string& text, const std::filesystem::path& file
         return result;
     }
     std::vector<Problem> problems;
+    std::vector<Problem> warnings;
     LevelData data;
     data.file = file;
     FixedLevelData fixed;
     fixed.place.file = file;
-    Fields root(json, "", problems);
+    Fields root(json, "", problems, warnings);
     std::string kind;
     if (root.ok()) {
         // Left out: a level of "MainGame 1", as every such file has been written. Of a kind the
@@ -736,6 +752,7 @@ LoadResult ParseLevel(const std::string& text, const std::filesystem::path& file
         result.problems.push_back(std::move(p));
     }
     if (!result.problems.empty()) return result;
+    for (Problem& w : warnings) result.warnings.push_back({name + ": " + w.where, std::move(w.what)});
     if (kind == kFixedKind)
         result.fixed = std::move(fixed);
     else
@@ -779,6 +796,7 @@ LevelSet LoadLevelSet(const std::filesystem::path& contentDir) {
         const std::filesystem::path file = contentDir / "levels" / LevelFileName(i);
         LoadResult r = LoadLevelFile(file);
         for (Problem& p : r.problems) set.problems.push_back(std::move(p));
+        for (Problem& w : r.warnings) set.warnings.push_back(std::move(w));
         if (r.fixed)
             set.problems.push_back(
                 {file.string() + ": kind", "is a fixed level of \"MainGame\", not a level of \"MainGame 1\""});
@@ -806,6 +824,7 @@ FixedLevelSet LoadFixedLevelSet(const std::filesystem::path& contentDir) {
         const std::string name = file.string();
         LoadResult r = LoadLevelFile(file);
         for (Problem& p : r.problems) set.problems.push_back(std::move(p));
+        for (Problem& w : r.warnings) set.warnings.push_back(std::move(w));
         if (r.level) set.problems.push_back({name + ": kind", "is missing: a fixed level says \"kind\": \"fixed\""});
         if (!r.fixed) continue;
         // Level 1 opens with the car and ends with the reunion; a cutscene or a reunion anywhere

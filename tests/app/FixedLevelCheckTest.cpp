@@ -59,6 +59,17 @@ TEST(FixedLevelCheckTest, AWalkableYardIsFineAndACheckpointNoWalkReachesIsAProbl
               "horror: yard.json: 1 problem\n");
 }
 
+TEST(FixedLevelCheckTest, ADressNobodyMadeIsAProblemToTheCheck) {
+    std::string yard = Yard("[4, 0, -4]");
+    const std::string wall = R"({"center": [6, 1.5, 6], )";
+    yard.replace(yard.find(wall), wall.size(), wall + R"("dress": "hedges", )");
+    const Checked c = Check(yard);
+    EXPECT_EQ(c.code, 1);
+    EXPECT_EQ(c.err.rfind("horror: yard.json: geometry[5].dress: unknown dress \"hedges\" (known: ", 0), 0u) << c.err;
+    EXPECT_NE(c.err.find("); drawn as its plain box\nhorror: yard.json: 1 problem\n"), std::string::npos) << c.err;
+    EXPECT_EQ(c.out, "");
+}
+
 // A tutorial page's text too long for the page, even at the readable size, is a problem of its
 // own field.
 TEST(FixedLevelCheckTest, ATutorialPageTooLongForThePageIsAProblem) {

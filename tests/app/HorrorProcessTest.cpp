@@ -174,6 +174,31 @@ TEST(HorrorProcess, OpeningRunsFromTheTapToTheMainMenu) {
     EXPECT_EQ(trace.back().text.rfind("time is up at 30.000 s after 1800 frames", 0), 0u) << trace.back().text;
 }
 
+// A block dressed as a mesh the game does not have is said at start-up, on stderr and in the log,
+// and its level is built and played all the same, the block drawn plain.
+TEST(HorrorProcess, ALevelWithADressNobodyMadeIsSaidAtStartUpAndStillPlays) {
+    TempFolder folder;
+    const fs::path levels = folder.Path() / "content" / "levels";
+    fs::create_directories(levels);
+    for (const auto& file : fs::directory_iterator(fs::path(HORROR_SOURCE_DIR) / "content" / "levels"))
+        fs::copy_file(file.path(), levels / file.path().filename());
+    std::string cemetery = ReadFile(levels / "level3.json");
+    const std::string grave = "\"dress\": \"gravestone\"";
+    ASSERT_NE(cemetery.find(grave), std::string::npos);
+    cemetery.replace(cemetery.find(grave), grave.size(), "\"dress\": \"gravstone\"");
+    std::ofstream(levels / "level3.json") << cemetery;
+
+    const Finished run = RunHorror(folder.Path(), {"--headless", "--content", (folder.Path() / "content").string(),
+                                                   "--data-dir", (folder.Path() / "data").string(), "--scene",
+                                                   "MainGame 1", "--level", "3", "--seconds", "1", "--trace"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string said = "level3.json: geometry[46].dress: unknown dress \"gravstone\" (known: gravestone, ";
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("warning: Level file: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("); drawn as its plain box\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("NavSurface: \"Level3\""), std::string::npos) << "the level is built and shown";
+}
+
 TEST(HorrorProcess, SecondRunKeepsWhatTheFirstRunWrote) {
     TempFolder folder;
     const fs::path data = folder.Path() / "data";

@@ -8,6 +8,7 @@
 #include "app/LevelCheck.h"
 #include "scenes/LevelData.h"
 #include "tests/app/LevelCheckKit.h"
+#include "tests/scenes/LevelFileKit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -141,6 +142,26 @@ TEST(LevelCheckTest, AFileWithProblemsStopsBeforeTheWalk) {
               "horror: yard.json: checkpoints[1].position: must be a list of three numbers\n"
               "horror: yard.json: 1 problem\n");
     EXPECT_EQ(c.out, "");
+}
+
+// The game plays a level with a dress it has no mesh for, the block plain; the check, which is for
+// the designer, counts it as a problem and walks the level all the same. A dress it knows changes
+// nothing of the walk.
+TEST(LevelCheckTest, ADressNobodyMadeIsAProblemToTheCheckAndAKnownOneChangesNothing) {
+    const std::string closet = R"({"name": "Closet", )";
+    const Checked wrong =
+        Check(levelfiletest::Replace(Yard("[6, 0, 7.45]"), closet, closet + R"("dress": "wardrobe", )"));
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_EQ(wrong.err,
+              "horror: yard.json: geometry[5].dress: unknown dress \"wardrobe\" (known: gravestone, cross, tomb, "
+              "tree, trunk, crown, log, hedge, fence, railing, bed, pew, bench, table, barrel, barrels, pillar, "
+              "well); drawn as its plain box\n"
+              "horror: yard.json: checkpoints[1] \"B\": no walk from \"A\" reaches it\n"
+              "horror: yard.json: 2 problems\n");
+
+    const Checked fenced = Check(levelfiletest::Replace(Yard("[0, 0, 6]"), closet, closet + R"("dress": "fence", )"));
+    EXPECT_EQ(fenced.code, 0) << fenced.err;
+    EXPECT_EQ(fenced.out, Check(Yard("[0, 0, 6]")).out);
 }
 
 }  // namespace
