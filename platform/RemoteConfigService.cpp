@@ -423,8 +423,8 @@ void RemoteConfigService::Fetch(double cacheExpirationSeconds, std::function<voi
         }
     }
     // A read of the web source already on its way answers this fetch too: asked again now, the
-    // request would go out naming no version the first has not brought back yet, and cost the
-    // host a second full download.
+    // request would name no version (the first has not brought one back yet) and cost the host
+    // a second full download.
     if (IsWeb() && webReadOut_) {
         engine_.log().Info(kTag + std::string("a read of the source is already on its way; the fetch waits for it"));
         riders_.push_back([this, done = std::move(done)](const SourceRead& read) { FinishFetch(read, -1, done); });
