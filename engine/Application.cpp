@@ -1,6 +1,9 @@
 #include "engine/Application.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <string>
 
 namespace engine {
 
@@ -20,19 +23,86 @@ std::string Lower(std::string_view s) {
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A host as a link may name one: a DNS name or IPv4 address (letters, digits, dots, hyphens,
-// underscores: international names come in their ASCII form), or an IPv6 address in brackets.
-bool IsHost(std::string_view host) {
-    if (host.empty()) return false;
-    if (host.front() == '[') {
-        if (host.size() < 4 || host.back() != ']') return false;
-        for (char c : host.substr(1, host.size() - 2))
-            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
-        return true;
+// Four dot-separated decimal numbers of 0 to 255, with no leading zeros: some resolvers read
+// "010" as octal, so a link could name a different address to them than to us.
+bool IsIPv4(std::string_view host) {
+    int parts = 0;
+    while (true) {
+        const std::size_t dot = host.find('.');
+        const std::string_view part = host.substr(0, dot);
+        if (part.empty() || part.size() > 3 || (part.size() > 1 && part.front() == '0')) return false;
+        int value = 0;
+        for (char c : part) {
+            if (!IsAsciiDigit(c)) return false;
+            value = value * 10 + (c - '0');
+        }
+        if (value > 255 || ++parts > 4) return false;
+        if (dot == std::string_view::npos) break;
+        host.remove_prefix(dot + 1);
     }
-    for (char c : host)
-        if (!IsAsciiAlpha(c) && !IsAsciiDigit(c) && c != '.' && c != '-' && c != '_') return false;
-    return true;
+    return parts == 4;
+}
+
+// Eight groups of one to four hex digits, one "::" standing for one or more zero groups, and the
+// last two groups optionally written as an IPv4 address. No zone ("%eth0"): a zone names a
+// network card of the machine, never a place on the web.
+bool IsIPv6(std::string_view address) {
+    const std::size_t gap = address.find("::");
+    if (gap != std::string_view::npos && address.find("::", gap + 1) != std::string_view::npos) return false;
+    int groups = 0;
+    auto count = [&groups](std::string_view run, bool last) {
+        if (run.empty()) return true;
+        while (true) {
+            const std::size_t colon = run.find(':');
+            const std::string_view group = run.substr(0, colon);
+            if (colon == std::string_view::npos && last && group.find('.') != std::string_view::npos) {
+                if (!IsIPv4(group)) return false;
+                groups += 2;
+                return true;
+            }
+            if (group.empty() || group.size() > 4) return false;
+            for (char c : group)
+                if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+            ++groups;
+            if (colon == std::string_view::npos) return true;
+            run.remove_prefix(colon + 1);
+        }
+    };
+    if (gap == std::string_view::npos) return count(address, true) && groups == 8;
+    return count(address.substr(0, gap), false) && count(address.substr(gap + 2), true) && groups <= 7;
+}
+
+// A DNS name: labels of 1 to 63 letters, digits, hyphens or underscores (international names
+// come in their ASCII form), none starting or ending with a hyphen, 253 characters at most, and
+// one trailing dot allowed. A name whose last label is a number would be read as an address by
+// a browser, so it is not a name.
+bool IsDnsName(std::string_view name) {
+    if (!name.empty() && name.back() == '.') name.remove_suffix(1);
+    if (name.empty() || name.size() > 253) return false;
+    std::string_view last;
+    while (true) {
+        const std::size_t dot = name.find('.');
+        const std::string_view label = name.substr(0, dot);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+        for (char c : label)
+            if (!IsAsciiAlpha(c) && !IsAsciiDigit(c) && c != '-' && c != '_') return false;
+        last = label;
+        if (dot == std::string_view::npos) break;
+        name.remove_prefix(dot + 1);
+    }
+    return !std::all_of(last.begin(), last.end(), IsAsciiDigit);
+}
+
+// Why `host` names no place a link may go to, or empty when it names one.
+std::string HostProblem(std::string_view host) {
+    if (host.front() == '[') {
+        if (host.size() < 4 || host.back() != ']') return "not a host name";
+        return IsIPv6(host.substr(1, host.size() - 2)) ? std::string() : "not an IPv6 address";
+    }
+    // Digits and dots only: meant as an address, so it must be a whole one.
+    const bool numeric = host.find_first_not_of("0123456789.") == std::string_view::npos;
+    if (numeric) return IsIPv4(host) ? std::string() : "not an IPv4 address";
+    return IsDnsName(host) ? std::string() : "not a host name";
 }
 
 // Why an http or https link is refused, or empty. `rest` follows the colon of the scheme.
@@ -51,11 +121,13 @@ std::string WebLinkProblem(std::string_view rest) {
         port = authority.substr(colon + 1);
     }
     if (host.empty()) return "no host";
-    if (!IsHost(host)) return "not a host name";
-    if (colon != std::string_view::npos && !port.empty()) {
-        if (port.size() > 5) return "not a port";
-        for (char c : port)
-            if (!IsAsciiDigit(c)) return "not a port";
+    if (std::string problem = HostProblem(host); !problem.empty()) return problem;
+    // An empty port is the scheme's own; port 0 is no port a server listens on.
+    if (!port.empty()) {
+        if (!std::all_of(port.begin(), port.end(), IsAsciiDigit)) return "not a port";
+        const std::size_t digits = port.find_first_not_of('0');
+        if (digits == std::string_view::npos || port.size() - digits > 5 || std::stoi(std::string(port)) > 65535)
+            return "a port out of range (1 to 65535)";
     }
     return {};
 }
@@ -75,6 +147,40 @@ bool IsPackageName(std::string_view name) {
         name.remove_prefix(dot + 1);
     }
     return parts >= 2;
+}
+
+// Why the text of a link is refused as text, or empty: bytes that are not UTF-8 (a decoder may
+// turn them into anything), C1 controls, and the controls that change the direction text is
+// shown in, with which "exe.jpg" can be shown for a link that ends in "gpj.exe".
+std::string TextProblem(std::string_view url) {
+    std::size_t k = 0;
+    while (k < url.size()) {
+        const auto lead = static_cast<unsigned char>(url[k]);
+        if (lead < 0x80) {
+            ++k;
+            continue;
+        }
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || lead > 0xF4 || k + length > url.size()) return "bytes that are not UTF-8";
+        char32_t point = lead & (0x7F >> length);
+        for (std::size_t j = 1; j < length; ++j) {
+            const auto next = static_cast<unsigned char>(url[k + j]);
+            if ((next & 0xC0) != 0x80) return "bytes that are not UTF-8";
+            point = (point << 6) | (next & 0x3F);
+        }
+        constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < kLeast[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return "bytes that are not UTF-8";
+        if (point <= 0x9F) return "control characters";
+        if (point == 0x061C || point == 0x200E || point == 0x200F || (point >= 0x202A && point <= 0x202E) ||
+            (point >= 0x2066 && point <= 0x2069)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
+            return std::string("a text-direction control (") + code + ")";
+        }
+        k += length;
+    }
+    return {};
 }
 
 // The start of a refused link for its log line: enough to recognise it, never a page of it.
@@ -98,6 +204,10 @@ bool Application::OpenURL(std::string_view url) {
             log_.Error("Application: refused to open a link with spaces, control characters or backslashes");
             return false;
         }
+    }
+    if (const std::string problem = TextProblem(url); !problem.empty()) {
+        log_.Error("Application: refused to open a link with " + problem);
+        return false;
     }
     const std::size_t colon = url.find(':');
     const std::string scheme = colon == std::string_view::npos ? std::string() : Lower(url.substr(0, colon));

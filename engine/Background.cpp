@@ -42,6 +42,31 @@ void Background::SetLockstep(bool lockstep) {
     lockstep_ = lockstep;
 }
 
+void Background::SetPaced(bool paced) {
+    std::lock_guard lock(mutex_);
+    paced_ = paced;
+}
+
+void Background::Pace(std::unique_lock<std::mutex>& lock, double now) {
+    auto out = [&] {
+        return std::any_of(inOrder_.begin(), inOrder_.end(), [&](const auto& j) {
+            return j->kind == kOutside && !j->async && !j->finished && now < j->deadline;
+        });
+    };
+    if (!paced_ || !kThreads || !out()) {
+        paceStarted_ = false;
+        return;
+    }
+    if (!paceStarted_) {
+        paceStarted_ = true;
+        paceWall_ = std::chrono::steady_clock::now();
+        paceGame_ = now;
+    }
+    const auto ahead = std::chrono::duration<double>(now - paceGame_);
+    const auto until = paceWall_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(ahead);
+    finished_.wait_until(lock, until, [&] { return !out(); });
+}
+
 void Background::Run(long long frame, Work work) {
     auto job = std::make_shared<Job>();
     job->frame = frame;
@@ -210,6 +235,7 @@ void Background::Deliver(long long frame, double now) {
                 });
             });
         }
+        Pace(lock, now);
         // Due jobs go in start order; in lockstep only those started before this frame, so quick
         // work started this frame still lands next frame like slow work does. Outside work that
         // is due but not finished waits for a later frame, or for its deadline.

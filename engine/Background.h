@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -35,6 +36,15 @@ class Log;
 //   instead, the work is told to give up, and what it hands back later is dropped. A server that
 //   never answers, or trickles, so lands on the same frame in every run; only the frame of an
 //   answer that did come in time depends on the server.
+// - Paced (SetPaced): while outside work is out, the game's clock is kept from running ahead
+//   of the wall's. A headless run passes minutes of game time in a blink, and a deadline counted
+//   on that clock would end every request before any server could answer; paced, Deliver waits
+//   (never longer than until the wall clock has caught up with the game's since the work went
+//   out, and only until the work is in) so that a server has as much real time to answer as the
+//   game gives it. A run that is drawn at the screen's pace anyway waits for nothing. The
+//   deadline is still on the unscaled clock, so a server that never answers still ends its
+//   request on the same frame in every run. Asynchronous work (the browser's fetch) is not
+//   waited for: the page's frames keep the wall's pace themselves.
 //
 // Completions of both kinds run in the order their work was started; an outside result that is
 // not ready holds back nothing behind it.
@@ -55,6 +65,9 @@ public:
 
     void SetLockstep(bool lockstep);
     bool lockstep() const { return lockstep_; }
+    // Off by default here; on in an engine's run (EngineSettings::paceOutsideWork).
+    void SetPaced(bool paced);
+    bool paced() const { return paced_; }
 
     // Queues local `work` for a worker. `frame` is the frame it is started in (the engine's frame
     // count). The work must not touch game state; only its completion may.
@@ -149,7 +162,16 @@ private:
     // Without threads: the local work due by `frame` (all of it when `all`), run here.
     void RunDueHere(long long frame, bool all);
 
+    // Waits, under `lock`, while outside work is out and the game's clock `now` is ahead of the
+    // wall's since the work went out.
+    void Pace(std::unique_lock<std::mutex>& lock, double now);
+
     bool lockstep_;
+    bool paced_ = false;
+    // While outside work is out: the wall's and the game's clocks when it went out.
+    bool paceStarted_ = false;
+    std::chrono::steady_clock::time_point paceWall_{};
+    double paceGame_ = 0;
     const int maxWorkers_;
     Log* const log_;
     mutable std::mutex mutex_;

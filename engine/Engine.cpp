@@ -93,6 +93,7 @@ Engine::Engine(EngineSettings settings)
       app_(log_),
       scheduler_(time_),
       background_(std::make_unique<Background>(settings.backgroundLockstep, Background::kDefaultWorkers, &log_)) {
+    background_->SetPaced(settings.paceOutsideWork);
     // Whoever schedules for a component, its deactivation and destruction stop it (see
     // PropagateActive and DestroyTrees): nothing is resumed for a component that is gone.
     scheduler_.SetOwnerClaim(

@@ -37,6 +37,10 @@ struct EngineSettings {
     // Background work lands on the frame after it started, waiting for it if need be, so a
     // run replays exactly (see Background). Off, a result lands whenever it is ready.
     bool backgroundLockstep = true;
+    // While a request to a server is out, the game's clock runs no faster than the wall's (see
+    // Background, paced), so a headless run gives a server real time to answer. Off, a test's
+    // clock runs free of the wall to reach a request's time limit at once.
+    bool paceOutsideWork = true;
 };
 
 // One run of the game: the objects, the scenes, the frame loop and the services. No state

@@ -422,15 +422,37 @@ void RemoteConfigService::Fetch(double cacheExpirationSeconds, std::function<voi
             return;
         }
     }
+    // A read of the web source already on its way answers this fetch too: asked again now, the
+    // request would name no version (the first has not brought one back yet) and cost the host
+    // a second full download.
+    if (IsWeb() && webReadOut_) {
+        engine_.log().Info(kTag + std::string("a read of the source is already on its way; the fetch waits for it"));
+        riders_.push_back([this, done = std::move(done)](const SourceRead& read) { FinishFetch(read, -1, done); });
+        return;
+    }
     ReadSource([this, now, done = std::move(done)](SourceRead read) { FinishFetch(std::move(read), now, done); });
 }
 
 void RemoteConfigService::ReadSource(std::function<void(SourceRead)> done) {
     std::weak_ptr<int> alive = alive_;
-    auto finish = [alive, done = std::move(done)](SourceRead read) {
+    std::function<void(SourceRead)> finish = [alive, done = std::move(done)](SourceRead read) {
         if (alive.lock()) done(std::move(read));
     };
     const long long frame = engine_.time().frameCount;
+    if (IsWeb()) {
+        // One read of a web source at a time; the fetches that came while it was out get its
+        // outcome once it has settled what comes next.
+        webReadOut_ = true;
+        finish = [this, alive, first = std::move(finish)](SourceRead read) {
+            if (!alive.lock()) return;
+            webReadOut_ = false;
+            std::vector<std::function<void(const SourceRead&)>> riders;
+            riders.swap(riders_);
+            if (riders.empty()) return first(std::move(read));
+            first(read);
+            for (const auto& rider : riders) rider(read);
+        };
+    }
     if (!IsWeb()) {
         // What a file holds is simply read, as local work.
         engine_.background().Run<SourceRead>(
@@ -464,7 +486,8 @@ void RemoteConfigService::LogDropped(const SourceRead& read) {
 void RemoteConfigService::FinishFetch(SourceRead read, double startedAt,
                                       const std::function<void(const FetchResult&)>& done) {
     LogDropped(read);
-    const double next = Settle(read, startedAt);
+    // A fetch that rode on another read does not count that read's outcome a second time.
+    const double next = startedAt >= 0 ? Settle(read, startedAt) : EarliestRead();
     FetchResult result;
     if (read.ok) {
         if (read.notModified) {
@@ -538,7 +561,10 @@ void RemoteConfigService::Tick() {
     deferred_.Run();
 
     const double now = engine_.time().unscaledTime;
-    if (listeners_.empty() || settings_.source == RemoteSourceKind::None || realtimeReading_ || now < nextRealtimeAt_)
+    // While any read of a web source is on its way (the first fetch, say), a real-time read waits
+    // for it: sent now, it would name no version yet and cost the host a second full download.
+    if (listeners_.empty() || settings_.source == RemoteSourceKind::None || realtimeReading_ || webReadOut_ ||
+        now < nextRealtimeAt_)
         return;
     if (IsWeb()) {
         LoadCache();
@@ -609,7 +635,11 @@ double RemoteConfigService::Settle(const SourceRead& read, double startedAt) {
     }
     // Past 2^20 intervals the cap has long been reached; the count stops growing there.
     failuresInARow_ = std::min(failuresInARow_ + 1, 20);
-    double wait = Jittered(std::min(settings_.maxBackoffSeconds, std::ldexp(interval, failuresInARow_ - 1)));
+    const double cap = settings_.maxBackoffSeconds;
+    double wait = Jittered(std::min(cap, std::ldexp(interval, failuresInARow_ - 1)));
+    // The cap is a promise to the player as much as to the host: a wait the jitter took past it
+    // folds back below it, so a crowd at the cap is still spread over a share of it.
+    if (wait > cap) wait = 2 * cap - wait;
     if (read.retryAfterSeconds) wait = std::max(wait, *read.retryAfterSeconds);
     pausedUntil_ = startedAt + wait;
     return pausedUntil_;

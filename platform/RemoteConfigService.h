@@ -94,8 +94,8 @@ struct RemoteConfigSettings {
     // 0 reads on the dot, one interval after subscribing (0 to kMaxJitter).
     double realtimeJitter = 0.25;
     // After failed reads of a web source the wait doubles from one interval up to this
-    // (unscaled seconds; never less than the interval), jittered the same way; a success starts
-    // again from one interval.
+    // (unscaled seconds; never less than the interval), jittered the same way but never past
+    // it; a success starts again from one interval.
     double maxBackoffSeconds = 900;
     // Seeds the jitter. 0 draws a seed from the device at start, so that no two installs move in
     // step; any other value replays the same waits run after run.
@@ -183,7 +183,10 @@ struct ConfigUpdate {
 // - "Cache-Control: max-age" is the earliest next read: until then a fetch is served from what
 //   we have and real-time reads wait.
 // - A failed read (no answer, any error status, unusable content) doubles the wait up to
-//   maxBackoffSeconds; "Retry-After" is obeyed when longer. Until the wait is over a fetch fails
+//   maxBackoffSeconds, jitter included; "Retry-After" is obeyed when longer.
+// - One read at a time: while one is on its way, a real-time read that falls due waits for it,
+//   and a fetch takes its outcome, so neither goes out naming no version while the first
+//   answer is still coming. Until the wait is over a fetch fails
 //   at once without asking ("throttled"). A success resets it.
 // - Every read keeps the run's web limits (WebSettingsOf: the time limit, the connection time
 //   limit, redirects; the stricter of the two body caps), and no frame waits for one: a read
@@ -273,7 +276,8 @@ private:
     void Defer(std::function<void()> call) { deferred_.NextFrame(std::move(call)); }
     // Reads the source off the main loop; `done` gets the result on it (if the service is alive).
     void ReadSource(std::function<void(SourceRead)> done);
-    // `startedAt`: the unscaled time the read was asked for.
+    // `startedAt`: the unscaled time the read was asked for; -1 for a fetch that waited for a
+    // read already on its way, whose outcome that read has settled.
     void FinishFetch(SourceRead read, double startedAt, const std::function<void(const FetchResult&)>& done);
     void FinishRealtimeRead(SourceRead read, double startedAt);
     void LogDropped(const SourceRead& read);
@@ -323,6 +327,9 @@ private:
 
     engine::Listeners<RemoteConfigService&, const ConfigUpdate&> listeners_;
     bool realtimeReading_ = false;
+    // A read of a web source is on its way; the fetches asked for meanwhile wait for its outcome.
+    bool webReadOut_ = false;
+    std::vector<std::function<void(const SourceRead&)>> riders_;
     double nextRealtimeAt_ = 0;
 
     // Politeness towards a web source (unscaled seconds).

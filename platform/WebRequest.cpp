@@ -475,7 +475,146 @@ void WebRequests::GetText(const std::string& url, std::function<void(WebResponse
         std::move(finish));
 }
 
+namespace {
+
+// A kept copy's first line (what names it) is never longer than this: a link and two validators.
+constexpr std::size_t kKeptHeadBytes = 16 * 1024;
+
+struct DiskPicture {
+    std::string damage;  // why the copy cannot be used; empty when it can, or there is none
+    Validators validators;
+    std::shared_ptr<const engine::Texture> texture;  // set when the copy is of `url` and good
+};
+
+// Off the main loop: the kept copy, checked within the same caps as a download of it.
+DiskPicture ReadKept(const std::filesystem::path& file, const std::string& url, const WebRequestSettings& settings) {
+    DiskPicture out;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return out;
+    auto damaged = [&out](std::string why) {
+        out.damage = std::move(why);
+        return out;
+    };
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) return damaged("unreadable");
+    if (size > settings.maxBodyBytes + kKeptHeadBytes) return damaged("over the size cap");
+    std::ifstream in(file, std::ios::binary);
+    std::string head;
+    if (!in || !std::getline(in, head) || head.size() > kKeptHeadBytes) return damaged("no head line");
+    const nlohmann::json named = nlohmann::json::parse(head, nullptr, false);
+    auto text = [&named](const char* key) {
+        const auto it = named.find(key);
+        return it != named.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    if (!named.is_object() || !named.contains("bytes") || !named["bytes"].is_number_unsigned())
+        return damaged("its head is not a kept picture's");
+    // Another link's picture is simply not this one; the next keep replaces it.
+    if (text("url") != url) return out;
+    const auto bytes = named["bytes"].get<std::uint64_t>();
+    if (bytes > settings.maxBodyBytes) return damaged("over the size cap");
+    WebResponse body;
+    body.result = WebResult::Success;
+    body.body.resize(static_cast<std::size_t>(bytes));
+    in.read(body.body.data(), static_cast<std::streamsize>(bytes));
+    if (static_cast<std::uint64_t>(in.gcount()) != bytes || in.peek() != std::char_traits<char>::eof())
+        return damaged("its picture is not the size its head gives");
+    out.validators = Validators{text("etag"), text("last_modified")}.Sendable();
+    if (out.validators.empty()) return damaged("it names no version");
+    PictureResponse picture = DecodePicture(std::move(body), settings);
+    if (picture.result != WebResult::Success) return damaged(picture.error);
+    out.texture = std::move(picture.texture);
+    return out;
+}
+
+}  // namespace
+
 void WebRequests::GetPicture(const std::string& url, std::function<void(PictureResponse)> done) {
+    // Requests asked for while the copy on disk is being read wait for it, so none of them goes
+    // out naming no version.
+    if (diskReading_) {
+        afterDisk_.emplace_back(url, std::move(done));
+        return;
+    }
+    const std::filesystem::path file = KeptPicturePath();
+    if (diskRead_ || file.empty() || (kept_ && kept_->url == url) || !AsksAServer(url) ||
+        !fetch::CheckedLink(url).empty()) {
+        Request(url, std::move(done));
+        return;
+    }
+    diskRead_ = true;
+    diskReading_ = true;
+    afterDisk_.emplace_back(url, std::move(done));
+    std::weak_ptr<int> alive = alive_;
+    engine_.background().Run<DiskPicture>(
+        engine_.time().frameCount, [file, url, s = settings_] { return ReadKept(file, url, s); },
+        [this, alive, file, url](DiskPicture disk) {
+            if (!alive.lock()) return;
+            diskReading_ = false;
+            if (!disk.damage.empty()) {
+                engine_.log().Warning("WebRequests: the kept picture " + file.string() + " is damaged (" +
+                                      Printable(disk.damage) + "); it is downloaded again");
+                WriteKept(url, {}, {});
+            } else if (disk.texture && !kept_) {
+                engine_.log().Info("WebRequests: kept picture of " + Printable(url) +
+                                   " from an earlier run; asking whether it is still current");
+                kept_ = KeptPicture{url, disk.validators, std::move(disk.texture), -1};
+            }
+            std::vector<std::pair<std::string, std::function<void(PictureResponse)>>> waiting;
+            waiting.swap(afterDisk_);
+            for (auto& [link, then] : waiting) Request(link, std::move(then));
+        });
+}
+
+std::filesystem::path WebRequests::KeptPicturePath() const {
+    const std::filesystem::path& store = engine_.store().FilePath();
+    return store.empty() ? std::filesystem::path() : store.parent_path() / kKeptPictureFileName;
+}
+
+void WebRequests::WriteKept(const std::string& url, const Validators& validators, const std::string& body) {
+    const std::filesystem::path path = KeptPicturePath();
+    if (path.empty()) return;
+    std::string text;
+    if (!body.empty()) {
+        const nlohmann::json head = {{"url", url},
+                                     {"etag", validators.etag},
+                                     {"last_modified", validators.lastModified},
+                                     {"bytes", body.size()}};
+        text = head.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n" + body;
+    }
+    const std::uint64_t generation = ++diskWrites_;
+    engine::Engine* engine = &engine_;
+    // Beside a temporary first, so a run cut short mid-write leaves the last good copy.
+    engine_.background().Run(
+        engine_.time().frameCount,
+        [engine, writer = diskWriter_, path, text = std::move(text), generation]() -> engine::Background::Completion {
+            std::lock_guard lock(writer->mutex);
+            if (generation <= writer->written) return nullptr;
+            writer->written = generation;
+            std::error_code ec;
+            if (text.empty()) {
+                std::filesystem::remove(path, ec);
+                return nullptr;
+            }
+            std::filesystem::path temporary = path;
+            temporary += ".tmp";
+            {
+                std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+                out << text;
+                if (!out.flush()) {
+                    return [engine, temporary] {
+                        engine->log().Warning("WebRequests: cannot write the kept picture " + temporary.string());
+                    };
+                }
+            }
+            std::filesystem::rename(temporary, path, ec);
+            if (!ec) return nullptr;
+            return [engine, path, why = ec.message()] {
+                engine->log().Warning("WebRequests: cannot keep the picture in " + path.string() + ": " + why);
+            };
+        });
+}
+
+void WebRequests::Request(const std::string& url, std::function<void(PictureResponse)> done) {
     engine::Engine* engine = &engine_;
     const bool kept = kept_ && kept_->url == url;
     const double now = engine_.time().unscaledTime;
@@ -506,6 +645,7 @@ void WebRequests::GetPicture(const std::string& url, std::function<void(PictureR
         PictureResponse picture;
         Validators validators;
         std::optional<double> maxAge;
+        std::string body;  // as it came, when it names its version: for the copy on disk
     };
     std::weak_ptr<int> alive = alive_;
     // What the answer becomes: on a worker where there are threads, so a decode never holds a
@@ -521,6 +661,7 @@ void WebRequests::GetPicture(const std::string& url, std::function<void(PictureR
             out.picture.texture = texture;
             out.picture.notModified = true;
         } else {
+            if (response.result == WebResult::Success && !response.validators.empty()) out.body = response.body;
             out.picture = DecodePicture(std::move(response), s);
         }
         return out;
@@ -529,7 +670,14 @@ void WebRequests::GetPicture(const std::string& url, std::function<void(PictureR
         std::string line = Outcome(url, f.picture.result, f.picture.status, f.picture.error);
         if (f.picture.notModified) line += ": not modified, the kept picture stays";
         engine->log().Info(line);
-        if (alive.lock()) Keep(url, f.validators, f.maxAge, f.picture);
+        if (alive.lock()) {
+            Keep(url, f.validators, f.maxAge, f.picture);
+            // A fresh download is what the disk keeps, when it can be asked for by its version.
+            if (f.picture.result == WebResult::Success && !f.picture.notModified) {
+                const bool named = kept_ && kept_->url == url && !kept_->validators.empty();
+                WriteKept(url, named ? kept_->validators : Validators{}, named ? f.body : std::string());
+            }
+        }
         if (done) done(std::move(f.picture));
     };
     if (AsksAServer(url) && fetch::CheckedLink(url).empty()) {

@@ -2,10 +2,15 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -151,6 +156,13 @@ public:
     // "WebRequests: <link>: Success (still current for N s; no request)"), and after that the
     // request is conditional: a 304 gives back the kept texture without decoding. A failure
     // keeps it for the next try; a success that names no version and no max-age forgets it.
+    //
+    // A picture kept by its validators is kept on disk too, as it came (kKeptPictureFileName
+    // beside the progress store), so that the next run's first request for it is conditional
+    // and a launch costs a 304. The copy is read off the main loop before that request, within
+    // the same caps as a download (the body cap, the side and memory caps of the decode); a
+    // copy that is damaged is a warning, is removed, and the picture is downloaded whole.
+    static constexpr const char* kKeptPictureFileName = "kept-picture.bin";
     void GetPicture(const std::string& url, std::function<void(PictureResponse)> done);
 
 private:
@@ -163,10 +175,26 @@ private:
     // After a completed picture request: what to keep for the next one.
     void Keep(const std::string& url, const Validators& validators, std::optional<double> maxAge,
               const PictureResponse& picture);
+    // The request itself, once any copy kept on disk has been read.
+    void Request(const std::string& url, std::function<void(PictureResponse)> done);
+    std::filesystem::path KeptPicturePath() const;
+    // Writes `body` with what names it as the kept copy (off the main loop), or removes the copy
+    // when `body` is empty; a later write is never overtaken by an earlier one.
+    void WriteKept(const std::string& url, const Validators& validators, const std::string& body);
 
     engine::Engine& engine_;
     WebRequestSettings settings_;
     std::optional<KeptPicture> kept_;
+    // The copy on disk is read once a run, at the first request for a picture.
+    bool diskRead_ = false;
+    bool diskReading_ = false;
+    std::vector<std::pair<std::string, std::function<void(PictureResponse)>>> afterDisk_;
+    struct DiskWriter {
+        std::mutex mutex;
+        std::uint64_t written = 0;
+    };
+    std::shared_ptr<DiskWriter> diskWriter_ = std::make_shared<DiskWriter>();
+    std::uint64_t diskWrites_ = 0;
     // Completions capture a weak copy: the kept picture belongs to this service, and a test may
     // put a new service in place while requests of the old one are under way.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -271,8 +273,8 @@ namespace {
 // web time limit on the game's clock and is retried as a connection error is. The only answer
 // the network gives this run is "none in time", which the game's clock decides, so a second run
 // from the same folder contents gives the same trace line for line. (Headless, the game's clock
-// runs so far ahead of the wall's that a try may end before it reached the server at all; the
-// web requests' own tests hold a request at the server.)
+// is held to the wall's while a download is out, so each try waits its time limit in real time:
+// a short limit keeps the run short.)
 TEST(ShellAutoplay, APromotionServerThatTricklesHoldsNoFrameAndTheRunReplaysToTheSameTrace) {
     testsupport::StallingServer server(testsupport::StallingServer::Mode::Trickle);
     ASSERT_TRUE(server.ok());
@@ -281,12 +283,12 @@ TEST(ShellAutoplay, APromotionServerThatTricklesHoldsNoFrameAndTheRunReplaysToTh
     const std::filesystem::path remote = folder.path() / "remote.json";
     std::ofstream(remote) << R"({"cross_promo_game_id": "market://details?id=com.example.other", )"
                           << R"("cross_promo_game_image": ")" << picture << R"("})";
-    const std::vector<std::string> services = {"remote_config.source=" + remote.string(), "web.time_limit_seconds=10"};
+    const std::vector<std::string> services = {"remote_config.source=" + remote.string(), "web.time_limit_seconds=2"};
     const std::filesystem::path data = folder.path() / "data";
     const Played played = Play(data, Round::Panels, nullptr, services);
     EXPECT_EQ(played.exitCode, 0);
     const std::string unanswered =
-        "WebRequests: " + picture + ": ConnectionError (no answer within the time limit of 10 s of game time)";
+        "WebRequests: " + picture + ": ConnectionError (no answer within the time limit of 2 s of game time)";
     EXPECT_GE(played.Count(unanswered), 2u);
     EXPECT_EQ(played.Count("error: Connection Error!"), played.Count(unanswered));
     EXPECT_EQ(played.lines.back().substr(played.lines.back().find("] ") + 2),
@@ -295,6 +297,32 @@ TEST(ShellAutoplay, APromotionServerThatTricklesHoldsNoFrameAndTheRunReplaysToTh
     std::filesystem::remove_all(data);
     const Played again = Play(data, Round::Panels, nullptr, services);
     EXPECT_EQ(again.lines, played.lines);
+}
+
+// A headless run reads a web source. Its frames pass game time far faster than the wall's, but
+// while a request is out the game's clock is held to the wall's, so a host that takes half a
+// second to answer still answers well within the web time limit, and the values are stored.
+TEST(ShellAutoplay, AHeadlessRunReadsAWebSourceThatTakesItsTime) {
+    testsupport::LoopbackHttpServer server;
+    ASSERT_TRUE(server.ok());
+    server.Route("/remote-config.json",
+                 testsupport::LoopbackHttpServer::Reply{200, {}, R"({"banner_ad_refresh_rate": 7})", "\"v1\""});
+    server.HoldAnswers(true);
+    std::thread slow([&server] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        server.HoldAnswers(false);
+    });
+    testsupport::TempFolder folder("web-source");
+    const std::string source = server.Url("/remote-config.json");
+    const Played played = Play(folder.path() / "data", Round::Panels, nullptr, {"remote_config.source=" + source});
+    slow.join();
+    EXPECT_EQ(played.exitCode, 0);
+    EXPECT_EQ(played.Count("no answer within the time limit"), 0u);
+    EXPECT_EQ(played.Count("RemoteConfig: fetch succeeded: 1 values from " + source), 1u);
+    EXPECT_GE(played.Count("Remote data loaded and ready for use."), 2u) << "the splash's fetch and the menu's";
+    EXPECT_GE(played.Count("store: \"banner_ad_refresh_rate\" = 7"), 1u);
+    EXPECT_EQ(server.Requests().front().status, 200);
+    for (std::size_t k = 1; k < server.Requests().size(); ++k) EXPECT_EQ(server.Requests()[k].status, 304);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +287,81 @@ TEST(RemoteConfigWebSourceTest, TheJitterStaysWithinItsShareAndItsSeedReplaysIt)
     }
 }
 
+// At the cap the jitter can only shorten a wait: a source down for good is asked again within
+// max_backoff_seconds every time, and a crowd at the cap is still spread over a share of it.
+TEST(RemoteConfigWebSourceTest, TheBackOffCapHoldsAfterTheJitter) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.ok());
+    server.Route("/config.json", Reply{503, {}, ""});
+    constexpr double kCap = 300;
+    std::vector<double> atTheCap;
+    for (std::uint64_t seed : {1, 2, 3, 4}) {
+        SCOPED_TRACE(seed);
+        RemoteConfigSettings s = WebSettings(server);
+        s.realtimeJitter = RemoteConfigSettings::kMaxJitter;
+        s.maxBackoffSeconds = kCap;
+        s.seed = seed;
+        Client client(server, s);
+        client.service->AddUpdateListener([](RemoteConfigService&, const platform::ConfigUpdate&) {});
+        client.Run(3000);
+        const std::vector<double> waits = client.Waits();
+        ASSERT_GE(waits.size(), 10u);
+        // From the first read on: 60, 120, 240 and then the cap, each jittered by half.
+        for (std::size_t k = 1; k < waits.size(); ++k) {
+            EXPECT_LE(waits[k], kCap + kStep) << "wait " << k;
+            if (k >= 4) atTheCap.push_back(waits[k]);
+        }
+    }
+    ASSERT_FALSE(atTheCap.empty());
+    const auto [least, most] = std::minmax_element(atTheCap.begin(), atTheCap.end());
+    EXPECT_GE(*least, kCap / 2 - kStep);
+    EXPECT_GT(*most - *least, kCap / 4) << "the waits at the cap are spread, not all on it";
+}
+
+// The first fetch is still on its way when the first real-time read falls due, and the menu
+// fetches again meanwhile: neither goes out naming no version. The read waits for the fetch and
+// then asks by the tag it brought, the second fetch takes the first one's answer, and the start
+// costs the host one full download.
+TEST(RemoteConfigWebSourceTest, ReadsAskedForWhileTheFirstFetchIsOutWaitForItsTag) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.ok());
+    server.Route("/config.json", Reply{200, {}, kBody, "\"c1\""});
+    RemoteConfigSettings s = WebSettings(server);
+    s.realtimeIntervalSeconds = 2;
+    Client client(server, s);
+    // The game's clock runs free of the wall's while the server holds its answer.
+    client.engine.background().SetPaced(false);
+    server.HoldAnswers(true);
+    std::vector<FetchStatus> fetched;
+    auto fetch = [&] {
+        client.service->Fetch(0, [&](const platform::FetchResult& r) { fetched.push_back(r.status); });
+    };
+    fetch();
+    client.service->AddUpdateListener(
+        [](RemoteConfigService& sender, const platform::ConfigUpdate&) { sender.Activate(); });
+    while (server.requestCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int k = 0; k < 12; ++k) {
+        if (k == 6) fetch();
+        client.engine.Tick(kStep);
+    }
+    EXPECT_TRUE(fetched.empty());
+    EXPECT_TRUE(client.engine.log().Contains("a read of the source is already on its way; the fetch waits for it"));
+
+    server.HoldAnswers(false);
+    client.Run(2 * kStep);
+    EXPECT_EQ(fetched, (std::vector<FetchStatus>{FetchStatus::Success, FetchStatus::Success}));
+    EXPECT_EQ(client.service->Info().lastFetchStatus, FetchStatus::Success);
+    client.Run(4);
+    const auto requests = server.Requests();
+    ASSERT_GE(requests.size(), 2u) << "the real-time reads went on after the fetch";
+    EXPECT_EQ(requests[0].status, 200);
+    for (std::size_t k = 1; k < requests.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(requests[k].status, 304);
+        EXPECT_EQ(requests[k].headers.count("if-none-match"), 1u);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -296,7 +372,10 @@ namespace {
 TEST(RemoteConfigWebSourceTest, AServerThatNeverAnswersEndsEachReadAtTheWebTimeLimitAndHoldsNoFrame) {
     testsupport::StallingServer server(testsupport::StallingServer::Mode::Silent);
     ASSERT_TRUE(server.ok());
-    engine::Engine engine;
+    // The game's clock runs free of the wall's, so the limits are reached at once.
+    engine::EngineSettings free;
+    free.paceOutsideWork = false;
+    engine::Engine engine(free);
     platform::WebRequestSettings web;
     web.timeLimitSeconds = 3;
     engine.services().Emplace<platform::WebRequests>(engine, web);

@@ -364,7 +364,10 @@ TEST(WebRequestTest, AStallingServerHoldsNoFrameAndTheGameClockEndsTheRequest) {
         SCOPED_TRACE(c.name);
         testsupport::StallingServer server(c.mode);
         ASSERT_TRUE(server.ok());
-        gametest::Game game;
+        // The game's clock runs free of the wall's: the limit is reached at once, not in 30 s.
+        engine::EngineSettings free;
+        free.paceOutsideWork = false;
+        gametest::Game game(free);
         platform::WebRequestSettings settings;
         settings.timeLimitSeconds = kLimit;
         auto& web = game.engine.services().Emplace<platform::WebRequests>(game.engine, settings);

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/Background.h"
 #include "engine/Engine.h"
 #include "engine/UI.h"
+#include "platform/WebRequest.h"
 #include "services/CrossPromo.h"
 #include "tests/progression/GameTestKit.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -164,6 +167,67 @@ TEST(CrossPromoTest, WithoutATargetEachFetchOfAnUnchangedPictureIsA304ThatKeepsT
     std::vector<int> statuses;
     for (const auto& r : server.Requests()) statuses.push_back(r.status);
     EXPECT_EQ(statuses, (std::vector<int>{200, 304, 304, 304}));
+}
+
+// The picture is kept on disk beside its tag: the next launch asks by the tag, the host answers
+// 304, and the kept picture goes on the icon. A damaged copy is one warning and a full download,
+// which is kept again.
+TEST(CrossPromoTest, ThePictureKeptOnDiskMakesTheNextLaunchA304AndADamagedCopyADownload) {
+    testsupport::LoopbackHttpServer server;
+    ASSERT_TRUE(server.ok());
+    std::vector<unsigned char> rgba(8 * 6 * 4, 120);
+    std::string png;
+    stbi_write_png_to_func(&Append, &png, 8, 6, 4, rgba.data(), 8 * 4);
+    server.Route("/icon.png", testsupport::LoopbackHttpServer::Reply{200, {}, png, "\"icon-1\""});
+    testsupport::TempFolder data("kept-picture");
+    const auto kept = data.path() / platform::WebRequests::kKeptPictureFileName;
+    auto launch = [&] {
+        auto game = std::make_unique<PromoGame>();
+        game->engine.store().Open(data.path());
+        game->Links(server.Url("/icon.png"), kGame);
+        game->Place();
+        game->Run(1);
+        return game;
+    };
+    auto read = [&] {
+        std::ifstream in(kept, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(launch()->IconPicture(), (std::pair{8, 6}));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const std::string good = read();
+    ASSERT_FALSE(good.empty());
+
+    const std::string head = good.substr(0, good.find('\n') + 1);
+    struct Case {
+        const char* name;
+        std::string content;
+        int status;  // what the launch's request is answered
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"the kept copy", good, 304, "WebRequests: kept picture of "},
+        {"cut short", good.substr(0, good.size() - 10), 200, "is damaged (its picture is not the size its head gives)"},
+        {"longer than its head says", good + "x", 200, "is damaged (its picture is not the size its head gives)"},
+        {"not a picture", head + std::string(png.size(), 'x'), 200, "is damaged ("},
+        {"no head", "{\"url\": 3\n" + png, 200, "is damaged (its head is not a kept picture's)"},
+        {"over the body cap",
+         R"({"url": ")" + server.Url("/icon.png") + R"(", "etag": "\"icon-1\"", "bytes": 99999999999})" + "\n", 200,
+         "is damaged (over the size cap)"},
+        {"empty", "", 200, "is damaged (no head line)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(kept, std::ios::binary | std::ios::trunc) << c.content;
+        const std::size_t before = server.Requests().size();
+        const auto game = launch();
+        ASSERT_EQ(server.Requests().size(), before + 1);
+        EXPECT_EQ(server.Requests().back().status, c.status);
+        EXPECT_EQ(game->IconPicture(), (std::pair{8, 6}));
+        EXPECT_TRUE(game->engine.log().Contains(c.line));
+        EXPECT_EQ(game->engine.log().Count("is damaged"), c.status == 200 ? 1u : 0u);
+        EXPECT_EQ(read(), good) << "the copy is the picture as it came, named by its tag";
+    }
 }
 
 TEST(CrossPromoTest, RepeatedFailuresBackOffToTwoHundredFiftySixSeconds) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -90,6 +91,7 @@ public:
         thread_ = std::thread([this] { Serve(); });
     }
     ~LoopbackHttpServer() {
+        HoldAnswers(false);
         if (thread_.joinable()) {
             const char stop = 's';
             (void)!::write(wake_[1], &stop, 1);
@@ -111,6 +113,14 @@ public:
     }
     void Route(const std::string& path, int status, std::string body) {
         Route(path, Reply{status, {}, std::move(body)});
+    }
+    // While held, a request to a route is counted and then waits for its answer until the hold
+    // is lifted: a server that takes its time, without a sleep. One connection at a time, so a
+    // second request waits unseen behind the first.
+    void HoldAnswers(bool hold) {
+        std::lock_guard lock(holdMutex_);
+        held_ = hold;
+        holdLifted_.notify_all();
     }
     // Requests answered so far (every path).
     int requestCount() const { return requests_.load(); }
@@ -262,6 +272,10 @@ private:
             if (auto it = routes_.find(path); it != routes_.end()) {
                 const Reply reply = it->second;
                 lock.unlock();
+                {
+                    std::unique_lock hold(holdMutex_);
+                    holdLifted_.wait(hold, [this] { return !held_; });
+                }
                 const std::string answer = Answer(reply, &request, request.status);
                 request.bytesOut = answer.size();
                 // Recorded before it goes: a client that has its answer must find it recorded.
@@ -307,6 +321,9 @@ private:
     std::vector<Request> log_;
     std::atomic<int> requests_{0};
     std::atomic<std::size_t> bytesOut_{0};
+    std::mutex holdMutex_;
+    std::condition_variable holdLifted_;
+    bool held_ = false;
 };
 
 // A port on 127.0.0.1 on which nothing listens for as long as this lives: the socket is bound
