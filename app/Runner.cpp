@@ -10,12 +10,14 @@
 
 #include "app/Autoplay.h"
 #include "app/Files.h"
+#include "app/GameFiles.h"
 #include "app/LevelBot.h"
 #include "app/LiveInput.h"
 #include "app/Monkey.h"
 #include "app/ScriptPlayer.h"
 #include "app/ServiceSettings.h"
 #include "app/Trace.h"
+#include "frontend/Font.h"
 #include "progression/ProgressKeys.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelData.h"
@@ -99,11 +101,58 @@ bool Runner::Begin(int& code) {
     trace_.reset();
     code = kExitUsage;
     if (!LoadScript()) return false;
+    // What the run writes at its end must have somewhere to go, or a whole session is lost.
+    if (!options_.recordPath.empty()) {
+        const std::string problem = OutputFileProblem(options_.recordPath);
+        if (!problem.empty()) {
+            err_ << "horror: cannot write the recording " << options_.recordPath.string() << ": " << problem
+                 << "; nothing was run\n";
+            return false;
+        }
+    }
+    for (const frontend::Screenshot& shot : options_.window.screenshots) {
+        const std::string problem = OutputFileProblem(shot.path);
+        if (!problem.empty()) {
+            err_ << "horror: cannot save the screenshot " << shot.path << ": " << problem << "; nothing was run\n";
+            return false;
+        }
+    }
+#ifdef __EMSCRIPTEN__
+    // The page's bundle keeps them at fixed places of its own file system.
+    const std::filesystem::path contentDefault = scenes::level::DefaultContentDir();
+    const std::filesystem::path servicesDefault = HORROR_DEFAULT_SERVICES;
+#else
+    const std::filesystem::path gameFiles = GameFiles();
+    const std::filesystem::path contentDefault = gameFiles;
+    const std::filesystem::path servicesDefault = gameFiles.empty() ? gameFiles : gameFiles / "services.json";
+#endif
+    // The levels, read before anything starts: a content folder with nothing to play is refused
+    // rather than idled in.
+    std::shared_ptr<const scenes::level::LevelSet> levels;
+    std::shared_ptr<const scenes::level::FixedLevelSet> fixed;
+    if (!options_.registerScenes && !options_.sandbox) {
+        const std::filesystem::path content = options_.contentDir.empty() ? contentDefault : options_.contentDir;
+        if (content.empty()) {
+            err_ << "horror: the game's files (share/horror) are not beside " << RunningExecutable().string()
+                 << "; give --content; nothing was run\n";
+            return false;
+        }
+        std::string problem = ContentFolderProblem(content);
+        if (problem.empty()) {
+            levels = std::make_shared<const scenes::level::LevelSet>(scenes::level::LoadLevelSet(content));
+            fixed = std::make_shared<const scenes::level::FixedLevelSet>(scenes::level::LoadFixedLevelSet(content));
+            problem = NoLevelProblem(*levels, *fixed);
+        }
+        if (!problem.empty()) {
+            err_ << "horror: cannot play from the content folder " << content.string() << ": " << problem
+                 << "; nothing was run\n";
+            return false;
+        }
+    }
     ServiceSettings services;
     {
         const bool given = !options_.servicesPath.empty();
-        const std::filesystem::path path =
-            given ? options_.servicesPath : std::filesystem::path(HORROR_DEFAULT_SERVICES);
+        const std::filesystem::path path = given ? options_.servicesPath : servicesDefault;
         std::string error;
         if (!services.Load(path, given, options_.serviceSettings, error)) {
             err_ << "horror: bad services settings: " << error << "; nothing was run\n";
@@ -152,10 +201,6 @@ bool Runner::Begin(int& code) {
         scenes::RegisterPlayerSandbox(engine);
     } else {
         // A level file with problems is said at once; its level is not started, the rest plays.
-        const std::filesystem::path content =
-            options_.contentDir.empty() ? scenes::level::DefaultContentDir() : options_.contentDir;
-        auto levels = std::make_shared<const scenes::level::LevelSet>(scenes::level::LoadLevelSet(content));
-        auto fixed = std::make_shared<const scenes::level::FixedLevelSet>(scenes::level::LoadFixedLevelSet(content));
         for (const auto* problems : {&levels->problems, &fixed->problems})
             for (const scenes::level::Problem& p : *problems) {
                 err_ << "horror: " << p.Text() << "\n";
@@ -182,6 +227,9 @@ bool Runner::Begin(int& code) {
     window_.reset();
     seconds_ = options_.seconds;
     if (!options_.headless) {
+#ifndef __EMSCRIPTEN__
+        if (!gameFiles.empty()) frontend::Font::UseFontFolder((gameFiles / "fonts").string());
+#endif
         std::string reason;
         frontend::WindowSettings look = options_.window;
         look.offscreenWithoutDisplay = !look.screenshots.empty();

@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
     app::CommandLine line = app::CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.outcome()) {
         case app::CommandLine::Outcome::Help: std::cout << app::CommandLine::Usage(); return app::Runner::kExitOk;
+        case app::CommandLine::Outcome::Version:
+            std::cout << "horror " << app::CommandLine::Version() << "\n";
+            return app::Runner::kExitOk;
         case app::CommandLine::Outcome::Error:
             std::cerr << "horror: " << line.error() << "\n";
             return app::Runner::kExitUsage;

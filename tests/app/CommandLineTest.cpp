@@ -103,6 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--sandbox", "--level", "2"}, "--sandbox and --level cannot go together"},
         BadArgs{{"--level", "2"}, "--level chooses the level \"MainGame 1\" plays: give --scene \"MainGame 1\""},
         BadArgs{{"--level", "2", "--scene", "MainGame"}, "give --scene \"MainGame 1\" with it"},
+        BadArgs{{"--fixed-level", "2"},
+                "--fixed-level chooses the level \"MainGame\" plays: give --scene \"MainGame\" or --scene "
+                "\"Loading\" with it"},
+        BadArgs{{"--autoplay", "--fixed-level", "3"}, "--fixed-level chooses the level \"MainGame\" plays"},
+        BadArgs{{"--scene", "MainGame 1", "--fixed-level", "2"}, "--fixed-level chooses the level \"MainGame\""},
         BadArgs{{"--scene", "MainGame 1", "--level", "0"},
                 "--level needs a level of \"MainGame 1\", 1 to 6, not \"0\""},
         BadArgs{{"--scene", "MainGame 1", "--level", "7"}, "1 to 6, not \"7\""},
