@@ -48,6 +48,7 @@ constexpr OptionInfo kOptions[] = {
     {"monkey", Value::Needed},
     {"fast", Value::None},
     {"version", Value::None},
+    {"log", Value::Needed},
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -219,6 +220,8 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         if (equals == std::string::npos || dot == std::string::npos || dot == 0 || dot + 1 >= equals)
             return Fail("--set needs SECTION.KEY=VALUE (for example ads.fill_rate=0.5), not " + Quoted(*value));
         options_.serviceSettings.push_back(*value);
+    } else if (name == "log") {
+        options_.logPath = *value;
     } else if (name == "record") {
         options_.recordPath = *value;
     } else if (name == "screenshot") {
@@ -341,7 +344,8 @@ std::string CommandLine::Usage() {
            "                      recording's first line)\n"
            "  --calendar SECONDS  calendar clock at the start, in seconds since 1970 (default: now)\n"
            "  --trace             print the log (info, warnings, errors) and script events, stamped with\n"
-           "                      game time; --trace=all adds the debug lines\n"
+           "                      game time, frame and channel; --trace=all adds the debug lines\n"
+           "  --log FILE          write that trace to FILE instead (with --trace=all, the debug lines too)\n"
            "  --script FILE       play the timed input lines of FILE (see docs/running.md)\n"
            "  --autoplay          play the built-in round: menu, level select, the first level played\n"
            "                      by the bot, the second level, back to the menu; then quit\n"

@@ -19,6 +19,7 @@ namespace app {
 //     --calendar SECONDS  the calendar clock at the start, in seconds since 1970 (default: now)
 //     --trace             print the log (info and above) and script events, stamped with game time;
 //                         --trace=all prints the debug lines too
+//     --log FILE          write the trace to FILE instead of the output (implies --trace)
 //     --script FILE       play the timed input lines of FILE
 //     --autoplay          play the built-in round through the shell (app/Autoplay.h)
 //     --autoplay-panels   play the built-in script that opens the main menu's panels

@@ -3,7 +3,6 @@
 #include <system_error>
 #include <vector>
 
-
 namespace app {
 
 namespace fs = std::filesystem;

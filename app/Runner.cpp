@@ -95,6 +95,8 @@ bool Runner::LoadScript() {
 
 bool Runner::Begin(int& code) {
     play_.reset();
+    stampTime_ = 0;
+    stampFrame_ = 0;
     window_.reset();
     if (engine_) engine_->log().SetListener({});
     engine_.reset();
@@ -114,6 +116,20 @@ bool Runner::Begin(int& code) {
         const std::string problem = OutputFileProblem(shot.path);
         if (!problem.empty()) {
             err_ << "horror: cannot save the screenshot " << shot.path << ": " << problem << "; nothing was run\n";
+            return false;
+        }
+    }
+    logFile_.reset();
+    if (!options_.logPath.empty()) {
+        std::string problem = OutputFileProblem(options_.logPath);
+        if (problem.empty()) {
+            logFile_ = std::make_unique<std::ofstream>(options_.logPath, std::ios::binary | std::ios::trunc);
+            if (!*logFile_) problem = "it cannot be made";
+        }
+        if (!problem.empty()) {
+            logFile_.reset();
+            err_ << "horror: cannot write the log " << options_.logPath.string() << ": " << problem
+                 << "; nothing was run\n";
             return false;
         }
     }
@@ -174,19 +190,19 @@ bool Runner::Begin(int& code) {
     engine::Engine& engine = *engine_;
     engine.time().calendarAtStart = options_.calendar ? *options_.calendar : WallClockSeconds();
 
-    if (options_.trace) {
-        trace_ = std::make_shared<Trace>(out_);
+    if (options_.trace || logFile_) {
+        trace_ = std::make_shared<Trace>(logFile_ ? static_cast<std::ostream&>(*logFile_) : out_);
         engine.log().SetListener([trace = trace_, debug = options_.traceDebug](const engine::LogEntry& entry) {
             if (debug || entry.level != engine::LogLevel::Debug) trace->LogLine(entry);
         });
         engine.store().SetObservers(
-            [trace = trace_, &engine](std::string_view key, const engine::ProgressStore::Value& value) {
-                trace->StoreWrite(engine.time().unscaledTime, key, value);
+            [this](std::string_view key, const engine::ProgressStore::Value& value) {
+                trace_->StoreWrite(stampTime_, stampFrame_, key, value);
             },
-            [trace = trace_, &engine] { trace->StoreSave(engine.time().unscaledTime); });
-        trace_->Line(0, "run",
-                     "seed " + std::to_string(options_.seed) + ", calendar start " +
-                         Number("%.17g", engine.time().calendarAtStart) + ", " +
+            [this] { trace_->StoreSave(stampTime_, stampFrame_); });
+        trace_->Line(0, 0, "run", "run",
+                     std::string("horror ") + HORROR_VERSION + ", seed " + std::to_string(options_.seed) +
+                         ", calendar start " + Number("%.17g", engine.time().calendarAtStart) + ", " +
                          Number("%.0f", 1.0 / engine.time().TargetStep()) + " frames per second");
     }
 
@@ -307,6 +323,7 @@ int Runner::End(std::size_t unplayed) {
         std::to_string(engine.time().frameCount) + " frames, in scene \"" + engine.ActiveScene().name + "\"");
     engine.log().SetListener({});
     engine.store().SetObservers({}, {});
+    if (trace_) trace_->Flush();
     out_.flush();
     // Stopped by a signal, the run says so in its exit code, unless the shutdown itself failed.
     if (code == kExitOk && stoppedBy != 0) code = kExitSignalBase + stoppedBy;
@@ -329,14 +346,14 @@ void Runner::StartPlay() {
         // One level asked for: played, then the menu.
         if (options_.level) settings.resultButtons = {"MenuButton"};
         play_->bot.emplace(settings, [this](std::string_view line) {
-            if (trace_) trace_->Line(play_->frameTime, "bot", line);
+            if (trace_) trace_->Line(stampTime_, stampFrame_, "bot", "bot", line);
         });
     }
     if (options_.monkeySeed) play_->monkey.emplace(*options_.monkeySeed);
 }
 
 void Runner::Fed(const ScriptEvent& event) {
-    if (trace_) trace_->Line(play_->frameTime, "input", InputScript::Describe(event));
+    if (trace_) trace_->Line(stampTime_, stampFrame_, "run", "input", InputScript::Describe(event));
     if (!options_.recordPath.empty()) {
         ScriptEvent at = event;
         at.time = play_->frameTime;
@@ -359,6 +376,12 @@ void Runner::Frame(const std::vector<ScriptEvent>& live) {
     // Re-read every frame: the game may change its target frame rate at any moment.
     const double step = engine.time().TargetStep();
     play.frameTime = engine.time().unscaledTime + step;
+    // What is fed now belongs to the coming frame, and so do the lines it makes the game write
+    // (the bot's first path builds its level's grid): stamped with that frame, they stay in
+    // time order with the frame's own lines.
+    stampTime_ = play.frameTime;
+    stampFrame_ = engine.time().frameCount + 1;
+    engine.log().SetClock(stampTime_, stampFrame_);
     play.player.Feed(engine, play.frameTime, fed);
     for (const ScriptEvent& event : live) {
         play.player.FeedNow(engine, event);
@@ -371,6 +394,8 @@ void Runner::Frame(const std::vector<ScriptEvent>& live) {
             Fed(event);
         }
     engine.Tick(step);
+    stampTime_ = engine.time().unscaledTime;
+    stampFrame_ = engine.time().frameCount;
     if (play.player.quitFed() || (play.bot && play.bot->done())) engine.app().Quit();
     // Frame by frame: a reader on a pipe sees the run as it goes, and a run killed outright
     // loses at most its last frame of trace.
@@ -438,7 +463,7 @@ std::string Runner::StartScene() const {
 
 void Runner::Say(std::string_view text) {
     if (trace_)
-        trace_->Line(engine_ ? engine_->time().unscaledTime : 0, "run", text);
+        trace_->Line(stampTime_, stampFrame_, "run", "run", text);
     else
         out_ << "horror: " << text << "\n";
 }

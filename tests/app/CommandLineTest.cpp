@@ -14,7 +14,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     CommandLine line =
         CommandLine::Parse({"--headless", "--seconds", "12.5", "--data-dir=/tmp/h d", "--seed", "18446744073709551615",
                             "--calendar=1700000000", "--trace", "--script", "in.txt", "--autoplay", "--services",
-                            "s.json", "--set", "ads.fill_rate=0.5", "--set=consent.region=eea"});
+                            "s.json", "--set", "ads.fill_rate=0.5", "--set=consent.region=eea", "--log", "run.log"});
     ASSERT_EQ(line.outcome(), CommandLine::Outcome::Run) << line.error();
     const app::RunnerOptions& o = line.options();
     EXPECT_TRUE(o.headless);
@@ -30,6 +30,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.servicesPath, "s.json");
     EXPECT_EQ(o.serviceSettings, (Args{"ads.fill_rate=0.5", "consent.region=eea"}));
+    EXPECT_EQ(o.logPath, "run.log");
 }
 
 TEST(CommandLine, DefaultsLeaveTheWallClockAndDataFolderToTheCaller) {
