@@ -22,19 +22,17 @@ TEST_P(TraceChannel, FollowsTheFolderOfTheFileThatWroteTheLine) {
     EXPECT_EQ(app::Trace::ChannelOf(GetParam().file), GetParam().channel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TraceChannel,
-                         testing::Values(ChannelCase{"engine/Engine.cpp", "engine"},
-                                         ChannelCase{"/src/horror/engine/ProgressStore.cpp", "engine"},
-                                         ChannelCase{"services/FirebaseRC.cpp", "services"},
-                                         ChannelCase{"platform/AdNetwork.cpp", "services"},
-                                         ChannelCase{"platform/RemoteConfigService.cpp", "services"},
-                                         ChannelCase{"platform/WebRequest.cpp", "services"},
-                                         ChannelCase{"platform/NavGrid.cpp", "engine"},
-                                         ChannelCase{"platform/EnemyAgent.cpp", "engine"},
-                                         ChannelCase{"player/FPSGun.cpp", "level"},
-                                         ChannelCase{"progression/MainMenuUIManager.cpp", "level"},
-                                         ChannelCase{"app/Runner.cpp", "run"},
-                                         ChannelCase{"tests/app/TraceTest.cpp", "level"}, ChannelCase{"", "level"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TraceChannel,
+    testing::Values(ChannelCase{"engine/Engine.cpp", "engine"},
+                    ChannelCase{"/src/horror/engine/ProgressStore.cpp", "engine"},
+                    ChannelCase{"services/FirebaseRC.cpp", "services"},
+                    ChannelCase{"platform/AdNetwork.cpp", "services"},
+                    ChannelCase{"platform/RemoteConfigService.cpp", "services"},
+                    ChannelCase{"platform/WebRequest.cpp", "services"}, ChannelCase{"platform/NavGrid.cpp", "engine"},
+                    ChannelCase{"platform/EnemyAgent.cpp", "engine"}, ChannelCase{"player/FPSGun.cpp", "level"},
+                    ChannelCase{"progression/MainMenuUIManager.cpp", "level"}, ChannelCase{"app/Runner.cpp", "run"},
+                    ChannelCase{"tests/app/TraceTest.cpp", "level"}, ChannelCase{"", "level"}));
 
 // The marked error lines keep their level's word and say what they are beside it.
 TEST(Trace, MarksSuccessesAndSpecifiedLinesAtErrorLevelAndStampsFrameAndChannel) {
