@@ -47,6 +47,8 @@ constexpr OptionInfo kOptions[] = {
     {"autoplay-replay", Value::None},
     {"monkey", Value::Needed},
     {"fast", Value::None},
+    {"version", Value::None},
+    {"log", Value::Needed},
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -104,6 +106,7 @@ const RoundStart kRoundStarts[] = {
 constexpr int kFixedLevels = scenes::level::kFixedLevels;
 constexpr int kLevels = scenes::level::kLevelFiles;
 constexpr std::string_view kSelectableLevelsScene = "MainGame 1";
+constexpr std::string_view kFixedLevelsScene = "MainGame";
 
 }  // namespace
 
@@ -124,8 +127,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             line.Fail("unknown option --" + std::string(name) + " (see --help)");
             return line;
         }
-        if (name == "help") {
-            line.outcome_ = Outcome::Help;
+        if (name == "help" || name == "version") {
+            line.outcome_ = name == "help" ? Outcome::Help : Outcome::Version;
             return line;
         }
         if (line.Given(name) &&
@@ -192,7 +195,7 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         const std::optional<std::uint64_t> level = ParseUnsigned(*value);
         if (!level || *level < 1 || *level > static_cast<std::uint64_t>(count))
             return Fail("--" + std::string(name) + " needs a level of " +
-                        Quoted(fixed ? "MainGame" : kSelectableLevelsScene) + ", 1 to " + std::to_string(count) +
+                        Quoted(fixed ? kFixedLevelsScene : kSelectableLevelsScene) + ", 1 to " + std::to_string(count) +
                         ", not " + Quoted(*value));
         if (fixed)
             options_.fixedLevel = static_cast<int>(*level);
@@ -217,6 +220,8 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         if (equals == std::string::npos || dot == std::string::npos || dot == 0 || dot + 1 >= equals)
             return Fail("--set needs SECTION.KEY=VALUE (for example ads.fill_rate=0.5), not " + Quoted(*value));
         options_.serviceSettings.push_back(*value);
+    } else if (name == "log") {
+        options_.logPath = *value;
     } else if (name == "record") {
         options_.recordPath = *value;
     } else if (name == "screenshot") {
@@ -274,6 +279,13 @@ bool CommandLine::CheckCombination() {
     if (Given("level") && options_.startScene != kSelectableLevelsScene)
         return Fail("--level chooses the level " + Quoted(kSelectableLevelsScene) + " plays: give --scene " +
                     Quoted(kSelectableLevelsScene) + " with it");
+    // "MainGame" plays the fixed level, and "Loading" comes into it (the pause round's replay
+    // starts there on its own); from anywhere else no screen ever opens "MainGame".
+    const std::string fixedScene =
+        options_.startScene.empty() && options_.autoplayReplay ? "Loading" : options_.startScene;
+    if (Given("fixed-level") && fixedScene != kFixedLevelsScene && fixedScene != "Loading")
+        return Fail("--fixed-level chooses the level " + Quoted(kFixedLevelsScene) + " plays: give --scene " +
+                    Quoted(kFixedLevelsScene) + " or --scene \"Loading\" with it");
     if (options_.startScene.empty()) return true;
     for (const RoundStart& start : kRoundStarts) {
         if (!Given(start.round) ||
@@ -316,6 +328,8 @@ std::filesystem::path CommandLine::DefaultDataDir(const char* xdgDataHome, const
     return {};
 }
 
+std::string_view CommandLine::Version() { return HORROR_VERSION; }
+
 std::string CommandLine::Usage() {
     return "usage: horror [options]\n"
            "\n"
@@ -330,7 +344,8 @@ std::string CommandLine::Usage() {
            "                      recording's first line)\n"
            "  --calendar SECONDS  calendar clock at the start, in seconds since 1970 (default: now)\n"
            "  --trace             print the log (info, warnings, errors) and script events, stamped with\n"
-           "                      game time; --trace=all adds the debug lines\n"
+           "                      game time, frame and channel; --trace=all adds the debug lines\n"
+           "  --log FILE          write that trace to FILE instead (with --trace=all, the debug lines too)\n"
            "  --script FILE       play the timed input lines of FILE (see docs/running.md)\n"
            "  --autoplay          play the built-in round: menu, level select, the first level played\n"
            "                      by the bot, the second level, back to the menu; then quit\n"
@@ -340,15 +355,17 @@ std::string CommandLine::Usage() {
            "                      replay (through \"Loading\" again), pause, main menu; then quit\n"
            "  --scene NAME        open the scene NAME instead of the splash, e.g. \"MainGame\" or \"Loading\"\n"
            "                      (with --autoplay the bot plays from there: the fixed level to its end)\n"
-           "  --fixed-level N     the level \"MainGame\" plays, 1 to 3 (default 1; level 1 opens with the car)\n"
+           "  --fixed-level N     with --scene \"MainGame\" or \"Loading\" (or --autoplay-replay): the level\n"
+           "                      \"MainGame\" plays, 1 to 3 (default 1; level 1 opens with the car)\n"
            "  --level N           with --scene \"MainGame 1\": the level it plays, 1 to 6, as if chosen at\n"
            "                      level select (locked or not); with --autoplay the bot plays it, then\n"
            "                      takes the complete screen's menu button\n"
            "  --sandbox           open the player sandbox instead of the game (--autoplay: its round)\n"
            "  --services FILE     settings of the ad network, remote configuration, consent and web\n"
-           "                      requests (default: config/services.json; see docs/services.md)\n"
+           "                      requests (default: services.json of share/horror; see docs/services.md)\n"
            "  --set SECTION.KEY=VALUE  one such setting on top, e.g. --set ads.fill_rate=0.5\n"
-           "  --content DIR       the game's content folder (default: content/ of the source tree)\n"
+           "  --content DIR       the game's content folder, with levels/ (default: share/horror beside\n"
+           "                      the program's bin folder)\n"
            "  --check-level FILE  check a level file without playing it: every problem, then whether\n"
            "                      each checkpoint can be walked to (exit 1 when it has problems)\n"
            "  --record FILE       write what was played (the player's input, the script's) as an\n"
@@ -361,6 +378,7 @@ std::string CommandLine::Usage() {
            "                      (in a browser one picture per animation frame; on the desktop only\n"
            "                      the screenshots are drawn)\n"
            "  --help              print this and stop\n"
+           "  --version           print the version and stop\n"
            "\n"
            "Each option at most once, but --set and --screenshot; options that cannot go together\n"
            "(two built-in rounds, --sandbox with --scene, --monkey with a built-in round, ...) are\n"

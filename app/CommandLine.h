@@ -19,15 +19,16 @@ namespace app {
 //     --calendar SECONDS  the calendar clock at the start, in seconds since 1970 (default: now)
 //     --trace             print the log (info and above) and script events, stamped with game time;
 //                         --trace=all prints the debug lines too
+//     --log FILE          write the trace to FILE instead of the output (implies --trace)
 //     --script FILE       play the timed input lines of FILE
 //     --autoplay          play the built-in round through the shell (app/Autoplay.h)
 //     --autoplay-panels   play the built-in script that opens the main menu's panels
 //     --autoplay-defeat   the built-in round in which the bot lets the enemies win
-//     --content DIR       the content folder (levels) instead of the source tree's
+//     --content DIR       the content folder (levels) instead of the game's own (GameFiles.h)
 //     --check-level FILE  check a level file and stop
 //     --autoplay-replay   the fixed level's pause round, from "Loading" (app/LevelBot.h)
 //     --scene NAME        open this scene instead of the splash ("MainGame", "Loading", ...)
-//     --fixed-level N     the level "MainGame" plays, 1 to 3
+//     --fixed-level N     the level "MainGame" plays, 1 to 3 (with a scene that plays it)
 //     --level N           with --scene "MainGame 1": the level it plays, 1 to 6
 //     --sandbox           open the player sandbox instead of the game (with --autoplay: its round)
 //     --services FILE     the outside services' settings file (default: config/services.json)
@@ -37,6 +38,7 @@ namespace app {
 //     --monkey SEED       seeded random input on what is on screen (app/Monkey.h)
 //     --fast              in the window, the game as fast as it goes instead of in real time
 //     --help              print the usage and stop
+//     --version           print the version and stop
 //
 // Unknown options, missing or malformed values, negative, NaN or infinite numbers are refused
 // with a message: a mistyped test command must not quietly run something else. So are options
@@ -46,7 +48,7 @@ namespace app {
 // and a built-in round with a --scene it cannot be played from (the menu, for one).
 class CommandLine {
 public:
-    enum class Outcome { Run, Help, Error };
+    enum class Outcome { Run, Help, Version, Error };
 
     // `args` without the program name. The data folder is left empty when not given; the caller
     // fills in DefaultDataDir.
@@ -57,6 +59,8 @@ public:
     static std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home);
 
     static std::string Usage();
+    // The game's version, as --version prints it (CHANGELOG.md).
+    static std::string_view Version();
 
     Outcome outcome() const { return outcome_; }
     const RunnerOptions& options() const { return options_; }

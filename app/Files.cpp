@@ -99,6 +99,13 @@ std::string DataFolderProblem(const std::filesystem::path& folder) {
     return {};
 }
 
+bool UsableRuntimeFolder(const char* value) {
+    if (value == nullptr || value[0] != '/') return false;
+    struct stat info {};
+    return ::stat(value, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+           (info.st_mode & 0777) == 0700;
+}
+
 std::unique_ptr<ScratchFolder> ScratchFolder::Make(const std::string& prefix, std::string& reason) {
     std::error_code ec;
     const std::filesystem::path base = std::filesystem::temp_directory_path(ec);

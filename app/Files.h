@@ -22,6 +22,10 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, st
 // once rather than played to the end.
 std::string DataFolderProblem(const std::filesystem::path& folder);
 
+// Whether `value` of XDG_RUNTIME_DIR names a folder of this user's that only they may enter, as
+// the XDG rules ask; null (unset) is not.
+bool UsableRuntimeFolder(const char* value);
+
 // A new, empty folder of its own under the system's temporary folder ($TMPDIR, else /tmp),
 // removed with everything in it when this goes. For a run that must leave no trace behind: the
 // built-in rounds keep their progress here, never in the player's folder.

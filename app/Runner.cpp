@@ -10,12 +10,14 @@
 
 #include "app/Autoplay.h"
 #include "app/Files.h"
+#include "app/GameFiles.h"
 #include "app/LevelBot.h"
 #include "app/LiveInput.h"
 #include "app/Monkey.h"
 #include "app/ScriptPlayer.h"
 #include "app/ServiceSettings.h"
 #include "app/Trace.h"
+#include "frontend/Font.h"
 #include "progression/ProgressKeys.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelData.h"
@@ -93,17 +95,80 @@ bool Runner::LoadScript() {
 
 bool Runner::Begin(int& code) {
     play_.reset();
+    stampTime_ = 0;
+    stampFrame_ = 0;
     window_.reset();
     if (engine_) engine_->log().SetListener({});
     engine_.reset();
     trace_.reset();
     code = kExitUsage;
     if (!LoadScript()) return false;
+    // What the run writes at its end must have somewhere to go, or a whole session is lost.
+    if (!options_.recordPath.empty()) {
+        const std::string problem = OutputFileProblem(options_.recordPath);
+        if (!problem.empty()) {
+            err_ << "horror: cannot write the recording " << options_.recordPath.string() << ": " << problem
+                 << "; nothing was run\n";
+            return false;
+        }
+    }
+    for (const frontend::Screenshot& shot : options_.window.screenshots) {
+        const std::string problem = OutputFileProblem(shot.path);
+        if (!problem.empty()) {
+            err_ << "horror: cannot save the screenshot " << shot.path << ": " << problem << "; nothing was run\n";
+            return false;
+        }
+    }
+    logFile_.reset();
+    if (!options_.logPath.empty()) {
+        std::string problem = OutputFileProblem(options_.logPath);
+        if (problem.empty()) {
+            logFile_ = std::make_unique<std::ofstream>(options_.logPath, std::ios::binary | std::ios::trunc);
+            if (!*logFile_) problem = "it cannot be made";
+        }
+        if (!problem.empty()) {
+            logFile_.reset();
+            err_ << "horror: cannot write the log " << options_.logPath.string() << ": " << problem
+                 << "; nothing was run\n";
+            return false;
+        }
+    }
+#ifdef __EMSCRIPTEN__
+    // The page's bundle keeps them at fixed places of its own file system.
+    const std::filesystem::path contentDefault = scenes::level::DefaultContentDir();
+    const std::filesystem::path servicesDefault = HORROR_DEFAULT_SERVICES;
+#else
+    const std::filesystem::path gameFiles = GameFiles();
+    const std::filesystem::path contentDefault = gameFiles;
+    const std::filesystem::path servicesDefault = gameFiles.empty() ? gameFiles : gameFiles / "services.json";
+#endif
+    // The levels, read before anything starts: a content folder with nothing to play is refused
+    // rather than idled in.
+    std::shared_ptr<const scenes::level::LevelSet> levels;
+    std::shared_ptr<const scenes::level::FixedLevelSet> fixed;
+    if (!options_.registerScenes && !options_.sandbox) {
+        const std::filesystem::path content = options_.contentDir.empty() ? contentDefault : options_.contentDir;
+        if (content.empty()) {
+            err_ << "horror: the game's files (share/horror) are not beside " << RunningExecutable().string()
+                 << "; give --content; nothing was run\n";
+            return false;
+        }
+        std::string problem = ContentFolderProblem(content);
+        if (problem.empty()) {
+            levels = std::make_shared<const scenes::level::LevelSet>(scenes::level::LoadLevelSet(content));
+            fixed = std::make_shared<const scenes::level::FixedLevelSet>(scenes::level::LoadFixedLevelSet(content));
+            problem = NoLevelProblem(*levels, *fixed);
+        }
+        if (!problem.empty()) {
+            err_ << "horror: cannot play from the content folder " << content.string() << ": " << problem
+                 << "; nothing was run\n";
+            return false;
+        }
+    }
     ServiceSettings services;
     {
         const bool given = !options_.servicesPath.empty();
-        const std::filesystem::path path =
-            given ? options_.servicesPath : std::filesystem::path(HORROR_DEFAULT_SERVICES);
+        const std::filesystem::path path = given ? options_.servicesPath : servicesDefault;
         std::string error;
         if (!services.Load(path, given, options_.serviceSettings, error)) {
             err_ << "horror: bad services settings: " << error << "; nothing was run\n";
@@ -125,19 +190,19 @@ bool Runner::Begin(int& code) {
     engine::Engine& engine = *engine_;
     engine.time().calendarAtStart = options_.calendar ? *options_.calendar : WallClockSeconds();
 
-    if (options_.trace) {
-        trace_ = std::make_shared<Trace>(out_);
+    if (options_.trace || logFile_) {
+        trace_ = std::make_shared<Trace>(logFile_ ? static_cast<std::ostream&>(*logFile_) : out_);
         engine.log().SetListener([trace = trace_, debug = options_.traceDebug](const engine::LogEntry& entry) {
             if (debug || entry.level != engine::LogLevel::Debug) trace->LogLine(entry);
         });
         engine.store().SetObservers(
-            [trace = trace_, &engine](std::string_view key, const engine::ProgressStore::Value& value) {
-                trace->StoreWrite(engine.time().unscaledTime, key, value);
+            [this](std::string_view key, const engine::ProgressStore::Value& value) {
+                trace_->StoreWrite(stampTime_, stampFrame_, key, value);
             },
-            [trace = trace_, &engine] { trace->StoreSave(engine.time().unscaledTime); });
-        trace_->Line(0, "run",
-                     "seed " + std::to_string(options_.seed) + ", calendar start " +
-                         Number("%.17g", engine.time().calendarAtStart) + ", " +
+            [this] { trace_->StoreSave(stampTime_, stampFrame_); });
+        trace_->Line(0, 0, "run", "run",
+                     std::string("horror ") + HORROR_VERSION + ", seed " + std::to_string(options_.seed) +
+                         ", calendar start " + Number("%.17g", engine.time().calendarAtStart) + ", " +
                          Number("%.0f", 1.0 / engine.time().TargetStep()) + " frames per second");
     }
 
@@ -152,10 +217,6 @@ bool Runner::Begin(int& code) {
         scenes::RegisterPlayerSandbox(engine);
     } else {
         // A level file with problems is said at once; its level is not started, the rest plays.
-        const std::filesystem::path content =
-            options_.contentDir.empty() ? scenes::level::DefaultContentDir() : options_.contentDir;
-        auto levels = std::make_shared<const scenes::level::LevelSet>(scenes::level::LoadLevelSet(content));
-        auto fixed = std::make_shared<const scenes::level::FixedLevelSet>(scenes::level::LoadFixedLevelSet(content));
         for (const auto* problems : {&levels->problems, &fixed->problems})
             for (const scenes::level::Problem& p : *problems) {
                 err_ << "horror: " << p.Text() << "\n";
@@ -187,6 +248,9 @@ bool Runner::Begin(int& code) {
     window_.reset();
     seconds_ = options_.seconds;
     if (!options_.headless) {
+#ifndef __EMSCRIPTEN__
+        if (!gameFiles.empty()) frontend::Font::UseFontFolder((gameFiles / "fonts").string());
+#endif
         std::string reason;
         frontend::WindowSettings look = options_.window;
         look.offscreenWithoutDisplay = !look.screenshots.empty();
@@ -264,6 +328,7 @@ int Runner::End(std::size_t unplayed) {
         std::to_string(engine.time().frameCount) + " frames, in scene \"" + engine.ActiveScene().name + "\"");
     engine.log().SetListener({});
     engine.store().SetObservers({}, {});
+    if (trace_) trace_->Flush();
     out_.flush();
     // Stopped by a signal, the run says so in its exit code, unless the shutdown itself failed.
     if (code == kExitOk && stoppedBy != 0) code = kExitSignalBase + stoppedBy;
@@ -286,14 +351,14 @@ void Runner::StartPlay() {
         // One level asked for: played, then the menu.
         if (options_.level) settings.resultButtons = {"MenuButton"};
         play_->bot.emplace(settings, [this](std::string_view line) {
-            if (trace_) trace_->Line(play_->frameTime, "bot", line);
+            if (trace_) trace_->Line(stampTime_, stampFrame_, "bot", "bot", line);
         });
     }
     if (options_.monkeySeed) play_->monkey.emplace(*options_.monkeySeed);
 }
 
 void Runner::Fed(const ScriptEvent& event) {
-    if (trace_) trace_->Line(play_->frameTime, "input", InputScript::Describe(event));
+    if (trace_) trace_->Line(stampTime_, stampFrame_, "run", "input", InputScript::Describe(event));
     if (!options_.recordPath.empty()) {
         ScriptEvent at = event;
         at.time = play_->frameTime;
@@ -316,6 +381,12 @@ void Runner::Frame(const std::vector<ScriptEvent>& live) {
     // Re-read every frame: the game may change its target frame rate at any moment.
     const double step = engine.time().TargetStep();
     play.frameTime = engine.time().unscaledTime + step;
+    // What is fed now belongs to the coming frame, and so do the lines it makes the game write
+    // (the bot's first path builds its level's grid): stamped with that frame, they stay in
+    // time order with the frame's own lines.
+    stampTime_ = play.frameTime;
+    stampFrame_ = engine.time().frameCount + 1;
+    engine.log().SetClock(stampTime_, stampFrame_);
     play.player.Feed(engine, play.frameTime, fed);
     for (const ScriptEvent& event : live) {
         play.player.FeedNow(engine, event);
@@ -328,6 +399,8 @@ void Runner::Frame(const std::vector<ScriptEvent>& live) {
             Fed(event);
         }
     engine.Tick(step);
+    stampTime_ = engine.time().unscaledTime;
+    stampFrame_ = engine.time().frameCount;
     if (play.player.quitFed() || (play.bot && play.bot->done())) engine.app().Quit();
     // Frame by frame: a reader on a pipe sees the run as it goes, and a run killed outright
     // loses at most its last frame of trace.
@@ -395,7 +468,7 @@ std::string Runner::StartScene() const {
 
 void Runner::Say(std::string_view text) {
     if (trace_)
-        trace_->Line(engine_ ? engine_->time().unscaledTime : 0, "run", text);
+        trace_->Line(stampTime_, stampFrame_, "run", "run", text);
     else
         out_ << "horror: " << text << "\n";
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,9 @@ struct RunnerOptions {
     bool trace = false;
     // With `trace`: the log's debug lines too.
     bool traceDebug = false;
+    // Writes the trace to this file instead of the run's output (with or without `trace`);
+    // empty for none.
+    std::filesystem::path logPath;
     // A file of timed input lines (see InputScript); empty for none.
     std::filesystem::path scriptPath;
     // The outside services' settings (docs/services.md): a JSON file, then single values given
@@ -161,6 +165,12 @@ private:
     // Unscaled seconds of game time after which the frames stop.
     double seconds_ = 0;
     std::unique_ptr<Play> play_;
+    // The trace's file (RunnerOptions::logPath), when there is one.
+    std::unique_ptr<std::ofstream> logFile_;
+    // The time and number of the frame the trace's lines belong to: the coming frame's while it
+    // is fed, the last one's after it.
+    double stampTime_ = 0;
+    long long stampFrame_ = 0;
     int windowFailures_ = 0;
 };
 

@@ -27,16 +27,45 @@ std::string OneLine(std::string_view text) {
 }
 }  // namespace
 
-void Trace::Line(double gameTime, std::string_view source, std::string_view text) {
+void Trace::Line(double gameTime, long long frame, std::string_view channel, std::string_view source,
+                 std::string_view text) {
     char stamp[48];
-    std::snprintf(stamp, sizeof stamp, "[%8.3f] ", gameTime);
+    std::snprintf(stamp, sizeof stamp, "[%8.3f #%lld ", gameTime, frame);
     std::lock_guard lock(mutex_);
-    out_ << stamp << source << ": " << OneLine(text) << '\n';
+    out_ << stamp << channel << "] " << source << ": " << OneLine(text) << '\n';
 }
 
 void Trace::LogLine(const engine::LogEntry& entry) {
-    // A success at error level keeps its level in the column, and says what it is beside it.
-    Line(entry.gameTime, entry.success ? "error (success)" : engine::LogLevelName(entry.level), entry.text);
+    // A success or a specified line at error level keeps its level in the column, and says what
+    // it is beside it.
+    const std::string_view source = entry.success     ? "error (success)"
+                                    : entry.specified ? "error (specified)"
+                                                      : engine::LogLevelName(entry.level);
+    Line(entry.gameTime, entry.frame, ChannelOf(entry.file ? entry.file : ""), source, entry.text);
+}
+
+std::string_view Trace::ChannelOf(std::string_view file) {
+    // The build names sources from the top of the tree ("engine/Engine.cpp"), so the folder is
+    // the first part; a full path's folder is the part before the file's name.
+    const std::size_t slash = file.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+    std::string_view folder;
+    if (!file.empty() && file.front() != '/') {
+        folder = file.substr(0, file.find('/'));
+    } else if (slash != std::string_view::npos && slash > 0) {
+        folder = file.substr(0, slash);
+        folder = folder.substr(folder.rfind('/') + 1);
+    }
+    if (folder == "engine") return "engine";
+    if (folder == "services") return "services";
+    if (folder == "app") return "run";
+    if (folder == "platform") {
+        // The stand-ins of the outside services; the rest of the folder is the engine's packages.
+        for (std::string_view service : {"Ad", "Analytics", "Consent", "RemoteConfig", "Web"})
+            if (name.substr(0, service.size()) == service) return "services";
+        return "engine";
+    }
+    return "level";
 }
 
 void Trace::Flush() {
@@ -44,7 +73,8 @@ void Trace::Flush() {
     out_.flush();
 }
 
-void Trace::StoreWrite(double gameTime, std::string_view key, const engine::ProgressStore::Value& value) {
+void Trace::StoreWrite(double gameTime, long long frame, std::string_view key,
+                       const engine::ProgressStore::Value& value) {
     std::string text = "\"" + std::string(key) + "\" = ";
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
         text += std::to_string(*i);
@@ -55,7 +85,7 @@ void Trace::StoreWrite(double gameTime, std::string_view key, const engine::Prog
     } else {
         text += "\"" + std::get<std::string>(value) + "\"";
     }
-    Line(gameTime, "store", text);
+    Line(gameTime, frame, "engine", "store", text);
 }
 
 }  // namespace app

@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
     app::CommandLine line = app::CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.outcome()) {
         case app::CommandLine::Outcome::Help: std::cout << app::CommandLine::Usage(); return app::Runner::kExitOk;
+        case app::CommandLine::Outcome::Version:
+            std::cout << "horror " << app::CommandLine::Version() << "\n";
+            return app::Runner::kExitOk;
         case app::CommandLine::Outcome::Error:
             std::cerr << "horror: " << line.error() << "\n";
             return app::Runner::kExitUsage;
@@ -44,6 +47,17 @@ int main(int argc, char** argv) {
             std::cerr << "horror: neither XDG_DATA_HOME nor HOME is set; progress is kept in memory only "
                          "(use --data-dir to keep it)\n";
     }
+#ifndef __EMSCRIPTEN__
+    // The display and sound libraries a window loads look for their sockets in XDG_RUNTIME_DIR
+    // and print an error of their own when it is unset: a private, empty one stands in for the
+    // run, so that no library's noise reads as the game's.
+    std::unique_ptr<app::ScratchFolder> runtime;
+    if (!options.headless && !app::UsableRuntimeFolder(std::getenv("XDG_RUNTIME_DIR"))) {
+        std::string reason;
+        runtime = app::ScratchFolder::Make("horror-runtime", reason);
+        if (runtime) ::setenv("XDG_RUNTIME_DIR", runtime->path().c_str(), 1);
+    }
+#endif
     app::StopSignals::Install();
     options.stopSignal = &app::StopSignals::Received();
 #ifdef __EMSCRIPTEN__

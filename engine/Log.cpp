@@ -12,19 +12,37 @@ const char* LogLevelName(LogLevel level) {
     return "info";
 }
 
-void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
-void Log::SuccessAsError(std::string_view text) { Append(LogLevel::Error, text, true); }
-void Log::Write(LogLevel level, std::string_view text) { Append(level, text, false); }
+void Log::Debug(std::string_view text, const char* file) { Write(LogLevel::Debug, text, file); }
+void Log::Info(std::string_view text, const char* file) { Write(LogLevel::Info, text, file); }
+void Log::Warning(std::string_view text, const char* file) { Write(LogLevel::Warning, text, file); }
+void Log::Error(std::string_view text, const char* file) { Write(LogLevel::Error, text, file); }
 
-void Log::Append(LogLevel level, std::string_view text, bool success) {
+void Log::SuccessAsError(std::string_view text, const char* file) {
+    LogEntry entry{LogLevel::Error, std::string(text)};
+    entry.success = true;
+    entry.file = file;
+    Append(std::move(entry));
+}
+
+void Log::ErrorAsSpecified(std::string_view text, const char* file) {
+    LogEntry entry{LogLevel::Error, std::string(text)};
+    entry.specified = true;
+    entry.file = file;
+    Append(std::move(entry));
+}
+
+void Log::Write(LogLevel level, std::string_view text, const char* file) {
+    LogEntry entry{level, std::string(text)};
+    entry.file = file;
+    Append(std::move(entry));
+}
+
+void Log::Append(LogEntry entry) {
     std::lock_guard listening(listenerMutex_);
-    LogEntry entry;
     {
         std::lock_guard lock(mutex_);
-        entry = LogEntry{level, std::string(text), success, gameTime_, frame_};
+        entry.gameTime = gameTime_;
+        entry.frame = frame_;
         if (entries_.size() >= kMaxEntries)
             entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(kMaxEntries / 2));
         entries_.push_back(entry);

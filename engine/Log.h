@@ -26,6 +26,12 @@ struct LogEntry {
     bool success = false;
     double gameTime = 0.0;  // unscaled seconds since the engine started
     long long frame = 0;
+    // Set on an error-level line that the game's design asks for and that is no fault
+    // (Log::ErrorAsSpecified): the gun naming what it hit, a failed fetch's status.
+    bool specified = false;
+    // The source file that wrote the line, from the top of the tree ("engine/Engine.cpp"): a
+    // reader tells the engine's lines from the game's and the services' by its folder.
+    const char* file = "";
 };
 
 // The engine log. Every line is kept so tests can read what happened; listeners (the trace
@@ -38,14 +44,18 @@ public:
 
     using Listener = std::function<void(const LogEntry&)>;
 
-    void Debug(std::string_view text);
-    void Info(std::string_view text);
-    void Warning(std::string_view text);
-    void Error(std::string_view text);
+    // `file` is the caller's source file (LogEntry::file), filled in by the compiler.
+    void Debug(std::string_view text, const char* file = __builtin_FILE());
+    void Info(std::string_view text, const char* file = __builtin_FILE());
+    void Warning(std::string_view text, const char* file = __builtin_FILE());
+    void Error(std::string_view text, const char* file = __builtin_FILE());
     // A success written at error level, marked as one (LogEntry::success); the text is kept
     // as given.
-    void SuccessAsError(std::string_view text);
-    void Write(LogLevel level, std::string_view text);
+    void SuccessAsError(std::string_view text, const char* file = __builtin_FILE());
+    // An error-level line the game's design writes that is no fault, marked as such
+    // (LogEntry::specified); the text is kept as given.
+    void ErrorAsSpecified(std::string_view text, const char* file = __builtin_FILE());
+    void Write(LogLevel level, std::string_view text, const char* file = __builtin_FILE());
 
     // A copy, so a reader never races a writer.
     std::vector<LogEntry> Entries() const;
@@ -61,7 +71,7 @@ public:
     void SetClock(double gameTime, long long frame);
 
 private:
-    void Append(LogLevel level, std::string_view text, bool success);
+    void Append(LogEntry entry);
 
     mutable std::mutex mutex_;
     // Held while a listener runs, so SetListener returns only once no thread is still inside the

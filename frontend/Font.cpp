@@ -151,11 +151,22 @@ std::vector<std::uint32_t> Font::Decode(std::string_view text) {
     return out;
 }
 
+namespace {
+std::string& OwnFontFolder() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+void Font::UseFontFolder(const std::string& folder) { OwnFontFolder() = folder.empty() ? folder : folder + "/"; }
+
 std::string Font::FindDejaVu(bool bold) {
     const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    for (const char* folder : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/share/fonts/TTF/",
-                               "/usr/local/share/fonts/"}) {
-        std::string path = std::string(folder) + name;
+    for (const std::string& folder :
+         {OwnFontFolder(), std::string("/usr/share/fonts/truetype/dejavu/"), std::string("/usr/share/fonts/dejavu/"),
+          std::string("/usr/share/fonts/TTF/"), std::string("/usr/local/share/fonts/")}) {
+        if (folder.empty()) continue;
+        std::string path = folder + name;
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) return path;
     }

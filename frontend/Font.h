@@ -51,8 +51,12 @@ public:
 
     // Splits UTF-8 text into code points; a broken byte reads as '?'.
     static std::vector<std::uint32_t> Decode(std::string_view text);
-    // The first of these files that exists: DejaVu Sans from Debian's fonts-dejavu-core.
+    // The first of these files that exists: DejaVu Sans in the game's own fonts folder (set with
+    // UseFontFolder), else from Debian's fonts-dejavu-core.
     static std::string FindDejaVu(bool bold);
+    // The folder of the fonts the game was installed with, looked in first; set before a window
+    // opens.
+    static void UseFontFolder(const std::string& folder);
 
 private:
     std::vector<unsigned char> data_;

@@ -97,7 +97,8 @@ void FPSGun::Shooting() {
     else if (struckTag == "ghost")
         SpawnImpact(monsterbloodImpact, hit);
 
-    engine().log().Error(struckName);
+    // Named at error level by design; marked so that a reader does not take it for a fault.
+    engine().log().ErrorAsSpecified(struckName);
 }
 
 void FPSGun::SpawnImpact(const engine::Prefab& prefab, const engine::RaycastHit& hit) {

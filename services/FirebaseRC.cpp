@@ -129,8 +129,9 @@ void FirebaseRC::FetchComplete(const platform::FetchResult&) {
     const platform::RemoteConfigInfo& info = service.Info();
     if (info.lastFetchStatus != platform::FetchStatus::Success) {
         // Nothing is stored: whatever an earlier run copied stays in force.
-        engine().log().Error(std::string("FetchComplete was unsuccessful\nLastFetchStatus: ") +
-                             platform::FetchStatusName(info.lastFetchStatus));
+        // At error level by design, and marked so: offline, this is the expected outcome.
+        engine().log().ErrorAsSpecified(std::string("FetchComplete was unsuccessful\nLastFetchStatus: ") +
+                                        platform::FetchStatusName(info.lastFetchStatus));
         return;
     }
     engine::Ref<FirebaseRC> self(this);

@@ -51,21 +51,24 @@ TEST(AdTimeline, TheFirstTwoLaunchesShowNoAppOpenAdAndTheThirdShowsOne) {
     const auto data = folder.path() / "data";
 
     const Trace first = Launch(data, 14);
-    EXPECT_EQ(first.With("Ads: initialised"), (Lines{"[   0.267] info: Ads: initialised (1 adapters, 1 ready)"}));
-    EXPECT_EQ(first.With("store: \"notOpeningFirstTime\""), (Lines{"[   0.267] store: \"notOpeningFirstTime\" = 1"}));
+    EXPECT_EQ(first.With("Ads: initialised"),
+              (Lines{"[   0.267 #16 services] info: Ads: initialised (1 adapters, 1 ready)"}));
+    EXPECT_EQ(first.With("store: \"notOpeningFirstTime\""),
+              (Lines{"[   0.267 #16 engine] store: \"notOpeningFirstTime\" = 1"}));
     // First requests 1 s (interstitial), 10 s (banner) and 11 s (app-open, a first launch).
     EXPECT_EQ(first.With("load requested"),
-              (Lines{"[   1.267] info: Ads: interstitial load requested (unit nightfall-interstitial)",
-                     "[  10.267] info: Ads: banner load requested (unit nightfall-banner)",
-                     "[  11.267] info: Ads: app-open load requested (unit nightfall-appopen)"}));
+              (Lines{"[   1.267 #76 services] info: Ads: interstitial load requested (unit nightfall-interstitial)",
+                     "[  10.267 #616 services] info: Ads: banner load requested (unit nightfall-banner)",
+                     "[  11.267 #676 services] info: Ads: app-open load requested (unit nightfall-appopen)"}));
     EXPECT_EQ(first.With("AdsInappManager: app-open ad requested").size(), 1u);
     EXPECT_TRUE(first.With("Ads: showing test app-open").empty());
 
     const Trace second = Launch(data, 14);
-    EXPECT_EQ(second.With("store: \"notOpeningFirstTime\""), (Lines{"[   0.267] store: \"notOpeningFirstTime\" = 2",
-                                                                    "[  10.017] store: \"notOpeningFirstTime\" = 3"}));
+    EXPECT_EQ(second.With("store: \"notOpeningFirstTime\""),
+              (Lines{"[   0.267 #16 engine] store: \"notOpeningFirstTime\" = 2",
+                     "[  10.017 #601 engine] store: \"notOpeningFirstTime\" = 3"}));
     EXPECT_EQ(second.With("app-open load requested"),
-              (Lines{"[  11.267] info: Ads: app-open load requested (unit nightfall-appopen)"}));
+              (Lines{"[  11.267 #676 services] info: Ads: app-open load requested (unit nightfall-appopen)"}));
     EXPECT_TRUE(second.With("Ads: showing test app-open").empty());
 
     // From the third launch on: requested 0.5 s after the network is ready, loaded a second
@@ -73,10 +76,10 @@ TEST(AdTimeline, TheFirstTwoLaunchesShowNoAppOpenAdAndTheThirdShowsOne) {
     const Trace third = Launch(data, 14);
     EXPECT_TRUE(third.With("store: \"notOpeningFirstTime\"").empty());
     EXPECT_EQ(third.With("app-open load"),
-              (Lines{"[   0.767] info: Ads: app-open load requested (unit nightfall-appopen)",
-                     "[   1.767] info: Ads: app-open loaded"}));
+              (Lines{"[   0.767 #46 services] info: Ads: app-open load requested (unit nightfall-appopen)",
+                     "[   1.767 #106 services] info: Ads: app-open loaded"}));
     EXPECT_EQ(third.With("Ads: showing test app-open"),
-              (Lines{"[  11.517] info: Ads: showing test app-open (unit nightfall-appopen)"}));
+              (Lines{"[  11.517 #691 services] info: Ads: showing test app-open (unit nightfall-appopen)"}));
 }
 
 TEST(AdTimeline, AReturnToTheForegroundShowsALoadedAppOpenAdEvenOnTheFirstLaunch) {
@@ -84,10 +87,10 @@ TEST(AdTimeline, AReturnToTheForegroundShowsALoadedAppOpenAdEvenOnTheFirstLaunch
     const auto script = folder.path() / "away.txt";
     std::ofstream(script) << "13 background\n14 foreground\n";
     const Trace run = Launch(folder.path() / "data", 20, script);
-    EXPECT_EQ(run.With("Ads: app-open loaded"), (Lines{"[  12.267] info: Ads: app-open loaded"}));
+    EXPECT_EQ(run.With("Ads: app-open loaded"), (Lines{"[  12.267 #736 services] info: Ads: app-open loaded"}));
     // Back at 14 s (heard in that frame), shown 1.5 s of game time later.
     ASSERT_EQ(run.With("Ads: showing test app-open").size(), 1u);
-    EXPECT_EQ(run.With("Ads: showing test app-open")[0].substr(0, 10), "[  15.500]");
+    EXPECT_EQ(run.With("Ads: showing test app-open")[0].substr(0, 10), "[  15.500 ");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     CommandLine line =
         CommandLine::Parse({"--headless", "--seconds", "12.5", "--data-dir=/tmp/h d", "--seed", "18446744073709551615",
                             "--calendar=1700000000", "--trace", "--script", "in.txt", "--autoplay", "--services",
-                            "s.json", "--set", "ads.fill_rate=0.5", "--set=consent.region=eea"});
+                            "s.json", "--set", "ads.fill_rate=0.5", "--set=consent.region=eea", "--log", "run.log"});
     ASSERT_EQ(line.outcome(), CommandLine::Outcome::Run) << line.error();
     const app::RunnerOptions& o = line.options();
     EXPECT_TRUE(o.headless);
@@ -30,6 +30,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.servicesPath, "s.json");
     EXPECT_EQ(o.serviceSettings, (Args{"ads.fill_rate=0.5", "consent.region=eea"}));
+    EXPECT_EQ(o.logPath, "run.log");
 }
 
 TEST(CommandLine, DefaultsLeaveTheWallClockAndDataFolderToTheCaller) {
@@ -103,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--sandbox", "--level", "2"}, "--sandbox and --level cannot go together"},
         BadArgs{{"--level", "2"}, "--level chooses the level \"MainGame 1\" plays: give --scene \"MainGame 1\""},
         BadArgs{{"--level", "2", "--scene", "MainGame"}, "give --scene \"MainGame 1\" with it"},
+        BadArgs{{"--fixed-level", "2"},
+                "--fixed-level chooses the level \"MainGame\" plays: give --scene \"MainGame\" or --scene "
+                "\"Loading\" with it"},
+        BadArgs{{"--autoplay", "--fixed-level", "3"}, "--fixed-level chooses the level \"MainGame\" plays"},
+        BadArgs{{"--scene", "MainGame 1", "--fixed-level", "2"}, "--fixed-level chooses the level \"MainGame\""},
         BadArgs{{"--scene", "MainGame 1", "--level", "0"},
                 "--level needs a level of \"MainGame 1\", 1 to 6, not \"0\""},
         BadArgs{{"--scene", "MainGame 1", "--level", "7"}, "1 to 6, not \"7\""},

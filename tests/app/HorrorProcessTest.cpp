@@ -48,7 +48,7 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-// Settings of the child's environment: a name and its value.
+// Settings of the child's environment: a name and its value (empty: unset).
 using Env = std::vector<std::pair<std::string, std::string>>;
 
 // Starts the executable with `args`, its stdout on the descriptor `out` and its stderr in the
@@ -72,7 +72,9 @@ pid_t StartHorror(const std::vector<std::string>& args, int out, const fs::path&
         // A run that draws loads Mesa, whose unloaded driver leaves memory the leak check cannot
         // name (see CMakeLists.txt, the window's tests).
         if (drawing) ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+        // An empty value unsets the variable.
+        for (const auto& [name, value] : env)
+            value.empty() ? ::unsetenv(name.c_str()) : ::setenv(name.c_str(), value.c_str(), 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -103,21 +105,29 @@ Finished RunHorror(const fs::path& folder, const std::vector<std::string>& args,
 
 struct TraceLine {
     double time;
+    long long frame;
+    std::string channel;
     std::string source;
     std::string text;
 };
 
+// Every line stamped with its time, frame and channel, none earlier than the one before it.
 std::vector<TraceLine> ParseTrace(const std::string& trace) {
-    // SOURCE is one word, or "error (success)" for a success logged at error level.
-    static const std::regex kLine(R"(^\[ *([0-9]+\.[0-9]{3})\] ([a-z]+(?: \(success\))?): (.*)$)");
+    // SOURCE is one word, or "error (success)" / "error (specified)" for the marked error lines.
+    static const std::regex kLine(
+        R"(^\[ *([0-9]+\.[0-9]{3}) #([0-9]+) (engine|level|services|bot|run)\] ([a-z]+(?: \((?:success|specified)\))?): (.*)$)");
     std::vector<TraceLine> lines;
     std::istringstream in(trace);
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
-        if (std::regex_match(line, m, kLine))
-            lines.push_back({std::stod(m[1]), m[2], m[3]});
-        else
+        if (!std::regex_match(line, m, kLine)) {
             ADD_FAILURE() << "not a trace line: " << line;
+            continue;
+        }
+        TraceLine parsed{std::stod(m[1]), std::stoll(m[2]), m[3], m[4], m[5]};
+        if (!lines.empty() && (parsed.time < lines.back().time || parsed.frame < lines.back().frame))
+            ADD_FAILURE() << "out of order: " << line;
+        lines.push_back(std::move(parsed));
     }
     return lines;
 }
@@ -234,7 +244,11 @@ TEST(HorrorProcess, SameSeedScriptAndCalendarGiveTheSameTrace) {
     fs::remove_all(folder.Path() / "data");
     Finished second = RunHorror(folder.Path(), args);
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_NE(first.out.find("run: seed 7, calendar start 1700000000"), std::string::npos) << first.out;
+    // The first line says which game made the trace, and how to make it again.
+    EXPECT_TRUE(std::regex_search(
+        first.out,
+        std::regex(R"(^\[   0\.000 #0 run\] run: horror [0-9]+\.[0-9]+\.[0-9]+, seed 7, calendar start 1700000000, )")))
+        << first.out;
     EXPECT_NE(first.out.find("input: key Escape"), std::string::npos) << first.out;
     EXPECT_EQ(first.out, second.out);
 }
@@ -251,7 +265,8 @@ TEST(HorrorProcess, AWindowSessionWithoutASeedSaysTheSeedItDrewAndReplaysWithIt)
     const Finished played = RunHorror(folder.Path(), args);
     ASSERT_EQ(played.exitCode, 0) << played.err;
     std::smatch traced, recorded;
-    ASSERT_TRUE(std::regex_search(played.out, traced, std::regex(R"(run: seed ([0-9]+), )"))) << played.out;
+    ASSERT_TRUE(std::regex_search(played.out, traced, std::regex(R"(run: horror [0-9.]+, seed ([0-9]+), )")))
+        << played.out;
     const std::string header = ReadFile(recording);
     ASSERT_TRUE(std::regex_search(header, recorded, std::regex(R"(--seed ([0-9]+) )"))) << header;
     EXPECT_EQ(traced[1].str(), recorded[1].str());
@@ -369,6 +384,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, HorrorDemonstration,
                                          DemoCase{"PlainRun", {"--seconds", "2"}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A window run with no XDG_RUNTIME_DIR, or one that is no private folder, says nothing of it: the
+// display libraries' complaint is not the game's to print.
+TEST(HorrorProcess, AWindowWithoutARuntimeFolderPrintsNoLibrarysComplaint) {
+    TempFolder folder;
+    const std::string shot = (folder.Path() / "shot.png").string();
+    for (const std::string& runtime : {std::string(), std::string("relative"), std::string("/proc")}) {
+        Finished run = RunHorror(
+            folder.Path(),
+            {"--seconds", "0.5", "--data-dir", (folder.Path() / "data").string(), "--screenshot", "0.25", shot}, true,
+            {{"XDG_RUNTIME_DIR", runtime}});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find("XDG_RUNTIME_DIR"), std::string::npos) << runtime << ": " << run.err;
+    }
+}
+
 struct CommandCase {
     const char* name;
     std::vector<std::string> args;
@@ -405,6 +435,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HorrorCommand,
     testing::Values(
         CommandCase{"Help", {"--help"}, 0, "", "usage: horror"},
+        CommandCase{"Version", {"--version"}, 0, "", "horror 0."},
+        CommandCase{"FixedLevelWithoutItsScene",
+                    {"--headless", "--fixed-level", "2"},
+                    2,
+                    "horror: --fixed-level chooses the level \"MainGame\" plays",
+                    ""},
+        CommandCase{"RecordIntoNoFolder",
+                    {"--headless", "--data-dir", "DATA", "--record", "/nonexistent-horror/round.txt"},
+                    2,
+                    "horror: cannot write the recording /nonexistent-horror/round.txt: there is no folder",
+                    ""},
         CommandCase{"BadSeconds", {"--headless", "--seconds", "nan"}, 2, "horror: --seconds needs", ""},
         CommandCase{"UnknownOption", {"--fullscreen"}, 2, "unknown option --fullscreen", ""},
         CommandCase{"MissingScript", {"--headless", "--script", "DATA"}, 2, "cannot read the input script", ""},

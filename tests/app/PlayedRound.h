@@ -9,7 +9,8 @@ namespace apptest {
 
 using Lines = std::vector<std::string>;
 
-// A headless run's trace, line by line as printed ("[  12.345] info: ..."), for the round tests.
+// A headless run's trace, line by line as printed ("[  12.345 #741 engine] info: ..."), for the
+// round tests.
 struct Played {
     int exitCode = -1;
     std::string err;
@@ -53,20 +54,10 @@ struct Played {
         }
         return part;
     }
-    // Error lines that are faults. Not: the ad network's adapter line (error level even when it
-    // is good news), a run without a remote source failing its fetches (by design), and the
-    // gun's line naming what it struck (a bare name, one word).
-    Lines FaultLines() const {
-        Lines faults;
-        for (const std::string& l : With("error: ")) {
-            const std::string text = l.substr(l.find("error: ") + 7);
-            if (text.rfind("Adapter: ", 0) == 0 || text.rfind("FetchComplete was unsuccessful", 0) == 0 ||
-                text.find(' ') == std::string::npos)
-                continue;
-            faults.push_back(l);
-        }
-        return faults;
-    }
+    // Error lines that are faults: the trace marks the ad network's adapter line (error level
+    // even when it is good news) "error (success)", and the gun's line naming what it struck and
+    // a fetch that finds no remote source (both at error level by design) "error (specified)".
+    Lines FaultLines() const { return With("] error: "); }
     std::size_t Faults() const { return FaultLines().size(); }
 };
 

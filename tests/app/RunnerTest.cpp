@@ -7,6 +7,7 @@
 
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -116,12 +117,36 @@ TEST(Runner, ScriptEventsReachTheGameOnTheFrameThatReachesTheirTime) {
     EXPECT_EQ(runner.engine()->time().frameCount, 120);
 
     const std::string trace = out.str();
-    EXPECT_NE(trace.find("[   1.000] input: click \"TapButton\"\n[   1.000] info: Click: \"TapButton\"\n"),
-              std::string::npos)
+    EXPECT_NE(
+        trace.find("[   1.000 #60 run] input: click \"TapButton\"\n[   1.000 #60 engine] info: Click: \"TapButton\"\n"),
+        std::string::npos)
         << trace;
-    EXPECT_NE(trace.find("[   0.500] input: key X\n"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("[   2.000] run: 1 script event was not played"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("[   2.000] run: the game quit at 2.000 s after 120 frames"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("[   0.500 #30 run] input: key X\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("[   2.000 #120 run] run: 1 script event was not played"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("[   2.000 #120 run] run: the game quit at 2.000 s after 120 frames"), std::string::npos)
+        << trace;
+}
+
+// --log FILE: the same trace into the file, nothing of it on the output.
+TEST(Runner, TheLogOptionWritesTheTraceToItsFile) {
+    TempFolder folder;
+    Seen seen;
+    app::RunnerOptions o = ProbeRun(seen);
+    o.seconds = 1;
+    o.scriptPath = folder.Write("input.txt", "0.5 click TapButton\n");
+    std::ostringstream traced, tracedErr;
+    ASSERT_EQ(app::Runner(o, traced, tracedErr).Run(), app::Runner::kExitOk) << tracedErr.str();
+    for (const bool withTrace : {true, false}) {
+        o.trace = withTrace;
+        o.logPath = folder.Path() / "run.log";
+        std::ostringstream out, err;
+        ASSERT_EQ(app::Runner(o, out, err).Run(), app::Runner::kExitOk) << err.str();
+        EXPECT_EQ(out.str(), "");
+        std::ifstream file(o.logPath);
+        std::ostringstream logged;
+        logged << file.rdbuf();
+        EXPECT_EQ(logged.str(), traced.str());
+    }
 }
 
 // --trace is what a person follows a run by: the debug lines only with --trace=all, and a success
@@ -239,7 +264,8 @@ TEST(Runner, AStopSignalEndsTheRunAfterItsFrameSavesWhatWasNotSavedAndGivesTheSi
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(runner.engine()->time().frameCount, 30) << "the frame of the signal is the last";
     const std::string trace = out.str();
-    EXPECT_NE(trace.find("[   0.500] store: saved\n[   0.500] run: stopped by SIGTERM at 0.500 s after 30 frames, in "
+    EXPECT_NE(trace.find("[   0.500 #30 engine] store: saved\n[   0.500 #30 run] run: stopped by SIGTERM at 0.500 s "
+                         "after 30 frames, in "
                          "scene \"Probe\"\n"),
               std::string::npos)
         << trace;
@@ -252,6 +278,7 @@ TEST(Runner, AStopSignalEndsTheRunAfterItsFrameSavesWhatWasNotSavedAndGivesTheSi
 struct Refusal {
     const char* name;
     const char* expected;  // what stderr says right after the path it names
+    int lines = 1;         // how many lines stderr has
 };
 
 class RunnerRefuses : public testing::TestWithParam<Refusal> {};
@@ -281,26 +308,61 @@ TEST_P(RunnerRefuses, WithExitCodeTwoAndTheReasonBeforeAnyFrame) {
         fs::create_directory(o.dataDir);
         fs::permissions(o.dataDir, fs::perms::owner_read | fs::perms::owner_exec);
     }
+    // The game's own scenes, from a content folder that cannot be played.
+    const fs::path content = folder.Path() / "content";
+    if (name.find("Content") != std::string::npos) {
+        o.registerScenes = {};
+        o.contentDir = content;
+    }
+    if (name == "EmptyContent") fs::create_directory(content);
+    if (name == "FileAsContent") o.contentDir = file;
+    if (name == "ContentWithoutALevel") {
+        // Every level file there, and none of them a level.
+        fs::create_directories(content / "levels");
+        for (const char* level :
+             {"level1", "level2", "level3", "level4", "level5", "level6", "fixed1", "fixed2", "fixed3"})
+            std::ofstream(content / "levels" / (std::string(level) + ".json")) << "{\"name\": ";
+    }
+    const fs::path noFolder = folder.Path() / "no-folder";
+    if (name == "RecordIntoNoFolder") o.recordPath = noFolder / "round.txt";
+    if (name == "LogIntoNoFolder") o.logPath = noFolder / "run.log";
+    if (name == "RecordOverAFolder") o.recordPath = folder.Path();
+    if (name == "ScreenshotIntoNoFolder")
+        o.window.screenshots = {{1, (folder.Path() / "a.png").string()}, {2, (noFolder / "b.png").string()}};
+    if (name == "ScreenshotUnderAFile") o.window.screenshots = {{1, (file / "a.png").string()}};
     std::ostringstream out, err;
     app::Runner runner(o, out, err);
     EXPECT_EQ(runner.Run(), app::Runner::kExitUsage);
     EXPECT_EQ(runner.engine(), nullptr);
     EXPECT_EQ(out.str(), "");
-    const fs::path named = o.scriptPath.empty() ? o.dataDir : o.scriptPath;
+    fs::path named = !o.scriptPath.empty() ? o.scriptPath : !o.dataDir.empty() ? o.dataDir : o.contentDir;
+    if (!o.recordPath.empty()) named = o.recordPath;
+    if (!o.logPath.empty()) named = o.logPath;
+    if (!o.window.screenshots.empty()) named = o.window.screenshots.back().path;
     EXPECT_NE(err.str().find(named.string() + GetParam().expected), std::string::npos) << err.str();
+    const std::string said = err.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), GetParam().lines) << said;
     if (name == "ReadOnlyDataFolder") fs::permissions(o.dataDir, fs::perms::owner_all);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunnerRefuses,
-    testing::Values(Refusal{"MalformedScript", ":2: unknown action"}, Refusal{"MissingScript", ": no such file"},
+    testing::Values(Refusal{"MalformedScript", ":2: unknown action", 2}, Refusal{"MissingScript", ": no such file"},
                     Refusal{"FolderAsScript", ": it is a folder"},
                     Refusal{"PipeAsScript", ": it is not a regular file"},
                     Refusal{"FileAsDataFolder", ": it is not a folder; nothing was run"},
                     Refusal{"DataFolderUnderAFile", ": the folder cannot be made (Not a directory); nothing was run"},
                     Refusal{"DataFolderInProc",
                             ": the folder cannot be made (No such file or directory); nothing was run"},
-                    Refusal{"ReadOnlyDataFolder", ": no file can be made in it (Permission denied); nothing was run"}),
+                    Refusal{"ReadOnlyDataFolder", ": no file can be made in it (Permission denied); nothing was run"},
+                    Refusal{"MissingContent", ": it does not exist; nothing was run"},
+                    Refusal{"FileAsContent", ": it is not a folder; nothing was run"},
+                    Refusal{"EmptyContent", ": it has no level that can be played ("},
+                    Refusal{"ContentWithoutALevel", ": it has no level that can be played ("},
+                    Refusal{"RecordIntoNoFolder", ": there is no folder "},
+                    Refusal{"RecordOverAFolder", ": it is a folder; nothing was run"},
+                    Refusal{"LogIntoNoFolder", ": there is no folder "},
+                    Refusal{"ScreenshotIntoNoFolder", ": there is no folder "}, Refusal{"ScreenshotUnderAFile", ": "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,6 +53,16 @@ Played Play(const std::filesystem::path& data, Round round,
 
 using apptest::Lines;
 
+// Lines of the round and the channel each comes from.
+const std::pair<std::string, std::string> kChannels[] = {
+    {"bot: ", "bot"},
+    {"info: Scene loaded: ", "engine"},
+    {"store: ", "engine"},
+    {"info: Ads: showing ", "services"},
+    {"info: Checkpoint: ", "level"},
+    {"input: ", "run"},
+};
+
 // The round as a first-time player meets it: the opening, the cutscene watched to its end with the
 // tutorial closed on the way, the walk from checkpoint to checkpoint through the real physics, the
 // enemies shot, the hint card read, the level complete; then the second level and the menu.
@@ -71,6 +82,36 @@ TEST(ShellAutoplay, TheBotPlaysTheFirstLevelToItsEndAndGoesOnToTheSecond) {
                                                  "info: Scene loaded: \"MainMenu\" (build position 2)"}));
     EXPECT_EQ(run.Count("warning: "), 0u);
     EXPECT_EQ(run.Faults(), 0u);
+    // Every line stamped with its time, frame and channel, in time order (what the bot feeds a
+    // frame, and what it makes the game write, carries that frame's stamp). The error-level lines
+    // the game writes by design are marked: the three fetches that find no remote source, and
+    // the gun naming what each shot struck.
+    const std::regex stamp(R"(^\[ *([0-9]+\.[0-9]{3}) #([0-9]+) (engine|level|services|bot|run)\] (.*)$)");
+    double lastTime = 0;
+    long long lastFrame = 0;
+    for (const std::string& line : run.lines) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, stamp)) << line;
+        EXPECT_GE(std::stod(m[1]), lastTime) << line;
+        EXPECT_GE(std::stoll(m[2]), lastFrame) << line;
+        lastTime = std::stod(m[1]);
+        lastFrame = std::stoll(m[2]);
+        const std::string channel = m[3], rest = m[4];
+        if (rest.rfind("error (specified): ", 0) == 0) {
+            const std::string text = rest.substr(19);
+            if (channel == "services") {
+                EXPECT_EQ(text, "FetchComplete was unsuccessful\\nLastFetchStatus: Failure");
+            } else {
+                EXPECT_TRUE(channel == "level" && text.find(' ') == std::string::npos) << line;
+            }
+        }
+        for (const auto& [start, expected] : kChannels)
+            if (rest.rfind(start, 0) == 0) {
+                EXPECT_EQ(channel, expected) << line;
+            }
+    }
+    EXPECT_EQ(run.Count("] error (specified): FetchComplete was unsuccessful"), 3u);
+    EXPECT_GT(run.Count("level] error (specified): "), 20u) << "the gun's hits";
 
     // The first level, up to its complete screen.
     const Played first = run.Part("Scene loaded: \"MainGame 1\"", "Scene loaded: \"LevelComplete\"");
@@ -192,7 +233,8 @@ TEST(ShellAutoplay, SandboxRoundHitsTheGhostAndEveryControlAnswers) {
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.With("Scene loaded: "), (Lines{"info: Scene loaded: \"PlayerSandbox\" (build position 0)"}));
     // The gun reports what its ray struck; the first shot goes straight into the ghost ahead.
-    EXPECT_EQ(run.With("error: ").front(), "error: GhostBody");
+    ASSERT_FALSE(run.With("error (specified): ").empty());
+    EXPECT_EQ(run.With("error (specified): ").front(), "error (specified): GhostBody");
     EXPECT_EQ(run.Count("warning: "), 0u);
     EXPECT_EQ(run.Count("info: Click: "), 6u) << "gun, reload, zoom twice, torch, axe: all found their buttons";
 }
@@ -232,7 +274,7 @@ TEST(ShellAutoplay, SandboxRoundShootsTwiceCrouchesUnderTheCeilingStaysDownThere
     // Both shots land: the second comes after the first one's lock, not on the frame it ends.
     std::vector<double> hits;
     for (const std::string& l : run.lines)
-        if (l.find("error: GhostBody") != std::string::npos) hits.push_back(std::stod(l.substr(1)));
+        if (l.find("error (specified): GhostBody") != std::string::npos) hits.push_back(std::stod(l.substr(1)));
     ASSERT_EQ(hits.size(), 2u) << "a shot was lost";
     EXPECT_GT(hits[1] - hits[0], FPSGun::kShotLockSeconds);
 
