@@ -87,6 +87,32 @@ TEST(WindowScreens, TheTorchLightsTheMiddleAndLeavesTheCornersDark) {
     EXPECT_GT(middle, gun.Mean(960, 430, 500, 200) * 1.3f) << "the torch adds light";
 }
 
+// The player's brightness as the display adjusts it, given for the run as --set gives it: the
+// sandbox's dim room opens up or closes down.
+TEST(WindowScreens, BrightnessLiftsOrDeepensTheDarkPartsOfThePicture) {
+    Folder folder;
+    struct Run {
+        const char* setting;
+        Picture picture;
+    };
+    Run runs[] = {{nullptr, {}}, {"settings.brightness=0.85", {}}, {"settings.brightness=0.15", {}}};
+    for (Run& run : runs) {
+        app::RunnerOptions o = Shots({{0.9, "room.png"}}, folder);
+        o.sandbox = true;
+        o.seconds = 1;
+        if (run.setting) o.serviceSettings.push_back(run.setting);
+        ASSERT_EQ(RunInWindow(o, folder.Path()).code, 0);
+        run.picture = Picture::Load(folder.Path() / "room.png");
+        ASSERT_FALSE(run.picture.empty());
+    }
+    const float plain = runs[0].picture.Mean(960, 430, 500, 200);
+    const float bright = runs[1].picture.Mean(960, 430, 500, 200);
+    const float dark = runs[2].picture.Mean(960, 430, 500, 200);
+    ASSERT_GT(plain, 5) << "the room is lit enough to see the change";
+    EXPECT_GT(bright, plain * 1.4f) << "plain " << plain << ", bright " << bright;
+    EXPECT_LT(dark, plain * 0.7f) << "plain " << plain << ", dark " << dark;
+}
+
 TEST(WindowScreens, TheFadeToTheMenuPassesThroughABlackFrame) {
     Folder folder;
     app::RunnerOptions o = Shots({{12, "before.png"}, {15.1, "a.png"}, {15.2, "b.png"}, {15.25, "c.png"}}, folder);

@@ -5,6 +5,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Camera.h"
+#include "engine/PlayerSettings.h"
 #include "level/Jumpscare.h"
 #include "tests/player/PlayerTestKit.h"
 
@@ -270,6 +271,31 @@ TEST(PlayerLook, AFingerDragAndMouseMotionInOneFrameAddUp) {
     EXPECT_FLOAT_EQ(p.Lookhorizontal, 10);
     EXPECT_NEAR(YawBetween(before, s.Body().transform.rotation()), 20 + 3.6, 1e-3);
     EXPECT_FLOAT_EQ(p.rotationX, -6 - 9);
+}
+
+// The player's own rates: the finger's and the mouse's apart, and up turned down when asked,
+// changed in the middle of play and heard on the next frame.
+TEST(PlayerLook, TheSettingsScaleTheFingerAndTheMouseApartAndInvertThePitch) {
+    using Id = engine::PlayerSettings::Id;
+    Sandbox s;
+    s.Step(30);
+    auto& p = s.Player();
+    engine::PlayerSettings& settings = engine::PlayerSettings::Of(s.engine);
+    settings.Set(Id::TouchSensitivity, 2);
+    settings.Set(Id::MouseSensitivity, 0.5f);
+    BeginLook(s, {1400, 500});
+    engine::Quat before = s.Body().transform.rotation();
+    s.engine.input().QueueMouseMotion({100, 250});
+    DragTo(s, {1410, 503});
+    EXPECT_NEAR(YawBetween(before, s.Body().transform.rotation()), 2 * 20 + 0.5 * 3.6, 1e-3);
+    EXPECT_FLOAT_EQ(p.rotationX, -(2 * 6 + 0.5f * 9));
+
+    settings.Set(Id::InvertLook, 1);
+    const float pitch = p.rotationX;
+    before = s.Body().transform.rotation();
+    MouseMoves(s, {0, 100});
+    EXPECT_FLOAT_EQ(p.rotationX, pitch + 0.5f * 3.6f) << "the mouse up looks down";
+    EXPECT_NEAR(YawBetween(before, s.Body().transform.rotation()), 0, 1e-4) << "the turn is not inverted";
 }
 
 TEST(PlayerLook, AbsurdDragsNeitherBreakThePitchNorTheBody) {

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/PlayerSettings.h"
+#include "scenes/MainGame.h"
+#include "scenes/MainGameLevels.h"
+#include "tests/progression/ShellTestKit.h"
+
+namespace {
+
+using engine::PlayerSettings;
+using Id = PlayerSettings::Id;
+using shelltest::ShellGame;
+
+std::string ValueText(ShellGame& game, const std::string& name) {
+    engine::GameObject* o = game.Object(name);
+    auto* text = o ? o->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text : "(none)";
+}
+
+TEST(SettingsPanelTest, TheMenusPanelChangesShowsAndSavesEachSettingWithAClick) {
+    ShellGame game;
+    game.Open("MainMenu");
+    EXPECT_FALSE(game.Shown("SettingsPanel"));
+    int sounds = game.SoundPlays();
+    game.Click("SettingsButton");
+    EXPECT_TRUE(game.Shown("SettingsPanel"));
+    EXPECT_EQ(game.SoundPlays(), ++sounds);
+    EXPECT_EQ(ValueText(game, "brightness.Value"), "50 %");
+    EXPECT_EQ(ValueText(game, "music_volume.Value"), "100 %");
+    EXPECT_EQ(ValueText(game, "mouse_sensitivity.Value"), "x1.00");
+
+    game.Click("brightness.Up");
+    game.Click("brightness.Up");
+    game.Click("music_volume.Down");
+    game.Click("touch_sensitivity.Up");
+    game.Click("subtitles.Toggle");
+    sounds += 5;
+    EXPECT_EQ(game.SoundPlays(), sounds);
+    const PlayerSettings& settings = PlayerSettings::Of(game.engine);
+    EXPECT_FLOAT_EQ(settings.brightness(), 0.6f);
+    EXPECT_EQ(settings.Value(Id::MusicVolume), 90);
+    EXPECT_EQ(settings.Value(Id::TouchSensitivity), 1.25f);
+    EXPECT_TRUE(settings.On(Id::Subtitles));
+    EXPECT_EQ(ValueText(game, "brightness.Value"), "60 %");
+    EXPECT_EQ(ValueText(game, "touch_sensitivity.Value"), "x1.25");
+    engine::GameObject* level = game.Object("music_volume.Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_FLOAT_EQ(level->GetComponent<engine::Image>()->fillAmount, 0.9f);
+    engine::GameObject* toggle = game.Object("subtitles.Toggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->FindChild("Label")->GetComponent<engine::Text>()->text, "ON");
+    EXPECT_EQ(game.engine.time().timeScale, 1) << "the menu's panel stops nothing";
+
+    const int saves = game.engine.store().SaveCount();
+    game.Click("SettingsCloseButton");
+    EXPECT_FALSE(game.Shown("SettingsPanel"));
+    EXPECT_EQ(game.SoundPlays(), sounds + 1);
+    EXPECT_EQ(game.engine.store().SaveCount(), saves + 1) << "closing saves";
+    EXPECT_FLOAT_EQ(game.engine.store().GetFloat("settings.brightness"), 0.6f);
+    EXPECT_EQ(game.engine.store().GetInt("settings.music_volume"), 90);
+    EXPECT_EQ(game.engine.store().GetInt("settings.subtitles"), 1);
+
+    // The next visit shows what was chosen.
+    game.Reopen("MainMenu");
+    game.Click("SettingsButton");
+    EXPECT_EQ(ValueText(game, "brightness.Value"), "60 %");
+}
+
+struct PauseScene {
+    const char* label;
+    const char* name;
+    int fixedLevel;
+    const char* pauseContainer;
+};
+
+class SettingsOverThePause : public ::testing::TestWithParam<PauseScene> {};
+
+// Opened from a pause screen the panel lies over it; the game stays stopped throughout and the
+// pause is still there when the panel closes.
+TEST_P(SettingsOverThePause, KeepsTheTimeStoppedAndReturnsToThePause) {
+    const PauseScene scene = GetParam();
+    ShellGame game(shelltest::kMidnight, scene.fixedLevel);
+    game.engine.store().SetInt("FirstTime", 1);
+    game.engine.store().SetInt("FirstPlay", 1);
+    game.engine.store().SetInt("LevelSelected", 1);
+    game.Reopen(scene.name);
+    game.Step(gametest::kFramesPerSecond);
+    game.Click("PauseButton");
+    ASSERT_TRUE(game.Shown(scene.pauseContainer));
+    ASSERT_EQ(game.engine.time().timeScale, 0);
+
+    game.Click("SettingsButton");
+    EXPECT_TRUE(game.Shown("SettingsPanel"));
+    game.Click("effects_volume.Down");
+    game.Click("invert_look.Toggle");
+    EXPECT_EQ(game.engine.time().timeScale, 0);
+    EXPECT_EQ(PlayerSettings::Of(game.engine).Value(Id::EffectsVolume), 90);
+    EXPECT_TRUE(PlayerSettings::Of(game.engine).On(Id::InvertLook));
+    game.Click("SettingsCloseButton");
+    EXPECT_FALSE(game.Shown("SettingsPanel"));
+    EXPECT_TRUE(game.Shown(scene.pauseContainer));
+    EXPECT_EQ(game.engine.time().timeScale, 0);
+    game.Click("ResumeButton");
+    EXPECT_EQ(game.engine.time().timeScale, 1);
+}
+
+namespace ml = scenes::mainlevels;
+namespace fl = scenes::fixedlevels;
+INSTANTIATE_TEST_SUITE_P(Scenes, SettingsOverThePause,
+                         ::testing::Values(PauseScene{"CutsceneLevels", ml::kSceneName, 1, ml::kPauseContainerName},
+                                           PauseScene{"FixedLevels", fl::kSceneName, 2, fl::kPauseContainerName}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+class BrightnessScreenOnce : public ::testing::TestWithParam<PauseScene> {};
+
+// The first level started in the window holds the game under the brightness screen until the
+// player is done with it; it never comes back, and a run that does not offer it never shows it.
+TEST_P(BrightnessScreenOnce, HoldsTheFirstLevelUntilDoneAndKeepsTheAnswer) {
+    const PauseScene scene = GetParam();
+    ShellGame game(shelltest::kMidnight, scene.fixedLevel);
+    game.engine.store().SetInt("FirstTime", 1);
+    game.engine.store().SetInt("FirstPlay", 1);
+    game.engine.store().SetInt("LevelSelected", 1);
+    game.Open(scene.name);
+    EXPECT_FALSE(game.Shown("BrightnessScreen")) << "not offered: the scripted runs play on";
+    EXPECT_EQ(game.engine.time().timeScale, 1);
+
+    PlayerSettings::Of(game.engine).offerCalibration = true;
+    game.Reopen(scene.name);
+    ASSERT_TRUE(game.Shown("BrightnessScreen"));
+    EXPECT_EQ(game.engine.time().timeScale, 0);
+    EXPECT_EQ(ValueText(game, "BrightnessValue"), "50 %");
+    const int sounds = game.SoundPlays();
+    game.Click("BrightnessUp");
+    game.Click("BrightnessUp");
+    game.Click("BrightnessDown");
+    EXPECT_EQ(ValueText(game, "BrightnessValue"), "55 %");
+    EXPECT_FLOAT_EQ(PlayerSettings::Of(game.engine).brightness(), 0.55f) << "seen at once, while choosing";
+    EXPECT_EQ(game.engine.time().timeScale, 0);
+    const int saves = game.engine.store().SaveCount();
+    game.Click("BrightnessDoneButton");
+    EXPECT_EQ(game.SoundPlays(), sounds + 4);
+    EXPECT_FALSE(game.Shown("BrightnessScreen"));
+    EXPECT_EQ(game.engine.time().timeScale, 1);
+    EXPECT_EQ(game.engine.store().SaveCount(), saves + 1);
+    EXPECT_EQ(game.engine.store().GetInt(PlayerSettings::kCalibratedKey), 1);
+    EXPECT_FLOAT_EQ(game.engine.store().GetFloat("settings.brightness"), 0.55f);
+
+    game.Reopen(scene.name);
+    EXPECT_FALSE(game.Shown("BrightnessScreen")) << "once answered, never again";
+    EXPECT_EQ(game.engine.time().timeScale, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, BrightnessScreenOnce,
+                         ::testing::Values(PauseScene{"CutsceneLevels", ml::kSceneName, 1, ml::kPauseContainerName},
+                                           PauseScene{"FixedLevels", fl::kSceneName, 2, fl::kPauseContainerName}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
