@@ -1,9 +1,9 @@
 #include "engine/PlayerSettings.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <variant>
 
 #include "engine/Engine.h"
@@ -141,8 +141,7 @@ bool PlayerSettings::Override(std::string_view name, std::string_view text, std:
     }
     if (!InRange(info, value)) {
         refusal = "Settings: \"" + std::string(name) + "\" must be " + Range(info) + ", not \"" + std::string(text) +
-                  "\"; keeping " +
-                  (info.toggle ? std::string(On(id) ? "true" : "false") : Shown(Value(id)));
+                  "\"; keeping " + (info.toggle ? std::string(On(id) ? "true" : "false") : Shown(Value(id)));
         return false;
     }
     values_[static_cast<std::size_t>(id)] = value;

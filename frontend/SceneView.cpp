@@ -8,6 +8,7 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Effects.h"
+#include "engine/PlayerSettings.h"
 #include "engine/UI.h"
 #include "frontend/Figures.h"
 #include "frontend/ObjectReading.h"
@@ -284,8 +285,19 @@ void SceneView::AddWorld(const engine::GameObject& object, const engine::Rendere
     (item.color.a < 0.999f ? transparent : opaque).push_back(item);
 }
 
+namespace {
+// A bright flat colour over the whole screen (a hit's red, a white fade) only tints it.
+void Soften(UiItem& item) {
+    const bool whole = item.size.x >= kReferenceWidth - 1 && item.size.y >= kReferenceHeight - 1;
+    const bool bright = std::max({item.color.r, item.color.g, item.color.b}) > 0.5f;
+    if (whole && bright) item.color.a = std::min(item.color.a, SceneView::kReducedOverlayAlpha);
+}
+}  // namespace
+
 void SceneView::Build(const engine::Engine& engine, const std::vector<engine::ObjectRef>& pressed) {
     hasCamera = false;
+    const auto* settings = engine.services().Find<engine::PlayerSettings>();
+    reducedFlashes = settings && settings->On(engine::PlayerSettings::Id::ReducedFlashes);
     opaque.clear();
     transparent.clear();
     lights.clear();
@@ -335,11 +347,18 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
         // A muzzle flash lights its surroundings for as long as it shows.
         if (const auto* flash = Enabled<engine::ParticleSystem>(o);
             flash && flash->isPlaying() && Enabled<engine::Renderer>(o) == nullptr) {
-            lights.push_back({engine::Light::Kind::Point, o.transform.position(), {}, {1, 0.75f, 0.4f, 1}, 6, 8, 1, 1});
+            lights.push_back({engine::Light::Kind::Point,
+                              o.transform.position(),
+                              {},
+                              {1, 0.75f, 0.4f, 1},
+                              reducedFlashes ? 1.5f : 6,
+                              8,
+                              1,
+                              1});
             WorldItem glow;
             glow.shape = engine::Renderer::Shape::Sphere;
             glow.color = {1, 0.8f, 0.45f, 0.85f};
-            glow.emission = 4;
+            glow.emission = reducedFlashes ? 1 : 4;
             glow.size = {0.14f, 0.14f, 0.14f};
             glow.model = Mat4::Compose(o.transform.position(), o.transform.rotation(), glow.size);
             transparent.push_back(glow);
@@ -384,6 +403,7 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
             item.centre = {kReferenceWidth / 2, kReferenceHeight / 2};
             item.size = {panel->size.x * scale.x, panel->size.y * scale.y};
             item.color = panel->color;
+            if (reducedFlashes) Soften(item);
             ui.push_back(item);
         }
         if (const auto* image = Enabled<engine::Image>(o)) {
@@ -399,6 +419,7 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
             item.picture = image->picture;
             item.fill = engine::Clamp01(image->fillAmount);
             item.rotation = rotation;
+            if (reducedFlashes && !ScarePictures::IsScare(image->sprite) && !image->picture) Soften(item);
             if (ScarePictures::IsScare(image->sprite)) {
                 // Hidden, it is not visited and its memory goes: each showing starts afresh.
                 Memory& m = Remember(o);

@@ -43,8 +43,8 @@ struct Line {
     Id id;
     const char* label;
 };
-constexpr Line kLevels[] = {{Id::Brightness, "BRIGHTNESS"},        {Id::MusicVolume, "MUSIC"},
-                            {Id::EffectsVolume, "EFFECTS"},        {Id::InterfaceVolume, "INTERFACE"},
+constexpr Line kLevels[] = {{Id::Brightness, "BRIGHTNESS"},       {Id::MusicVolume, "MUSIC"},
+                            {Id::EffectsVolume, "EFFECTS"},       {Id::InterfaceVolume, "INTERFACE"},
                             {Id::TouchSensitivity, "TOUCH LOOK"}, {Id::MouseSensitivity, "MOUSE LOOK"}};
 constexpr Line kSwitches[] = {{Id::InvertLook, "INVERT LOOK"},
                               {Id::SoftScares, "SOFT SCARES"},
@@ -53,9 +53,7 @@ constexpr Line kSwitches[] = {{Id::InvertLook, "INVERT LOOK"},
 
 float Row(int i) { return FromTop(kFirstRow + kRowStep * static_cast<float>(i)); }
 
-std::string Named(Id id, const char* what) {
-    return std::string(engine::PlayerSettings::About(id).name) + "." + what;
-}
+std::string Named(Id id, const char* what) { return std::string(engine::PlayerSettings::About(id).name) + "." + what; }
 
 std::function<void()> Changing(SettingsPanel& panel, Id id, int direction) {
     engine::Ref<SettingsPanel> target(&panel);
@@ -68,16 +66,15 @@ std::function<void()> Changing(SettingsPanel& panel, Id id, int direction) {
 
 SettingsPanel& BuildSettingsPanel(engine::Engine& engine, engine::GameObject* parent) {
     auto& panel = engine.CreateObject("Settings", parent).AddComponent<SettingsPanel>();
-    engine::GameObject& dim = OnLayer(BuildImage(engine, kSettingsPanelName, kDimLook, kCentre, parent).gameObject(),
-                                      layer::kSettings);
+    engine::GameObject& dim =
+        OnLayer(BuildImage(engine, kSettingsPanelName, kDimLook, kCentre, parent).gameObject(), layer::kSettings);
     engine::GameObject& box = BuildImage(engine, "SettingsBox", kBoxLook, kCentre, &dim).gameObject();
     BuildText(engine, "SettingsTitle", "SETTINGS", kTitleLook, kTitlePosition, &box);
 
     int i = 0;
     for (const Line& line : kLevels) {
         const float y = Row(i++);
-        BuildText(engine, Named(line.id, "Label"), line.label, kLabelLook, {kLabelX, y},
-                  &box);
+        BuildText(engine, Named(line.id, "Label"), line.label, kLabelLook, {kLabelX, y}, &box);
         BuildButton(engine, Named(line.id, "Down"), "-", kStepLook, {kDownX, y}, Changing(panel, line.id, -1), &box);
         BuildImage(engine, Named(line.id, "Track"), kTrackLook, {kBarX, y}, &box);
         // Filled from the left: the bar's picture is cut at its fill, not squeezed.
@@ -89,8 +86,7 @@ SettingsPanel& BuildSettingsPanel(engine::Engine& engine, engine::GameObject* pa
     i = 0;
     for (const Line& line : kSwitches) {
         const float y = Row(i++);
-        BuildText(engine, Named(line.id, "Label"), line.label, kSwitchLabelLook,
-                  {kSwitchLabelX, y}, &box);
+        BuildText(engine, Named(line.id, "Label"), line.label, kSwitchLabelLook, {kSwitchLabelX, y}, &box);
         engine::Button& toggle = BuildButton(engine, Named(line.id, "Toggle"), "OFF", kToggleLook, {kSwitchX, y},
                                              Changing(panel, line.id, 1), &box);
         // The switch's own label says whether it is on.
