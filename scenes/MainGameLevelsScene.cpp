@@ -244,6 +244,7 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
     OnLayer(pause, layer::kPanel);
     manager.PauseContainer = pause.ref();
     BuildBrightnessCalibration(engine);
+    BuildSubtitles(engine);
     BuildButton(engine, kHintCloseButtonName, "CLOSE", kPanelButtonLook, kHintClosePosition,
                 Bind(manager, &MainGameManager::HideHintPanel), &hintPanel);
 

@@ -238,6 +238,7 @@ void BuildMainGame(engine::Engine& engine, const level::FixedLevelSet& levels, i
     engine::GameObject& map = BuildMinimap(engine, canvas, gm);
     BuildPauseScreen(engine, canvas, ui);
     BuildBrightnessCalibration(engine);
+    BuildSubtitles(engine);
     BuildJumpscare(engine, canvas);
     cutscene.mainCanvas = canvas.ref();
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "progression/BrightnessCalibration.h"
+#include "progression/SoundSubtitles.h"
 #include "scenes/ScreenParts.h"
 
 namespace scenes {
@@ -128,6 +129,21 @@ void BuildBrightnessCalibration(engine::Engine& engine, engine::GameObject* pare
     calibration.panel = screen.ref();
     calibration.value = engine::Ref<engine::Text>(&value);
     calibration.bar = engine::Ref<engine::Image>(&level);
+}
+
+void BuildSubtitles(engine::Engine& engine) {
+    // Low in the middle, clear of the controls at the bottom corners, on a backing that reads over
+    // a scare's picture as over the night.
+    constexpr ImageLook kBacking{"subtitle_backing", {0, 0, 0, 0.65f}, {980, 86}};
+    constexpr TextLook kWordsLook{{0.95f, 0.93f, 0.88f, 1}, 44, {940, 80}, kReadableFontSize};
+    constexpr engine::Vec2 kAt{kReferenceWidth / 2, 300};
+    auto& subtitles = engine.CreateObject("Subtitles").AddComponent<SoundSubtitles>();
+    engine::GameObject& backing =
+        OnLayer(BuildImage(engine, "SubtitlePanel", kBacking, kAt).gameObject(), layer::kSubtitles);
+    engine::Text& words = BuildText(engine, "SubtitleText", "", kWordsLook, kAt, &backing);
+    backing.SetActive(false);
+    subtitles.panel = backing.ref();
+    subtitles.text = engine::Ref<engine::Text>(&words);
 }
 
 }  // namespace scenes

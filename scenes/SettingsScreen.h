@@ -21,4 +21,8 @@ SettingsPanel& BuildSettingsPanel(engine::Engine& engine, engine::GameObject* pa
 // "BrightnessDown" and "BrightnessUp", and "BrightnessDoneButton".
 void BuildBrightnessCalibration(engine::Engine& engine, engine::GameObject* parent = nullptr);
 
+// "Subtitles", with its SoundSubtitles, and the hidden "SubtitlePanel" low on the screen with
+// its "SubtitleText".
+void BuildSubtitles(engine::Engine& engine);
+
 }  // namespace scenes

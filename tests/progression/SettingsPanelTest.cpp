@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/PlayerSettings.h"
+#include "progression/SoundSubtitles.h"
 #include "scenes/MainGame.h"
 #include "scenes/MainGameLevels.h"
+#include "scenes/SettingsScreen.h"
 #include "tests/progression/ShellTestKit.h"
 
 namespace {
@@ -157,5 +159,59 @@ INSTANTIATE_TEST_SUITE_P(Scenes, BrightnessScreenOnce,
                          ::testing::Values(PauseScene{"CutsceneLevels", ml::kSceneName, 1, ml::kPauseContainerName},
                                            PauseScene{"FixedLevels", fl::kSceneName, 2, fl::kPauseContainerName}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SoundSubtitles, NameTheSoundsThatCarryMeaningAndNoOthers) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"scream", "[a scream]"},
+        {"girl_scream", "[a scream]"},
+        {"clown_laugh", "[laughter]"},
+        {"ghost_laugh", "[laughter]"},
+        {"checkpoint_chime", "[a chime]"},
+        {"creepy_footsteps", "[footsteps behind you]"},
+        {"player_footsteps", ""},
+        {"button_click", ""},
+        {"menu_music", ""},
+    };
+    for (const auto& [clip, words] : cases) EXPECT_EQ(SoundSubtitles::WordsFor(clip), words) << clip;
+}
+
+// Only while switched on, only for sounds started since, and gone a few seconds later, paused or
+// not.
+TEST(SoundSubtitles, ShowTheNewestMeaningfulSoundWhileOnForAFewSeconds) {
+    gametest::Game game;
+    engine::AudioSource* scream = nullptr;
+    engine::AudioSource* steps = nullptr;
+    game.engine.RegisterScene("Room", [&](engine::Engine& e) {
+        scenes::BuildSubtitles(e);
+        scream = &e.CreateObject("Girl").AddComponent<engine::AudioSource>();
+        scream->clip = engine::MakeClip("girl_scream", 2);
+        steps = &e.CreateObject("Body").AddComponent<engine::AudioSource>();
+        steps->clip = engine::MakeClip("player_footsteps", 3);
+    });
+    game.engine.LoadSceneNow(0);
+    game.Step();
+    const auto shown = [&game] {
+        const engine::GameObject* o = game.engine.Find("SubtitlePanel");
+        return o ? o->FindChild("SubtitleText")->GetComponent<engine::Text>()->text : std::string("(hidden)");
+    };
+    scream->Play();
+    game.Step();
+    EXPECT_EQ(shown(), "(hidden)") << "off by default";
+
+    PlayerSettings::Of(game.engine).Set(Id::Subtitles, 1);
+    game.Step();
+    EXPECT_EQ(shown(), "(hidden)") << "what sounded before is not news";
+    steps->Play();
+    game.Step();
+    EXPECT_EQ(shown(), "(hidden)") << "the player's own steps";
+    game.engine.time().timeScale = 0;
+    scream->Play();
+    game.Step();
+    EXPECT_EQ(shown(), "[a scream]");
+    game.Step(2 * gametest::kFramesPerSecond);
+    EXPECT_EQ(shown(), "[a scream]");
+    game.Step(gametest::kFramesPerSecond);
+    EXPECT_EQ(shown(), "(hidden)") << "gone after its seconds, even with the game stopped";
+}
 
 }  // namespace
