@@ -4,6 +4,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/Renderer.h"
 #include "engine/UI.h"
 #include "player/PlayerController.h"
@@ -111,6 +114,34 @@ TEST(WindowScreens, BrightnessLiftsOrDeepensTheDarkPartsOfThePicture) {
     ASSERT_GT(plain, 5) << "the room is lit enough to see the change";
     EXPECT_GT(bright, plain * 1.4f) << "plain " << plain << ", bright " << bright;
     EXPECT_LT(dark, plain * 0.7f) << "plain " << plain << ", dark " << dark;
+}
+
+// The settings panel over the menu, in the desktop's window and on a phone held sideways: every
+// row's bar where it belongs, its level filled from the left, and the close button's label light
+// on its red face.
+TEST(WindowScreens, TheSettingsPanelSetsOutItsRowsAtBothSizes) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{844, 390}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        Folder folder;
+        app::RunnerOptions o = Shots({{1.5, "settings.png"}}, folder);
+        o.startScene = "MainMenu";
+        o.seconds = 1.6;
+        const auto script = folder.Path() / "settings.txt";
+        std::ofstream(script) << "1 click SettingsButton\n1.1 click music_volume.Down\n";
+        o.scriptPath = script;
+        ASSERT_EQ(RunInWindow(o, folder.Path(), width, height).code, 0);
+        const Picture p = Picture::Load(folder.Path() / "settings.png");
+        ASSERT_FALSE(p.empty());
+        EXPECT_EQ(p.width, width);
+        // The brightness bar half full: red on its left half, the grey track on its right.
+        const float brightnessY = 1080 - 245, musicY = 1080 - 357;
+        EXPECT_GT(p.Share(700, brightnessY, 60, 14, windowtest::Red), 0.8f);
+        EXPECT_EQ(p.Share(840, brightnessY, 60, 14, windowtest::Red), 0.0f);
+        // The music at 90 %: red up to near the right end.
+        EXPECT_GT(p.Share(860, musicY, 30, 14, windowtest::Red), 0.8f);
+        // CLOSE reads light on red.
+        EXPECT_GT(p.Share(960, 1080 - 935, 200, 40, windowtest::Light), 0.03f);
+    }
 }
 
 TEST(WindowScreens, TheFadeToTheMenuPassesThroughABlackFrame) {
