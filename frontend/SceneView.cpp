@@ -481,10 +481,19 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
     const engine::Application& app = engine.app();
     const float sx = kReferenceWidth / static_cast<float>(std::max(1, app.screenWidth));
     const float sy = kReferenceHeight / static_cast<float>(std::max(1, app.screenHeight));
-    for (const engine::Gui::Rect& r : engine.gui().rects())
+    for (const engine::Gui::Rect& r : engine.gui().rects()) {
         guiRects.push_back({{(r.x + r.width / 2) * sx, kReferenceHeight - (r.y + r.height / 2) * sy},
                             {r.width * sx, r.height * sy},
                             r.color});
+        // A fade through white or red, as any bright wash, only tints the screen.
+        if (reducedFlashes) {
+            UiItem wash;
+            wash.size = guiRects.back().size;
+            wash.color = r.color;
+            Soften(wash);
+            guiRects.back().color = wash.color;
+        }
+    }
 
     for (auto it = memory_.begin(); it != memory_.end();) it = it->second.seen ? std::next(it) : memory_.erase(it);
     for (auto it = texts_.begin(); it != texts_.end();) it = it->second.seen ? std::next(it) : texts_.erase(it);

@@ -1,5 +1,5 @@
-// The fewer-flashes switch as the front end reads it: a bright overlay over the whole screen only
-// tints it, the muzzle flash lights less, and what is not a flash keeps its colours.
+// The fewer-flashes switch as the front end reads it: a bright overlay or fade over the whole
+// screen only tints it, the muzzle flash lights less, and what is not a flash keeps its colours.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,15 @@
 #include "frontend/SceneView.h"
 
 namespace {
+
+// A fade through white, drawn as the fader draws: an immediate-mode rectangle over the screen.
+class WhiteFade : public engine::Component {
+protected:
+    void OnGUI() override {
+        engine().gui().DrawRect(0, 0, static_cast<float>(engine().app().screenWidth),
+                                static_cast<float>(engine().app().screenHeight), {1, 1, 1, 1});
+    }
+};
 
 struct Screen {
     engine::Engine engine;
@@ -29,6 +38,7 @@ struct Screen {
             add("Dim", "panel_dim", {0, 0, 0, 0.6f}, {1920, 1080});
             add("Button", "button_menu", {0.9f, 0.1f, 0.1f, 1}, {460, 110});
             flash = &e.CreateObject("Muzzle").AddComponent<engine::ParticleSystem>();
+            e.CreateObject("WhiteFade").AddComponent<WhiteFade>();
         });
         engine.LoadSceneNow(0);
         engine.Tick(1.0 / 60);
@@ -53,6 +63,8 @@ TEST(ComfortView, FewerFlashesTintWithBrightOverlaysAndDimTheMuzzleFlashOnly) {
     EXPECT_FALSE(plain.reducedFlashes);
     EXPECT_FLOAT_EQ(screen.Alpha(plain, "Hit"), 0.35f);
     EXPECT_FLOAT_EQ(screen.Alpha(plain, "White"), 1);
+    ASSERT_FALSE(plain.guiRects.empty());
+    EXPECT_FLOAT_EQ(plain.guiRects.back().color.a, 1);
     const float light = screen.MuzzleLight(plain);
     ASSERT_GT(light, 0) << "the flash lights its surroundings";
 
@@ -63,6 +75,8 @@ TEST(ComfortView, FewerFlashesTintWithBrightOverlaysAndDimTheMuzzleFlashOnly) {
     EXPECT_FLOAT_EQ(screen.Alpha(gentle, "Hit"), frontend::SceneView::kReducedOverlayAlpha);
     EXPECT_FLOAT_EQ(screen.Alpha(gentle, "White"), frontend::SceneView::kReducedOverlayAlpha);
     EXPECT_FLOAT_EQ(screen.Alpha(gentle, "Dim"), 0.6f) << "a dark dim is no flash";
+    ASSERT_FALSE(gentle.guiRects.empty());
+    EXPECT_FLOAT_EQ(gentle.guiRects.back().color.a, frontend::SceneView::kReducedOverlayAlpha) << "the white fade";
     EXPECT_FLOAT_EQ(screen.Alpha(gentle, "Button"), 1) << "nor a button";
     EXPECT_LT(screen.MuzzleLight(gentle), light / 2);
 }
