@@ -8,6 +8,13 @@
 
 void SettingsPanel::Start() { Refresh(); }
 
+void SettingsPanel::OnDisable() {
+    engine::GameObject* p = panel.Get();
+    if (p == nullptr || !p->activeSelf()) return;
+    p->SetActive(false);
+    engine().store().SaveInBackground();
+}
+
 void SettingsPanel::Click() {
     if (SoundManager* sounds = SoundManager::Find(engine())) sounds->playSound();
 }

@@ -38,6 +38,9 @@ public:
 
 protected:
     void Start() override;
+    // Its pause screen gone from under it (Escape resumes): the panel closes with it, as CLOSE
+    // would, so the next pause does not open on it.
+    void OnDisable() override;
 
 private:
     void Click();

@@ -106,6 +106,16 @@ TEST_P(SettingsOverThePause, KeepsTheTimeStoppedAndReturnsToThePause) {
     EXPECT_EQ(game.engine.time().timeScale, 0);
     game.Click("ResumeButton");
     EXPECT_EQ(game.engine.time().timeScale, 1);
+
+    // Resumed with the panel still open (Escape presses resume): the next pause opens plain.
+    game.Click("PauseButton");
+    game.Click("SettingsButton");
+    ASSERT_TRUE(game.Shown("SettingsPanel"));
+    game.Click("ResumeButton");
+    EXPECT_FALSE(game.Shown("SettingsPanel"));
+    game.Click("PauseButton");
+    EXPECT_TRUE(game.Shown(scene.pauseContainer));
+    EXPECT_FALSE(game.Shown("SettingsPanel"));
 }
 
 namespace ml = scenes::mainlevels;
