@@ -62,7 +62,9 @@ void Brightness::Apply(Viewport picture, float setting) {
     if (picture.width != width_ || picture.height != height_) {
         width_ = picture.width;
         height_ = picture.height;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Colour only: a copy may drop the window's alpha but never add one it lacks (WebGL's
+        // canvas may have none).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width_, height_, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     }
     // The finished picture, copied out, then drawn back through the curve.
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.x, picture.y, width_, height_);
