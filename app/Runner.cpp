@@ -17,6 +17,7 @@
 #include "app/ScriptPlayer.h"
 #include "app/ServiceSettings.h"
 #include "app/Trace.h"
+#include "engine/PlayerSettings.h"
 #include "frontend/Font.h"
 #include "progression/ProgressKeys.h"
 #include "scenes/GameScenes.h"
@@ -24,6 +25,10 @@
 #include "scenes/PlayerSandbox.h"
 
 namespace app {
+
+namespace {
+constexpr const char* kPlayerSettingsPrefix = "settings.";
+}  // namespace
 
 // The loop's state from the first frame to the last.
 struct Runner::Play {
@@ -165,12 +170,17 @@ bool Runner::Begin(int& code) {
             return false;
         }
     }
+    // The player's own settings ride on --set too ("settings.NAME=VALUE"); the rest are the
+    // services'.
+    std::vector<std::string> serviceOverrides, playerOverrides;
+    for (const std::string& item : options_.serviceSettings)
+        (item.rfind(kPlayerSettingsPrefix, 0) == 0 ? playerOverrides : serviceOverrides).push_back(item);
     ServiceSettings services;
     {
         const bool given = !options_.servicesPath.empty();
         const std::filesystem::path path = given ? options_.servicesPath : servicesDefault;
         std::string error;
-        if (!services.Load(path, given, options_.serviceSettings, error)) {
+        if (!services.Load(path, given, serviceOverrides, error)) {
             err_ << "horror: bad services settings: " << error << "; nothing was run\n";
             return false;
         }
@@ -208,6 +218,21 @@ bool Runner::Begin(int& code) {
 
     if (!options_.dataDir.empty()) engine.store().Open(options_.dataDir);
     if (options_.level) engine.store().SetInt(progress::kLevelSelected, *options_.level - 1);
+    // The player's settings as the store has them, then this run's own on top. A value out of
+    // range keeps what the store gave, said where the person who typed it sees it.
+    auto& playerSettings = engine.services().Emplace<engine::PlayerSettings>(engine);
+    playerSettings.offerCalibration = options_.offerCalibration;
+    for (const std::string& item : playerOverrides) {
+        const std::size_t equals = item.find('=');
+        const std::size_t start = std::char_traits<char>::length(kPlayerSettingsPrefix);
+        const std::string name = item.substr(start, equals == std::string::npos ? equals : equals - start);
+        const std::string value = equals == std::string::npos ? std::string() : item.substr(equals + 1);
+        std::string refusal;
+        if (!playerSettings.Override(name, value, refusal)) {
+            engine.log().Warning(refusal);
+            err_ << "horror: " << refusal << "\n";
+        }
+    }
     // After the store: some services keep a file of their own beside it. A setting a service
     // refused was typed by someone: it goes to stderr as well as into the trace.
     for (const std::string& refused : services.Install(engine)) err_ << "horror: " << refused << "\n";

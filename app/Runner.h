@@ -51,6 +51,9 @@ struct RunnerOptions {
     // as "section.key=value" on top of it. Empty path: the game's own config/services.json.
     std::filesystem::path servicesPath;
     std::vector<std::string> serviceSettings;
+    // A person at the window: the first level brings the brightness calibration screen until
+    // the player has set it there (engine::PlayerSettings::offerCalibration).
+    bool offerCalibration = false;
     // Plays the built-in round through the shell (app/Autoplay.h), before a script file's events
     // at equal times.
     bool autoplay = false;

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     if (!line.options().checkLevel.empty()) return app::CheckLevel(line.options().checkLevel, std::cout, std::cerr);
     app::RunnerOptions options = line.options();
     if (line.drawsSeed()) options.seed = app::CommandLine::FreshSeed();
+    options.offerCalibration = line.drawsSeed();
     // A demonstration must not change a player's saves: it keeps its progress in a folder of
     // its own, gone when the run is.
     std::unique_ptr<app::ScratchFolder> scratch;

@@ -23,11 +23,16 @@ inline ClipPtr MakeClip(std::string name, float length) {
 // set to play on awake starts its clip again.
 class AudioSource : public Component {
 public:
+    // Which of the player's three volumes it is heard at: the music, the interface's sounds, or
+    // everything else the game makes.
+    enum class Group { Effects, Music, Interface };
+
     ClipPtr clip;
     bool loop = false;
     bool playOnAwake = false;
     float pitch = 1;
     float volume = 1;
+    Group group = Group::Effects;
     // Heard from where its object is: fainter with distance and placed around the listener (the
     // active camera). Off, it is flat, the same in both ears wherever the camera is: music, the
     // interface, the player's own body and hands.

@@ -5,6 +5,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Camera.h"
+#include "engine/PlayerSettings.h"
 #include "frontend/ObjectReading.h"
 
 namespace frontend {
@@ -66,8 +67,10 @@ void Mixer::Start(std::uint64_t source, const engine::AudioSource& from, const s
     v.main = main;
     v.loop = loop && v.sound->loops;
     v.pitch = std::max(0.05f, from.pitch);
-    v.gain =
+    v.base =
         (std::isfinite(from.volume) ? std::clamp(from.volume, 0.0f, 1.0f) : 0.0f) * BusGain(BusOf(KindForClip(clip)));
+    v.group = from.group;
+    v.gain = v.base * GroupGain(v.group);
     v.spatial = from.spatial;
     v.at = from.transform().position();
     v.minDistance = std::max(0.01f, from.minDistance);
@@ -100,8 +103,23 @@ void Mixer::Place(Voice& v) const {
     v.right = fall * kSqrtTwo * std::sin(angle);
 }
 
+float Mixer::GroupGain(engine::AudioSource::Group group) const {
+    switch (group) {
+        case engine::AudioSource::Group::Music: return musicGain_;
+        case engine::AudioSource::Group::Interface: return interfaceGain_;
+        case engine::AudioSource::Group::Effects: return effectsGain_;
+    }
+    return effectsGain_;
+}
+
 void Mixer::Follow(const engine::Engine& engine) {
     held_ = engine.held();
+    // The player's volumes, on every voice, the ones already sounding too.
+    if (const auto* settings = engine.services().Find<engine::PlayerSettings>()) {
+        musicGain_ = settings->MusicGain();
+        effectsGain_ = settings->EffectsGain();
+        interfaceGain_ = settings->InterfaceGain();
+    }
     // The listener is the camera the picture is drawn from: the main camera when there is one,
     // else the first that is on (as the scene view chooses it).
     const engine::Camera* camera = nullptr;
@@ -158,7 +176,10 @@ void Mixer::Follow(const engine::Engine& engine) {
             if (v.source == it->first) v.stopping = true;
         it = sources_.erase(it);
     }
-    for (Voice& v : voices_) Place(v);
+    for (Voice& v : voices_) {
+        v.gain = v.base * GroupGain(v.group);
+        Place(v);
+    }
 }
 
 void Mixer::Mix(float* out, int frames) {

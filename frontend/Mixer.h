@@ -62,6 +62,8 @@ private:
         double position = 0;
         float pitch = 1;
         float gain = 1;
+        float base = 1;  // the gain before the player's volume for its group
+        engine::AudioSource::Group group = engine::AudioSource::Group::Effects;
         float fade = 1;  // falls to 0 over a few milliseconds once stopped
         bool stopping = false;
         // Heard from `at` (world), or flat.
@@ -92,6 +94,9 @@ private:
     float limiterGain_ = 1;
     float peak_ = 0;
     bool held_ = false;
+    // The player's volumes (music, effects, interface), as last read from the engine.
+    float GroupGain(engine::AudioSource::Group group) const;
+    float musicGain_ = 1, effectsGain_ = 1, interfaceGain_ = 1;
     // Every voice's share of the output: down to 0 while the engine is held, back to 1 after.
     float holdGain_ = 1;
 };

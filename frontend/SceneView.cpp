@@ -8,6 +8,7 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Effects.h"
+#include "engine/PlayerSettings.h"
 #include "engine/UI.h"
 #include "frontend/Figures.h"
 #include "frontend/Meshes.h"
@@ -312,8 +313,19 @@ void SceneView::AddDressing(WorldItem& item, const MeshData& mesh, Vec3 position
     }
 }
 
+namespace {
+// A bright flat colour over the whole screen (a hit's red, a white fade) only tints it.
+void Soften(UiItem& item) {
+    const bool whole = item.size.x >= kReferenceWidth - 1 && item.size.y >= kReferenceHeight - 1;
+    const bool bright = std::max({item.color.r, item.color.g, item.color.b}) > 0.5f;
+    if (whole && bright) item.color.a = std::min(item.color.a, SceneView::kReducedOverlayAlpha);
+}
+}  // namespace
+
 void SceneView::Build(const engine::Engine& engine, const std::vector<engine::ObjectRef>& pressed) {
     hasCamera = false;
+    const auto* settings = engine.services().Find<engine::PlayerSettings>();
+    reducedFlashes = settings && settings->On(engine::PlayerSettings::Id::ReducedFlashes);
     opaque.clear();
     transparent.clear();
     lights.clear();
@@ -363,11 +375,18 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
         // A muzzle flash lights its surroundings for as long as it shows.
         if (const auto* flash = Enabled<engine::ParticleSystem>(o);
             flash && flash->isPlaying() && Enabled<engine::Renderer>(o) == nullptr) {
-            lights.push_back({engine::Light::Kind::Point, o.transform.position(), {}, {1, 0.75f, 0.4f, 1}, 6, 8, 1, 1});
+            lights.push_back({engine::Light::Kind::Point,
+                              o.transform.position(),
+                              {},
+                              {1, 0.75f, 0.4f, 1},
+                              reducedFlashes ? 1.5f : 6,
+                              8,
+                              1,
+                              1});
             WorldItem glow;
             glow.shape = engine::Renderer::Shape::Sphere;
             glow.color = {1, 0.8f, 0.45f, 0.85f};
-            glow.emission = 4;
+            glow.emission = reducedFlashes ? 1 : 4;
             glow.size = {0.14f, 0.14f, 0.14f};
             glow.model = Mat4::Compose(o.transform.position(), o.transform.rotation(), glow.size);
             transparent.push_back(glow);
@@ -412,6 +431,7 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
             item.centre = {kReferenceWidth / 2, kReferenceHeight / 2};
             item.size = {panel->size.x * scale.x, panel->size.y * scale.y};
             item.color = panel->color;
+            if (reducedFlashes) Soften(item);
             ui.push_back(item);
         }
         if (const auto* image = Enabled<engine::Image>(o)) {
@@ -427,6 +447,7 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
             item.picture = image->picture;
             item.fill = engine::Clamp01(image->fillAmount);
             item.rotation = rotation;
+            if (reducedFlashes && !ScarePictures::IsScare(image->sprite) && !image->picture) Soften(item);
             if (ScarePictures::IsScare(image->sprite)) {
                 // Hidden, it is not visited and its memory goes: each showing starts afresh.
                 Memory& m = Remember(o);
@@ -488,10 +509,19 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
     const engine::Application& app = engine.app();
     const float sx = kReferenceWidth / static_cast<float>(std::max(1, app.screenWidth));
     const float sy = kReferenceHeight / static_cast<float>(std::max(1, app.screenHeight));
-    for (const engine::Gui::Rect& r : engine.gui().rects())
+    for (const engine::Gui::Rect& r : engine.gui().rects()) {
         guiRects.push_back({{(r.x + r.width / 2) * sx, kReferenceHeight - (r.y + r.height / 2) * sy},
                             {r.width * sx, r.height * sy},
                             r.color});
+        // A fade through white or red, as any bright wash, only tints the screen.
+        if (reducedFlashes) {
+            UiItem wash;
+            wash.size = guiRects.back().size;
+            wash.color = r.color;
+            Soften(wash);
+            guiRects.back().color = wash.color;
+        }
+    }
 
     for (auto it = memory_.begin(); it != memory_.end();) it = it->second.seen ? std::next(it) : memory_.erase(it);
     for (auto it = texts_.begin(); it != texts_.end();) it = it->second.seen ? std::next(it) : texts_.erase(it);

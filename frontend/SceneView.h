@@ -109,6 +109,10 @@ struct UiItem {
 // system started) so the animations it derives are smooth.
 class SceneView {
 public:
+    // The player's fewer flashes: no white flash on a scare, bright overlays over the whole
+    // screen (the hit's red) and the muzzle flash toned down.
+    bool reducedFlashes = false;
+    static constexpr float kReducedOverlayAlpha = 0.12f;
     bool hasCamera = false;
     engine::Vec3 cameraPosition;
     engine::Quat cameraRotation;

@@ -388,7 +388,7 @@ void UiRenderer::Scare(const UiItem& item, engine::Color color, float scale) {
                              color.a};
     Use(TextureOf(picture));
     Quad(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2, 0, 1, 1, 0, tint, 1, Shape::Rect, {w, h});
-    if (motion.flash > 0.01f) {
+    if (motion.flash > 0.01f && !reducedFlashes_) {
         const float sw = item.size.x * scale, sh = item.size.y * scale;
         const float x0 = item.centre.x * scale - sw / 2, y0 = item.centre.y * scale - sh / 2;
         Quad(x0, y0, x0 + sw, y0 + sh, 0, 0, 1, 1, {1, 0.95f, 0.9f, 0.85f * motion.flash * color.a}, 0, Shape::Rect,
@@ -398,6 +398,7 @@ void UiRenderer::Scare(const UiItem& item, engine::Color color, float scale) {
 
 void UiRenderer::Draw(const SceneView& view, Viewport to, double seconds) {
     drawCalls_ = 0;
+    reducedFlashes_ = view.reducedFlashes;
     const float scale = static_cast<float>(to.width) / kReferenceWidth;
     glViewport(to.x, to.y, to.width, to.height);
     glEnable(GL_SCISSOR_TEST);

@@ -95,6 +95,7 @@ private:
     std::vector<Vertex> batch_;
     GLuint texture_ = 0;
     int drawCalls_ = 0;
+    bool reducedFlashes_ = false;  // the view's: a scare comes up without its white flash
 };
 
 }  // namespace frontend

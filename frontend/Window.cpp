@@ -14,7 +14,9 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "engine/PlayerSettings.h"
 #include "frontend/AudioOut.h"
+#include "frontend/Brightness.h"
 #include "frontend/Gl.h"
 #include "frontend/UiRenderer.h"
 #include "frontend/WorldRenderer.h"
@@ -64,6 +66,7 @@ struct Window::Gpu {
     SDL_GLContext context = nullptr;
     WorldRenderer world;
     UiRenderer ui;
+    Brightness brightness;
     AudioOut audio;
 };
 
@@ -129,7 +132,7 @@ bool Window::Init(std::string& reason) {
     // The browser paces the page itself, one pass per animation frame.
     if (!kBrowser) SDL_GL_SetSwapInterval(settings_.realTime && visible_ ? 1 : 0);
     std::string warning;
-    if (!gpu_->world.Init(reason) || !gpu_->ui.Init(reason, warning)) return false;
+    if (!gpu_->world.Init(reason) || !gpu_->ui.Init(reason, warning) || !gpu_->brightness.Init(reason)) return false;
     if (!warning.empty()) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: %s", warning.c_str());
     // Off screen nobody listens either; the mixer still follows the sources.
     if (settings_.sound && visible_) {
@@ -191,6 +194,9 @@ void Window::Draw() {
     g.world.Draw(view_, picture);
     // The interface is drawn as its colours are given, over the finished world.
     g.ui.Draw(view_, picture, engine_.time().unscaledTime);
+    // The player's brightness, over everything, as a display would adjust it.
+    if (const auto* settings = engine_.services().Find<engine::PlayerSettings>())
+        g.brightness.Apply(picture, settings->brightness());
     glDisable(GL_SCISSOR_TEST);
     ++framesDrawn_;
     if (settings_.onDrawn) settings_.onDrawn(view_);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "player/ScareScreen.h"
@@ -16,6 +17,11 @@ public:
     static engine::Ref<Jumpscare> instance;
 
     static constexpr double kShowSeconds = 2;
+    // With the player's soft scares: the picture smaller and shorter, the scream quieter. The
+    // scare clock that fires it is the same either way.
+    static constexpr double kSoftShowSeconds = 1;
+    static constexpr float kSoftPictureScale = 0.6f;
+    static constexpr float kSoftScreamVolume = 0.35f;
 
     // The scare pictures, all hidden at rest; the level gives exactly three.
     std::vector<engine::ObjectRef> jumpScarePanel;
@@ -32,5 +38,9 @@ protected:
 private:
     // Hides every picture and stops the scream. A second scare started meanwhile is cut short by
     // the first one's end: the pictures are one set.
-    engine::Routine StopJumpScare();
+    engine::Routine StopJumpScare(double seconds);
+
+    // The pictures' and the scream's own sizes and volume, as the level gave them.
+    std::vector<engine::Vec2> fullSizes_;
+    float screamVolume_ = 1;
 };

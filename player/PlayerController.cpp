@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/PlayerSettings.h"
 #include "player/FixedTouchField.h"
 #include "player/ItemChange.h"
 #include "player/ScareScreen.h"
@@ -132,15 +133,22 @@ void PlayerController::Look(float dt) {
     if (!std::isfinite(drag.x) || !std::isfinite(drag.y)) drag = {};
     if (!std::isfinite(mouse.x) || !std::isfinite(mouse.y)) mouse = {};
     Lookhorizontal = drag.x;
+    // The player's own rates for the finger and the mouse, and which way up is.
+    float touchRate = lookSpeed, mouseRate = mouseSensitivity, upward = 1;
+    if (const auto* settings = engine().services().Find<engine::PlayerSettings>()) {
+        touchRate *= settings->Value(engine::PlayerSettings::Id::TouchSensitivity);
+        mouseRate *= settings->Value(engine::PlayerSettings::Id::MouseSensitivity);
+        if (settings->On(engine::PlayerSettings::Id::InvertLook)) upward = -1;
+    }
     // The finger's pixels and the mouse's counts each at their own rate, on the one pitch and yaw.
-    const float pitch = lookSpeed * drag.y + mouseSensitivity * mouse.y;
+    const float pitch = upward * (touchRate * drag.y + mouseRate * mouse.y);
     if (!std::isnan(pitch)) rotationX = engine::Clamp(rotationX - pitch, -lookXLimit, lookXLimit);
     if (engine::GameObject* pivot = Camera.Get())
         pivot->transform.localRotation = engine::Quat::Lerp(
             pivot->transform.localRotation, engine::Quat::Euler(rotationX, 0, 0), kPitchFollowRate * dt);
     // Applied at once, not scaled by the frame time: a drag is already a per-frame amount. Whole
     // turns are dropped first (exactly: fmod rounds nothing), so a wild value keeps its precision.
-    const float yaw = Lookhorizontal * lookSpeed + mouse.x * mouseSensitivity;
+    const float yaw = Lookhorizontal * touchRate + mouse.x * mouseRate;
     if (std::isfinite(yaw))
         transform().SetRotation(transform().rotation() *
                                 engine::Quat::AngleAxis(std::fmod(yaw, 360.0f), engine::Vec3{0, 1, 0}));

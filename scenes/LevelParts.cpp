@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "level/Jumpscare.h"
 #include "scenes/ScreenParts.h"
+#include "scenes/SettingsScreen.h"
 
 namespace scenes {
 
@@ -18,6 +19,7 @@ constexpr engine::Vec2 kPauseTitlePosition{kReferenceWidth / 2, 770};
 constexpr engine::Vec2 kResumePosition{kReferenceWidth / 2, 640};
 constexpr engine::Vec2 kReplayPosition{kReferenceWidth / 2, 500};
 constexpr engine::Vec2 kMenuPosition{kReferenceWidth / 2, 360};
+constexpr engine::Vec2 kSettingsPosition{kReferenceWidth / 2, 220};
 }  // namespace
 
 engine::GameObject& Hidden(engine::GameObject& o) {
@@ -51,6 +53,10 @@ engine::GameObject& BuildPauseMenu(engine::Engine& engine, engine::GameObject* p
     BuildButton(engine, "ResumeButton", "RESUME", button, kResumePosition, std::move(handlers.resume), &pause);
     BuildButton(engine, "ReplayButton", "REPLAY", button, kReplayPosition, std::move(handlers.replay), &pause);
     BuildButton(engine, "MainMenuButton", "MAIN MENU", button, kMenuPosition, std::move(handlers.mainMenu), &pause);
+    // Settings open over the pause, which keeps the time stopped meanwhile.
+    SettingsPanel& settings = BuildSettingsPanel(engine, &pause);
+    BuildButton(engine, kSettingsButtonName, "SETTINGS", button, kSettingsPosition,
+                Bind(settings, &SettingsPanel::ShowSettings), &pause);
     return pause;
 }
 

@@ -26,7 +26,7 @@ struct PauseHandlers {
 
 // The hidden "PauseContainer" under `parent` (none: the scene's top): a dimmed screen with
 // "PAUSED" and the "ResumeButton", "ReplayButton" and "MainMenuButton" that both level scenes'
-// managers listen to.
+// managers listen to, and the "SettingsButton" with the settings panel it opens.
 engine::GameObject& BuildPauseMenu(engine::Engine& engine, engine::GameObject* parent, const ImageLook& dim,
                                    const TextLook& title, const ButtonLook& button, PauseHandlers handlers);
 

@@ -22,6 +22,7 @@
 #include "scenes/MainGameLevels.h"
 #include "scenes/PlayerRig.h"
 #include "scenes/ScreenParts.h"
+#include "scenes/SettingsScreen.h"
 
 // "MainGame 1": the six levels chosen in level select, run by MainGameManager.
 namespace scenes {
@@ -242,6 +243,8 @@ void BuildMainGameLevels(engine::Engine& engine, const level::LevelSet& levels) 
          Bind(manager, &MainGameManager::MainMenuButtonClicked)});
     OnLayer(pause, layer::kPanel);
     manager.PauseContainer = pause.ref();
+    BuildBrightnessCalibration(engine);
+    BuildSubtitles(engine);
     BuildButton(engine, kHintCloseButtonName, "CLOSE", kPanelButtonLook, kHintClosePosition,
                 Bind(manager, &MainGameManager::HideHintPanel), &hintPanel);
 

@@ -28,6 +28,7 @@
 #include "scenes/PlayerRig.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/ScreenParts.h"
+#include "scenes/SettingsScreen.h"
 
 // "MainGame": the fixed levels, run by GameManager. The scene is set to one of them
 // (`currentLevel`); all three stand under "Levels", hidden until GameManager shows its own.
@@ -236,6 +237,8 @@ void BuildMainGame(engine::Engine& engine, const level::FixedLevelSet& levels, i
     BuildText(engine, kObjectiveName, kObjectiveText, kObjectiveLook, kObjectivePosition, &canvas);
     engine::GameObject& map = BuildMinimap(engine, canvas, gm);
     BuildPauseScreen(engine, canvas, ui);
+    BuildBrightnessCalibration(engine);
+    BuildSubtitles(engine);
     BuildJumpscare(engine, canvas);
     cutscene.mainCanvas = canvas.ref();
 

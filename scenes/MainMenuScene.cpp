@@ -2,6 +2,7 @@
 #include "scenes/SceneBuilders.h"
 #include "scenes/ScreenParts.h"
 #include "scenes/ServiceObjects.h"
+#include "scenes/SettingsScreen.h"
 
 namespace scenes {
 
@@ -30,6 +31,9 @@ constexpr ButtonLook kDialogButtonLook{{"button_dialog", {0.45f, 0.04f, 0.04f, 1
                                        {{0.95f, 0.92f, 0.88f, 1}, 40}};
 constexpr engine::Vec2 kDialogLeft{kReferenceWidth / 2 - 200, FromTop(660)};
 constexpr engine::Vec2 kDialogRight{kReferenceWidth / 2 + 200, FromTop(660)};
+
+// Settings sit apart from the menu's column, in the top right corner.
+constexpr engine::Vec2 kSettingsPosition{kReferenceWidth - 220, FromTop(110)};
 
 engine::Vec2 MenuRow(int row) {
     return {kReferenceWidth / 2, FromTop(kFirstButtonRow + kButtonRowStep * static_cast<float>(row))};
@@ -88,6 +92,10 @@ void BuildMainMenu(engine::Engine& engine) {
     BuildButton(engine, "ContinueCancelButton", "CANCEL", kDialogButtonLook, kDialogRight,
                 Bind(menu, &MainMenuUIManager::HideContinuePanel), &nextBox);
     next.SetActive(false);
+
+    SettingsPanel& settings = BuildSettingsPanel(engine);
+    BuildButton(engine, kSettingsButtonName, "SETTINGS", kDialogButtonLook, kSettingsPosition,
+                Bind(settings, &SettingsPanel::ShowSettings));
 
     menu.MenuPanel = menuPanel.ref();
     menu.LoadingPanel = loading.ref();

@@ -19,6 +19,7 @@
 #include "scenes/LevelParts.h"
 #include "scenes/PlayerRig.h"
 #include "scenes/ScreenParts.h"
+#include "scenes/SettingsScreen.h"
 
 namespace scenes {
 
@@ -181,6 +182,7 @@ void BuildPlayerSandbox(engine::Engine& engine) {
 
     // The level's scare pictures and scream.
     BuildJumpscare(engine, canvas);
+    BuildSubtitles(engine);
 
     PlayerRig player = BuildPlayerRig(engine, sandbox::kSpawn, nullptr, &canvas);
 

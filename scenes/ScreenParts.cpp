@@ -113,6 +113,7 @@ engine::GameObject& BuildMusicObject(engine::Engine& engine) {
     source.loop = true;
     source.playOnAwake = true;
     source.volume = kMusicVolume;
+    source.group = engine::AudioSource::Group::Music;
     return object;
 }
 
@@ -123,7 +124,7 @@ engine::GameObject& BuildSoundManagerObject(engine::Engine& engine) {
     sounds.ButtonSound = engine::MakeClip(kButtonClipName, kButtonClipLength);
     sounds.levelSound = engine::MakeClip(kLevelClipName, kLevelClipLength);
     sounds.clownLaugh = engine::MakeClip(kClownLaughClipName, kClownLaughClipLength);
-    object.AddComponent<engine::AudioSource>();
+    object.AddComponent<engine::AudioSource>().group = engine::AudioSource::Group::Interface;
     return object;
 }
 

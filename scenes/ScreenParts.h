@@ -25,13 +25,15 @@ constexpr float FromTop(float y) { return kReferenceHeight - y; }
 // read and answer lies over everything he plays with, a scare included; the shell's pop-ups and the
 // ad's own notices lie over a level's panels.
 namespace layer {
-inline constexpr int kWorld = 0;   // the aim overlays on the camera, a screen's own furniture
-inline constexpr int kHud = 10;    // the on-screen controls and displays of a level
-inline constexpr int kHit = 15;    // the hit flash and the death overlay
-inline constexpr int kScare = 20;  // the jumpscare pictures
-inline constexpr int kFade = 25;   // a level's own fade (the opening's hand-over)
-inline constexpr int kPanel = 30;  // pause, hint cards, tutorial pages
-inline constexpr int kShell = 40;  // pop-ups, the star panel, the ad's loading and no-ad notices
+inline constexpr int kWorld = 0;       // the aim overlays on the camera, a screen's own furniture
+inline constexpr int kHud = 10;        // the on-screen controls and displays of a level
+inline constexpr int kHit = 15;        // the hit flash and the death overlay
+inline constexpr int kScare = 20;      // the jumpscare pictures
+inline constexpr int kSubtitles = 22;  // words for the sounds, over a scare
+inline constexpr int kFade = 25;       // a level's own fade (the opening's hand-over)
+inline constexpr int kPanel = 30;      // pause, hint cards, tutorial pages
+inline constexpr int kSettings = 35;   // the settings panel, over the pause screen it opens from
+inline constexpr int kShell = 40;      // pop-ups, the star panel, the ad's loading and no-ad notices
 }  // namespace layer
 
 // Puts `o` and everything under it on draw layer `order` (see `layer`). Returns `o`.

@@ -48,6 +48,7 @@ void BuildSplash(engine::Engine& engine) {
     engine::GameObject& managerObject = engine.CreateObject("SplashManager");
     auto& manager = managerObject.AddComponent<SplashManager>();
     auto& tapSource = managerObject.AddComponent<engine::AudioSource>();
+    tapSource.group = engine::AudioSource::Group::Interface;
 
     engine::GameObject& tapButton = BuildButton(engine, "TapButton", kTapButtonText, kTapButtonLook, kTapButtonPosition,
                                                 Bind(manager, &SplashManager::LoadScene))

@@ -459,6 +459,12 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "horror: Ads settings: \"fill_rate\" must be a number from 0 to 1; keeping 1\n",
                     "time is up at 0.500 s"},
+        CommandCase{"RefusedPlayerSettingSaidOnStderr",
+                    {"--headless", "--seconds", "0.5", "--data-dir", "DATA", "--set", "settings.brightness=3", "--set",
+                     "settings.music_volume=40"},
+                    0,
+                    "horror: Settings: \"brightness\" must be a number from 0 to 1, not \"3\"; keeping 0.5\n",
+                    "time is up at 0.500 s"},
         CommandCase{
             "RoundFromTheSplashNamed",
             {"--headless", "--autoplay", "--scene", "Splash", "--seconds", "2", "--data-dir", "DATA", "--trace"},

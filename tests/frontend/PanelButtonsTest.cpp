@@ -106,7 +106,11 @@ TEST_P(EveryLevelsPanel, TakesEveryPressOnItsButtons) {
 
     game.Click(ml::kPauseButtonName);
     ASSERT_TRUE(game.Shown(ml::kPauseContainerName));
-    EXPECT_EQ(PressEveryButton(game.engine, Found(game, ml::kPauseContainerName), level + " pause"), 3);
+    EXPECT_EQ(PressEveryButton(game.engine, Found(game, ml::kPauseContainerName), level + " pause"), 4);
+    // The settings over the pause: six levels with two steps each, four switches and close.
+    game.Click("SettingsButton");
+    EXPECT_EQ(PressEveryButton(game.engine, Found(game, "SettingsPanel"), level + " settings"), 17);
+    game.Click("SettingsCloseButton");
     game.Click(ml::kResumeButtonName);
 
     engine::GameObject* hints = game.Object(ml::kHintPanelName);
@@ -148,7 +152,11 @@ TEST_P(EveryFixedPanel, TakesEveryPressOnItsButtons) {
 
     game.Click(fl::kPauseButtonName);
     ASSERT_TRUE(game.Shown(fl::kPauseContainerName));
-    EXPECT_EQ(PressEveryButton(game.engine, Found(game, fl::kPauseContainerName), level + " pause"), 3);
+    EXPECT_EQ(PressEveryButton(game.engine, Found(game, fl::kPauseContainerName), level + " pause"), 4);
+    // The settings over the pause: six levels with two steps each, four switches and close.
+    game.Click("SettingsButton");
+    EXPECT_EQ(PressEveryButton(game.engine, Found(game, "SettingsPanel"), level + " settings"), 17);
+    game.Click("SettingsCloseButton");
     game.Click(fl::kResumeButtonName);
 
     engine::GameObject* tutorial = game.Object(fl::kTutorialPanelName);

@@ -15,6 +15,7 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/PlayerSettings.h"
 #include "frontend/Mixer.h"
 #include "frontend/SoundShapes.h"
 #include "frontend/Synth.h"
@@ -96,6 +97,45 @@ TEST_P(FootstepCalls, StartedEveryFrameTheyAreSilentAndLeftToRunTheyStepAtAWalki
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, FootstepCalls, testing::Values(1.0 / 60, 1.0 / 30));
+
+// ---- The player's volumes ----------------------------------------------------------------------
+
+// Each group at its own volume, the others' volumes not touching it; a change reaches the loop
+// already sounding, and 0 % is silence.
+TEST(PlayerVolumes, EachGroupIsHeardAtItsOwnVolumeAndAChangeReachesASoundAlreadyPlaying) {
+    using Group = engine::AudioSource::Group;
+    using Id = engine::PlayerSettings::Id;
+    const std::pair<Group, Id> groups[] = {
+        {Group::Music, Id::MusicVolume}, {Group::Effects, Id::EffectsVolume}, {Group::Interface, Id::InterfaceVolume}};
+    for (const auto& [group, volume] : groups) {
+        SCOPED_TRACE(engine::PlayerSettings::About(volume).name);
+        engine::Engine e;
+        e.RegisterScene("Room", [group = group](engine::Engine& en) {
+            auto& source = en.CreateObject("Speaker").AddComponent<engine::AudioSource>();
+            source.clip = engine::MakeClip("pipe_drip", 1.8f);
+            source.loop = true;
+            source.playOnAwake = true;
+            source.group = group;
+        });
+        e.LoadSceneNow(0);
+        Listening l(e, Placement::Panning);
+        l.Seconds(1.8);
+        engine::PlayerSettings& settings = engine::PlayerSettings::Of(e);
+        for (const auto& [otherGroup, other] : groups)
+            if (other != volume) settings.Set(other, 0);
+        l.Seconds(1.8);
+        settings.Set(volume, 50);
+        l.Seconds(1.8);
+        settings.Set(volume, 0);
+        l.Seconds(1.8);
+        const std::vector<float> heard = l.ears.Both();
+        const float full = soundtest::Rms(heard, 0, 1.8);
+        ASSERT_GT(full, 0.001f);
+        EXPECT_NEAR(soundtest::Rms(heard, 1.8, 3.6) / full, 1, 0.1) << "the other volumes leave it alone";
+        EXPECT_NEAR(soundtest::Rms(heard, 3.6, 5.4) / full, 0.25, 0.05) << "half the volume, a quarter the power";
+        EXPECT_LT(soundtest::Rms(heard, 5.45, 7.2), 1e-6f);
+    }
+}
 
 // ---- Sounds in the world -----------------------------------------------------------------------
 

@@ -39,9 +39,14 @@ struct Picture {
         return p;
     }
     bool empty() const { return rgb.empty(); }
+    // A point of the reference screen, in the picture the window letterboxes it into (at 16:9 the
+    // whole picture).
     const std::uint8_t* At(float refX, float refY) const {
-        const int x = std::clamp(static_cast<int>(refX * static_cast<float>(width) / 1920), 0, width - 1);
-        const int y = std::clamp(static_cast<int>((1080 - refY) * static_cast<float>(height) / 1080), 0, height - 1);
+        const float scale = std::min(static_cast<float>(width) / 1920, static_cast<float>(height) / 1080);
+        const float left = (static_cast<float>(width) - 1920 * scale) / 2;
+        const float top = (static_cast<float>(height) - 1080 * scale) / 2;
+        const int x = std::clamp(static_cast<int>(left + refX * scale), 0, width - 1);
+        const int y = std::clamp(static_cast<int>(top + (1080 - refY) * scale), 0, height - 1);
         return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
     }
     static float Luma(const std::uint8_t* p) { return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]; }
@@ -77,12 +82,14 @@ struct Ran {
 };
 
 // One run of the game in the window, drawn as fast as it can (the same frames a person would see),
-// with a fresh progress folder, a fixed calendar and a trace.
-inline Ran RunInWindow(app::RunnerOptions options, const std::filesystem::path& folder) {
+// with a fresh progress folder, a fixed calendar and a trace; the window is 1280 x 720 unless
+// given.
+inline Ran RunInWindow(app::RunnerOptions options, const std::filesystem::path& folder, int width = kWidth,
+                       int height = kHeight) {
     options.headless = false;
     options.window.realTime = false;
-    options.window.width = kWidth;
-    options.window.height = kHeight;
+    options.window.width = width;
+    options.window.height = height;
     options.calendar = kCalendar;
     options.trace = true;
     if (options.dataDir.empty()) options.dataDir = folder / "data";

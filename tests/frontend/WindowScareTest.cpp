@@ -2,6 +2,7 @@
 // first draw of its seed); the picture covers the whole screen over the controls, shakes, and is
 // gone again 2 s later.
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/frontend/WindowKit.h"
@@ -52,6 +53,40 @@ TEST(WindowScare, TheFaceCoversTheWholeScreenOverTheControlsShakesAndGoesAfterTw
     EXPECT_GT(Difference(up, later), 3.0f);
     EXPECT_GT(FireButton(after), 0.02f) << "2 s on, the scare is gone";
     EXPECT_LT(Difference(before, after), Difference(before, up) / 3) << "and the room is as it was";
+}
+
+// With fewer flashes and soft scares the face comes up without its white flash, smaller, and the
+// controls still show round it; the plain scare's first frames flash white.
+TEST(WindowScare, FewerFlashesAndSoftScaresBringTheFaceUpWithoutItsFlashAndSmaller) {
+    struct Seen {
+        float flash = 0;  // the brightest of the first frames
+        float controls = 0;
+    };
+    Seen seen[2];
+    for (int gentle = 0; gentle < 2; ++gentle) {
+        Folder folder;
+        app::RunnerOptions o;
+        for (const auto& [time, name] :
+             {std::pair{51.0, "a.png"}, std::pair{51.02, "b.png"}, std::pair{51.2, "up.png"}})
+            o.window.screenshots.push_back({time, (folder.Path() / name).string()});
+        o.sandbox = true;
+        o.seconds = 51.3;
+        if (gentle) o.serviceSettings = {"settings.reduced_flashes=true", "settings.soft_scares=true"};
+        const windowtest::Ran ran = RunInWindow(o, folder.Path());
+        ASSERT_EQ(ran.code, 0) << ran.err;
+        for (const char* name : {"a.png", "b.png"}) {
+            const Picture p = Picture::Load(folder.Path() / name);
+            ASSERT_FALSE(p.empty());
+            seen[gentle].flash = std::max(seen[gentle].flash, p.Mean(960, 540, 1920, 1080));
+        }
+        const Picture up = Picture::Load(folder.Path() / "up.png");
+        ASSERT_FALSE(up.empty());
+        seen[gentle].controls = FireButton(up);
+    }
+    EXPECT_GT(seen[0].flash, 120) << "the plain scare flashes";
+    EXPECT_LT(seen[1].flash, seen[0].flash / 2) << "plain " << seen[0].flash << ", gentle " << seen[1].flash;
+    EXPECT_LT(seen[0].controls, 0.002f);
+    EXPECT_GT(seen[1].controls, 0.02f) << "the smaller face leaves the controls in sight";
 }
 
 }  // namespace

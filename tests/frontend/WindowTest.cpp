@@ -4,6 +4,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/Renderer.h"
 #include "engine/UI.h"
 #include "player/PlayerController.h"
@@ -85,6 +88,60 @@ TEST(WindowScreens, TheTorchLightsTheMiddleAndLeavesTheCornersDark) {
                           4;
     EXPECT_GT(middle, 2 * corners + 4) << "middle " << middle << ", corners " << corners;
     EXPECT_GT(middle, gun.Mean(960, 430, 500, 200) * 1.3f) << "the torch adds light";
+}
+
+// The player's brightness as the display adjusts it, given for the run as --set gives it: the
+// sandbox's dim room opens up or closes down.
+TEST(WindowScreens, BrightnessLiftsOrDeepensTheDarkPartsOfThePicture) {
+    Folder folder;
+    struct Run {
+        const char* setting;
+        Picture picture;
+    };
+    Run runs[] = {{nullptr, {}}, {"settings.brightness=0.85", {}}, {"settings.brightness=0.15", {}}};
+    for (Run& run : runs) {
+        app::RunnerOptions o = Shots({{0.9, "room.png"}}, folder);
+        o.sandbox = true;
+        o.seconds = 1;
+        if (run.setting) o.serviceSettings.push_back(run.setting);
+        ASSERT_EQ(RunInWindow(o, folder.Path()).code, 0);
+        run.picture = Picture::Load(folder.Path() / "room.png");
+        ASSERT_FALSE(run.picture.empty());
+    }
+    const float plain = runs[0].picture.Mean(960, 430, 500, 200);
+    const float bright = runs[1].picture.Mean(960, 430, 500, 200);
+    const float dark = runs[2].picture.Mean(960, 430, 500, 200);
+    ASSERT_GT(plain, 5) << "the room is lit enough to see the change";
+    EXPECT_GT(bright, plain * 1.4f) << "plain " << plain << ", bright " << bright;
+    EXPECT_LT(dark, plain * 0.7f) << "plain " << plain << ", dark " << dark;
+}
+
+// The settings panel over the menu, in the desktop's window and on a phone held sideways: every
+// row's bar where it belongs, its level filled from the left, and the close button's label light
+// on its red face.
+TEST(WindowScreens, TheSettingsPanelSetsOutItsRowsAtBothSizes) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{844, 390}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        Folder folder;
+        app::RunnerOptions o = Shots({{1.5, "settings.png"}}, folder);
+        o.startScene = "MainMenu";
+        o.seconds = 1.6;
+        const auto script = folder.Path() / "settings.txt";
+        std::ofstream(script) << "1 click SettingsButton\n1.1 click music_volume.Down\n";
+        o.scriptPath = script;
+        ASSERT_EQ(RunInWindow(o, folder.Path(), width, height).code, 0);
+        const Picture p = Picture::Load(folder.Path() / "settings.png");
+        ASSERT_FALSE(p.empty());
+        EXPECT_EQ(p.width, width);
+        // The brightness bar half full: red on its left half, the grey track on its right.
+        const float brightnessY = 1080 - 245, musicY = 1080 - 357;
+        EXPECT_GT(p.Share(700, brightnessY, 60, 14, windowtest::Red), 0.8f);
+        EXPECT_EQ(p.Share(840, brightnessY, 60, 14, windowtest::Red), 0.0f);
+        // The music at 90 %: red up to near the right end.
+        EXPECT_GT(p.Share(860, musicY, 30, 14, windowtest::Red), 0.8f);
+        // CLOSE reads light on red.
+        EXPECT_GT(p.Share(960, 1080 - 935, 200, 40, windowtest::Light), 0.03f);
+    }
 }
 
 TEST(WindowScreens, TheFadeToTheMenuPassesThroughABlackFrame) {

@@ -5,6 +5,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Camera.h"
+#include "engine/PlayerSettings.h"
 #include "level/Jumpscare.h"
 #include "tests/player/PlayerTestKit.h"
 
@@ -272,6 +273,31 @@ TEST(PlayerLook, AFingerDragAndMouseMotionInOneFrameAddUp) {
     EXPECT_FLOAT_EQ(p.rotationX, -6 - 9);
 }
 
+// The player's own rates: the finger's and the mouse's apart, and up turned down when asked,
+// changed in the middle of play and heard on the next frame.
+TEST(PlayerLook, TheSettingsScaleTheFingerAndTheMouseApartAndInvertThePitch) {
+    using Id = engine::PlayerSettings::Id;
+    Sandbox s;
+    s.Step(30);
+    auto& p = s.Player();
+    engine::PlayerSettings& settings = engine::PlayerSettings::Of(s.engine);
+    settings.Set(Id::TouchSensitivity, 2);
+    settings.Set(Id::MouseSensitivity, 0.5f);
+    BeginLook(s, {1400, 500});
+    engine::Quat before = s.Body().transform.rotation();
+    s.engine.input().QueueMouseMotion({100, 250});
+    DragTo(s, {1410, 503});
+    EXPECT_NEAR(YawBetween(before, s.Body().transform.rotation()), 2 * 20 + 0.5 * 3.6, 1e-3);
+    EXPECT_FLOAT_EQ(p.rotationX, -(2 * 6 + 0.5f * 9));
+
+    settings.Set(Id::InvertLook, 1);
+    const float pitch = p.rotationX;
+    before = s.Body().transform.rotation();
+    MouseMoves(s, {0, 100});
+    EXPECT_FLOAT_EQ(p.rotationX, pitch + 0.5f * 3.6f) << "the mouse up looks down";
+    EXPECT_NEAR(YawBetween(before, s.Body().transform.rotation()), 0, 1e-4) << "the turn is not inverted";
+}
+
 TEST(PlayerLook, AbsurdDragsNeitherBreakThePitchNorTheBody) {
     Sandbox s;
     s.Step(30);
@@ -405,6 +431,48 @@ TEST(PlayerScareClock, FiresFortyFiveToSeventySecondsAfterTheStartAndAfterEachSc
             last = t;
         }
     }
+}
+
+// Soft scares: the clock fires at the same moments, the picture is smaller and gone after a
+// second rather than two, and the scream is quieter.
+TEST(PlayerScareClock, SoftScaresKeepTheClockAndShowASmallerBriefPictureWithAQuieterScream) {
+    struct Seen {
+        double at = -1;
+        engine::Vec2 size;
+        float volume = 0;
+        bool upAfterOne = false, upAfterTwo = false;
+    };
+    Seen seen[2];
+    for (int gentle = 0; gentle < 2; ++gentle) {
+        Sandbox s(2);
+        s.Step();
+        if (gentle) engine::PlayerSettings::Of(s.engine).Set(engine::PlayerSettings::Id::SoftScares, 1);
+        s.Player().canMove = false;
+        auto& scream = s.On<engine::AudioSource>("Jumpscare");
+        const auto shown = [&s]() -> const engine::Image* {
+            for (const char* name : {"JumpScarePanel1", "JumpScarePanel2", "JumpScarePanel3"})
+                if (const engine::GameObject* o = s.engine.Find(name)) return o->GetComponent<engine::Image>();
+            return nullptr;
+        };
+        for (int i = 0; i < 75 * playertest::kFps && scream.playCount() == 0; ++i) s.Step();
+        ASSERT_EQ(scream.playCount(), 1);
+        Seen& now = seen[gentle];
+        now.at = s.engine.time().time;
+        ASSERT_NE(shown(), nullptr);
+        now.size = shown()->size;
+        now.volume = scream.volume;
+        s.Step(static_cast<int>(1.2 * playertest::kFps));
+        now.upAfterOne = shown() != nullptr;
+        s.Step(static_cast<int>(0.9 * playertest::kFps));
+        now.upAfterTwo = shown() != nullptr;
+    }
+    EXPECT_EQ(seen[1].at, seen[0].at) << "the same clock";
+    EXPECT_TRUE(seen[0].upAfterOne);
+    EXPECT_FALSE(seen[0].upAfterTwo);
+    EXPECT_FALSE(seen[1].upAfterOne) << "briefer";
+    EXPECT_FLOAT_EQ(seen[1].size.x, seen[0].size.x * Jumpscare::kSoftPictureScale);
+    EXPECT_FLOAT_EQ(seen[1].size.y, seen[0].size.y * Jumpscare::kSoftPictureScale);
+    EXPECT_FLOAT_EQ(seen[1].volume, seen[0].volume * Jumpscare::kSoftScreamVolume);
 }
 
 TEST(PlayerScareClock, TheClockStandsStillWhileTheGameIsPaused) {
