@@ -1,5 +1,6 @@
 #include "progression/SettingsPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -52,6 +53,15 @@ std::string SettingsPanel::Shown(Id id, float value) {
     return text;
 }
 
+float SettingsPanel::BarShare(const engine::PlayerSettings::Info& info, float value) {
+    if (!(info.maximum > info.minimum)) return 0;
+    // A rate (x0.25 to x4) is a factor either way from x1: its bar is even in the ratio, so x1
+    // sits in the middle and a step looks the same size everywhere.
+    if (!info.toggle && !info.whole && info.minimum > 0 && info.maximum > 1)
+        return std::clamp(std::log(value / info.minimum) / std::log(info.maximum / info.minimum), 0.0f, 1.0f);
+    return std::clamp((value - info.minimum) / (info.maximum - info.minimum), 0.0f, 1.0f);
+}
+
 void SettingsPanel::Refresh() {
     const engine::PlayerSettings& settings = engine::PlayerSettings::Of(engine());
     for (const Row& row : rows) {
@@ -59,7 +69,7 @@ void SettingsPanel::Refresh() {
         if (engine::Text* text = row.value.Get()) text->text = Shown(row.id, value);
         if (engine::Image* bar = row.bar.Get()) {
             const engine::PlayerSettings::Info& info = engine::PlayerSettings::About(row.id);
-            bar->SetFillAmount((value - info.minimum) / (info.maximum - info.minimum));
+            bar->SetFillAmount(BarShare(info, value));
         }
     }
 }

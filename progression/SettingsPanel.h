@@ -35,6 +35,8 @@ public:
 
     // "50 %", "x1.25", "ON": how a row shows a value.
     static std::string Shown(Id id, float value);
+    // How much of a level's bar is filled for `value`, 0 to 1.
+    static float BarShare(const engine::PlayerSettings::Info& info, float value);
 
 protected:
     void Start() override;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/PlayerSettings.h"
+#include "progression/SettingsPanel.h"
 #include "progression/SoundSubtitles.h"
 #include "scenes/MainGame.h"
 #include "scenes/MainGameLevels.h"
@@ -222,6 +223,17 @@ TEST(SoundSubtitles, ShowTheNewestMeaningfulSoundWhileOnForAFewSeconds) {
     EXPECT_EQ(shown(), "[a scream]");
     game.Step(gametest::kFramesPerSecond);
     EXPECT_EQ(shown(), "(hidden)") << "gone after its seconds, even with the game stopped";
+}
+
+TEST(SettingsPanelBars, FillByShareAndARateEvenlyEitherSideOfOne) {
+    const PlayerSettings::Info& mouse = PlayerSettings::About(Id::MouseSensitivity);
+    const PlayerSettings::Info& music = PlayerSettings::About(Id::MusicVolume);
+    EXPECT_NEAR(SettingsPanel::BarShare(mouse, 1), 0.5f, 1e-4f) << "x1 sits in the middle";
+    EXPECT_NEAR(SettingsPanel::BarShare(mouse, mouse.minimum), 0, 1e-4f);
+    EXPECT_NEAR(SettingsPanel::BarShare(mouse, mouse.maximum), 1, 1e-4f);
+    EXPECT_NEAR(SettingsPanel::BarShare(mouse, 2) - 0.5f, 0.5f - SettingsPanel::BarShare(mouse, 0.5f), 1e-4f);
+    EXPECT_NEAR(SettingsPanel::BarShare(music, 50), 0.5f, 1e-4f);
+    EXPECT_EQ(SettingsPanel::BarShare(music, 1000), 1) << "a value past the end fills the bar, no more";
 }
 
 }  // namespace
