@@ -136,7 +136,8 @@ bool Window::Init(std::string& reason) {
         std::string why;
         if (!gpu_->audio.Open(why))
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: no sound (%s); playing silent", why.c_str());
-        else if (!mixer_.openAL())
+        // In the browser the mixer's own panning is the only placement there is, not a fallback.
+        else if (!mixer_.openAL() && !kBrowser)
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: sounds in the world placed by %s",
                         mixer_.placement().c_str());
     }

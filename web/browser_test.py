@@ -49,6 +49,30 @@ REFERENCE = (1920, 1080)
 
 results = []
 
+# What the page hands Web Audio, measured where SDL's audio fills the browser's buffers (its
+# script processor): the loudest sample and how many buffers were filled. The browser is muted;
+# the samples are made all the same.
+SOUND_METER = """
+(() => {
+  window.horrorSoundPeak = 0;
+  window.horrorSoundBuffers = 0;
+  const own = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+  Object.defineProperty(ScriptProcessorNode.prototype, 'onaudioprocess', {
+    configurable: true,
+    get() { return own.get.call(this); },
+    set(fill) {
+      own.set.call(this, fill && function (e) {
+        fill.call(this, e);
+        window.horrorSoundBuffers++;
+        for (let c = 0; c < e.outputBuffer.numberOfChannels; c++)
+          for (const x of e.outputBuffer.getChannelData(c))
+            if (Math.abs(x) > window.horrorSoundPeak) window.horrorSoundPeak = Math.abs(x);
+      });
+    },
+  });
+})();
+"""
+
 
 class CorsHandler(serve.Handler):
     """A host of another origin that lets pages read its answers and their cache headers."""
@@ -209,6 +233,7 @@ def main():
         page.call("Network.enable")
         page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
         page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        page.call("Page.addScriptToEvaluateOnNewDocument", source=SOUND_METER)
 
         # ---- the round ----
         query = ("autoplay&trace&seed=%d&calendar=%d&seconds=%d&data-dir=%s&screenshot=16.5,/menu.png"
@@ -358,9 +383,13 @@ def main():
         open_page(page, base, "scene=MainGame 1&level=5&autoplay&realtime&seconds=600&data-dir=persistent/fps")
         page.wait_for("window.horrorGameSeconds > 3", 60, what="the fifth level")
         frames0, t0 = page.evaluate("window.horrorFrames"), time.monotonic()
+        buffers0 = page.evaluate("window.horrorSoundBuffers")
         time.sleep(10)
         frames1, t1 = page.evaluate("window.horrorFrames"), time.monotonic()
         figures["level5_fps_1280x720"] = round((frames1 - frames0) / (t1 - t0), 1)
+        buffers, peak = page.evaluate("[window.horrorSoundBuffers, window.horrorSoundPeak]")
+        check("the level's sound plays through Web Audio", buffers - buffers0 > 0 and peak > 0.01,
+              "%d buffers filled in %.0f s, loudest sample %.2f" % (buffers - buffers0, t1 - t0, peak))
         page.screenshot(os.path.join(out, "level5.png"))
         page.close()
     finally:
