@@ -362,6 +362,22 @@ def main():
         check("touches on the joystick walk the player", bool(stick) and changed > 0.3,
               "%d trace lines name the stick; %.0f%% of the picture's rows changed" % (len(stick), 100 * changed))
 
+        # ---- a dense screen: the canvas at its pixels (at most twice the page's), the mouse still on target ----
+        page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=3, mobile=False)
+        open_page(page, base, "scene=MainMenu&trace&fast&seconds=100000&data-dir=persistent/dense")
+        page.wait_for("window.horrorGameSeconds > 1.5", 30, what="the menu on a dense screen")
+        size = page.evaluate("[canvas.width, canvas.height]")
+        page.click(*to_page(960, 1080 - 320))
+        ok = True
+        try:
+            wait_for_line(page, 'Scene loaded: "SelectLevel"', 30)
+        except cdp.BrowserError as e:
+            ok = False
+            print(e)
+        check("a screen of 3 pixels a point gets a canvas of 2, and a click there presses the play button",
+              size == [2 * WIDTH, 2 * HEIGHT] and ok, "canvas %d x %d" % tuple(size))
+        page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
+
         # ---- offline after the first visit ----
         page.wait_for("navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready.then(() => true)",
                       30, what="the service worker")
