@@ -501,10 +501,19 @@ ScarePictures::~ScarePictures() {
 void ScarePictures::PaintAll() {
     for (const char* kind : {"face", "hands", "girl"}) {
         if (made_.count(kind) > 0 || painting_.count(kind) > 0) continue;
-        // Without threads (a page) each is painted when first shown instead.
+        // Without threads (a page) each is left for PaintNext.
         painting_.emplace(kind,
                           std::async(engine::Background::HasThreads() ? std::launch::async : std::launch::deferred,
                                      [kind, stop = stop_] { return PaintKind(kind, *stop); }));
+    }
+}
+
+void ScarePictures::PaintNext() {
+    for (auto it = painting_.begin(); it != painting_.end(); ++it) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) continue;
+        made_.emplace(it->first, it->second.get());
+        painting_.erase(it);
+        return;
     }
 }
 

@@ -292,11 +292,15 @@ def main():
         with open(os.path.join(remote, "remote-config.json"), "w") as f:
             json.dump(values, f)
         shutil.copy(os.path.join(demo, "promo-icon.png"), remote)
-        # The round runs fast here: the requests' time limit is raised to match.
-        open_page(page, base, "autoplay&trace&seconds=40&data-dir=persistent/remote&set=web.time_limit_seconds=600"
+        # The round runs fast here, 10 to 20 game seconds to the wall's one, while a request takes
+        # its time in the wall's: the requests' time limit is raised to match, and the round goes on
+        # long enough for the picture asked for in the splash (about 4 s in) to come.
+        open_page(page, base, "autoplay&trace&seconds=100&data-dir=persistent/remote&set=web.time_limit_seconds=600"
                   "&set=remote_config.source=" + remote_base + "remote-config.json")
         page.wait_for("window.horrorExitCode !== undefined", 120, what="the run with a remote configuration")
         lines = trace(page)
+        with open(os.path.join(out, "trace-remote.txt"), "w") as f:
+            f.write("\n".join(lines) + "\n")
         fetched = [line for line in lines if "RemoteConfig: fetch succeeded" in line]
         picture = [line for line in lines if "promo-icon.png: Success" in line]
         check("a remote configuration comes through the browser's fetch", bool(fetched), fetched[0] if fetched else "")
