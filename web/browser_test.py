@@ -292,10 +292,10 @@ def main():
         with open(os.path.join(remote, "remote-config.json"), "w") as f:
             json.dump(values, f)
         shutil.copy(os.path.join(demo, "promo-icon.png"), remote)
-        # The round runs fast here, 10 to 20 game seconds to the wall's one, while a request takes
-        # its time in the wall's: the requests' time limit is raised to match, and the round goes on
-        # long enough for the picture asked for in the splash (about 4 s in) to come.
-        open_page(page, base, "autoplay&trace&seconds=100&data-dir=persistent/remote&set=web.time_limit_seconds=600"
+        # In real time: a fast round runs 10 to 20 game seconds to the wall's one, so whether the
+        # answer comes before the splash ends (where fetched values are taken up) would depend on
+        # how busy the machine is. 24 s reach the menu's second fetch, conditional, and its answer.
+        open_page(page, base, "autoplay&realtime&trace&seconds=24&data-dir=persistent/remote"
                   "&set=remote_config.source=" + remote_base + "remote-config.json")
         page.wait_for("window.horrorExitCode !== undefined", 120, what="the run with a remote configuration")
         lines = trace(page)
