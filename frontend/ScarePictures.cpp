@@ -1,10 +1,13 @@
 #include "frontend/ScarePictures.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "engine/Background.h"
 
 namespace frontend {
 
@@ -490,14 +493,27 @@ bool ScarePictures::IsScare(std::string_view sprite) { return sprite.rfind("jump
 ScarePictures::~ScarePictures() {
     *stop_ = true;
     for (auto& [kind, painting] : painting_)
-        if (painting.valid()) painting.wait();
+        // One left for later (no threads) is dropped unpainted.
+        if (painting.valid() && painting.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+            painting.wait();
 }
 
 void ScarePictures::PaintAll() {
     for (const char* kind : {"face", "hands", "girl"}) {
         if (made_.count(kind) > 0 || painting_.count(kind) > 0) continue;
+        // Without threads (a page) each is left for PaintNext.
         painting_.emplace(kind,
-                          std::async(std::launch::async, [kind, stop = stop_] { return PaintKind(kind, *stop); }));
+                          std::async(engine::Background::HasThreads() ? std::launch::async : std::launch::deferred,
+                                     [kind, stop = stop_] { return PaintKind(kind, *stop); }));
+    }
+}
+
+void ScarePictures::PaintNext() {
+    for (auto it = painting_.begin(); it != painting_.end(); ++it) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) continue;
+        made_.emplace(it->first, it->second.get());
+        painting_.erase(it);
+        return;
     }
 }
 

@@ -35,8 +35,10 @@ public:
     ScarePictures& operator=(const ScarePictures&) = delete;
 
     // Starts painting every picture, each on a thread of its own, so that none is waited for when
-    // it is first asked for.
+    // it is first asked for. Where there are no threads (a page) they are left for PaintNext.
     void PaintAll();
+    // Paints one of the pictures left for later, if any, on this thread.
+    void PaintNext();
 
     // Whether a sprite is a scare picture (its name begins "jumpscare").
     static bool IsScare(std::string_view sprite);

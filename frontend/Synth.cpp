@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 
+#include "engine/Background.h"
 #include "frontend/SoundShapes.h"
 
 namespace frontend {
@@ -214,11 +215,13 @@ Synth::Synth(std::uint32_t seed) {
         {SoundKind::Drip, true, one(sh::Drip)},
     };
     // The kinds are made side by side where the machine has threads (one after another where it
-    // has none): each has noise of its own and shares nothing.
+    // has none): each has noise of its own and shares nothing. A page without threads is told
+    // so up front: its std::async would wait forever on a thread that never starts.
+    const std::launch policy = engine::Background::HasThreads() ? std::launch::async : std::launch::deferred;
     std::vector<std::future<std::vector<std::shared_ptr<const SoundBuffer>>>> made;
     made.reserve(jobs.size());
     for (const Job& job : jobs)
-        made.push_back(std::async(std::launch::async | std::launch::deferred, [&job, seed] {
+        made.push_back(std::async(policy, [&job, seed] {
             sh::Noise noise(seed * 2654435761u + static_cast<std::uint32_t>(job.kind) * 40503u);
             std::vector<std::shared_ptr<const SoundBuffer>> out;
             for (std::vector<float>& samples : job.shape(noise)) out.push_back(Finish(std::move(samples), job.loops));

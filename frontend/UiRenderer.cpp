@@ -427,6 +427,9 @@ void UiRenderer::Draw(const SceneView& view, Viewport to, double seconds) {
     program_ = nullptr;
     glBindVertexArray(0);
     glDisable(GL_BLEND);
+    // Without threads the pictures are painted here, one after each of the first frames drawn
+    // (the splash's), rather than when the first scare comes.
+    scares_.PaintNext();
 }
 
 }  // namespace frontend

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -41,6 +42,9 @@ constexpr bool kBrowser = false;
 // The share of an animation frame a fast run in the browser spends on game frames before it
 // draws: the rest is the drawing and the page's own work.
 constexpr double kBrowserTickBudget = 0.012;
+// The canvas is drawn at the screen's own density up to this many pixels per page pixel: a
+// phone's 3 would more than double what every frame fills, for little a player can see.
+constexpr double kMaxPixelRatio = 2;
 }  // namespace
 
 using Clock = std::chrono::steady_clock;
@@ -139,13 +143,12 @@ bool Window::Init(std::string& reason) {
         std::string why;
         if (!gpu_->audio.Open(why))
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: no sound (%s); playing silent", why.c_str());
-        else if (!mixer_.openAL())
+        // In the browser the mixer's own panning is the only placement there is, not a fallback.
+        else if (!mixer_.openAL() && !kBrowser)
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: sounds in the world placed by %s",
                         mixer_.placement().c_str());
     }
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(gpu_->window, &w, &h);
-    Resize(w, h);
+    FitDrawable();
     view_.Build(engine_);
     // The frame that fills a loading bar ends in the scene swap: it is drawn just before.
     engine_.SetBeforeBackgroundSwap([this] {
@@ -176,6 +179,29 @@ void Window::AskForContext() {
 
 void Window::Resize(int width, int height) {
     layout_ = Layout::Fit(width, height, engine_.app().screenWidth, engine_.app().screenHeight);
+}
+
+void Window::FitDrawable() {
+#ifdef __EMSCRIPTEN__
+    // SDL sizes the canvas at one pixel per page pixel (and again on every resize of the page).
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS ||
+        cssWidth < 1 || cssHeight < 1)
+        return;
+    const double density = emscripten_get_device_pixel_ratio();
+    const double ratio = density > 0 ? std::min(density, kMaxPixelRatio) : 1.0;
+    const int w = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    int now = 0, nowHeight = 0;
+    emscripten_get_canvas_element_size("#canvas", &now, &nowHeight);
+    if (now != w || nowHeight != h) emscripten_set_canvas_element_size("#canvas", w, h);
+    pixelsPerPoint_ = static_cast<float>(w / cssWidth);
+    if (layout_.windowWidth != w || layout_.windowHeight != h) Resize(w, h);
+#else
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(gpu_->window, &w, &h);
+    Resize(w, h);
+#endif
 }
 
 void Window::Draw() {
@@ -255,18 +281,27 @@ bool Window::Pass(Loop& loop) {
     if (!loop.running() || loop.closed) return false;
     std::vector<InputEvent>& input = loop.input;
     if (settings_.beforeEvents) settings_.beforeEvents(engine_);
+    // The page's layout can change without an event of SDL's (the screen's density, a phone
+    // turned): its canvas is checked every pass.
+    if (kBrowser) FitDrawable();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                int w = 0, h = 0;
-                SDL_GL_GetDrawableSize(gpu_->window, &w, &h);
-                Resize(w, h);
+                FitDrawable();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // Whatever was held stays held in the game otherwise: the player walks on.
                 input_.Release(input);
             }
             continue;
+        }
+        // The mouse comes in window points; the layout is in the drawable's pixels.
+        if (pixelsPerPoint_ != 1 && e.type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<Sint32>(std::lround(static_cast<float>(e.motion.x) * pixelsPerPoint_));
+            e.motion.y = static_cast<Sint32>(std::lround(static_cast<float>(e.motion.y) * pixelsPerPoint_));
+        } else if (pixelsPerPoint_ != 1 && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)) {
+            e.button.x = static_cast<Sint32>(std::lround(static_cast<float>(e.button.x) * pixelsPerPoint_));
+            e.button.y = static_cast<Sint32>(std::lround(static_cast<float>(e.button.y) * pixelsPerPoint_));
         }
         input_.Handle(e, view_, layout_, input);
     }

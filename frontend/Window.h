@@ -93,6 +93,9 @@ private:
     // After the last pass: the screenshots whose time never came, counted with those that failed.
     int Finish(Loop& loop);
     void Resize(int width, int height);
+    // The window's size in its own pixels: the drawable's on the desktop; in the browser the
+    // canvas's drawing buffer, first sized to the page's layout at the screen's density.
+    void FitDrawable();
     void Present();
 
     struct Gpu;
@@ -104,6 +107,9 @@ private:
     InputMapper input_;
     SceneView view_;
     Layout layout_;
+    // Drawable pixels per window point, which mouse positions come in (above 1 only in the
+    // browser, on a dense screen).
+    float pixelsPerPoint_ = 1;
     bool visible_ = false;
     std::string videoDriver_;
     int framesDrawn_ = 0;

@@ -49,8 +49,8 @@ function(horror_web_bundle target)
   find_file(WEB_FONT_REGULAR DejaVuSans.ttf PATHS ${WEB_FONT_DIR} NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   find_file(WEB_FONT_BOLD DejaVuSans-Bold.ttf PATHS ${WEB_FONT_DIR} NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
-  # Sound is SDL's audio, which plays through Web Audio. A front end on OpenAL links
-  # emscripten's own OpenAL (over Web Audio too) by adding -lopenal to this list.
+  # Sound is SDL's audio, which plays through Web Audio; the mixer places the sounds in the
+  # world itself, so emscripten's OpenAL (which has no loopback device) is not linked.
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=5242880

@@ -49,6 +49,30 @@ REFERENCE = (1920, 1080)
 
 results = []
 
+# What the page hands Web Audio, measured where SDL's audio fills the browser's buffers (its
+# script processor): the loudest sample and how many buffers were filled. The browser is muted;
+# the samples are made all the same.
+SOUND_METER = """
+(() => {
+  window.horrorSoundPeak = 0;
+  window.horrorSoundBuffers = 0;
+  const own = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+  Object.defineProperty(ScriptProcessorNode.prototype, 'onaudioprocess', {
+    configurable: true,
+    get() { return own.get.call(this); },
+    set(fill) {
+      own.set.call(this, fill && function (e) {
+        fill.call(this, e);
+        window.horrorSoundBuffers++;
+        for (let c = 0; c < e.outputBuffer.numberOfChannels; c++)
+          for (const x of e.outputBuffer.getChannelData(c))
+            if (Math.abs(x) > window.horrorSoundPeak) window.horrorSoundPeak = Math.abs(x);
+      });
+    },
+  });
+})();
+"""
+
 
 class CorsHandler(serve.Handler):
     """A host of another origin that lets pages read its answers and their cache headers."""
@@ -209,6 +233,7 @@ def main():
         page.call("Network.enable")
         page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
         page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        page.call("Page.addScriptToEvaluateOnNewDocument", source=SOUND_METER)
 
         # ---- the round ----
         query = ("autoplay&trace&seed=%d&calendar=%d&seconds=%d&data-dir=%s&screenshot=16.5,/menu.png"
@@ -267,11 +292,15 @@ def main():
         with open(os.path.join(remote, "remote-config.json"), "w") as f:
             json.dump(values, f)
         shutil.copy(os.path.join(demo, "promo-icon.png"), remote)
-        # The round runs fast here: the requests' time limit is raised to match.
-        open_page(page, base, "autoplay&trace&seconds=40&data-dir=persistent/remote&set=web.time_limit_seconds=600"
+        # In real time: a fast round runs 10 to 20 game seconds to the wall's one, so whether the
+        # answer comes before the splash ends (where fetched values are taken up) would depend on
+        # how busy the machine is. 24 s reach the menu's second fetch, conditional, and its answer.
+        open_page(page, base, "autoplay&realtime&trace&seconds=24&data-dir=persistent/remote"
                   "&set=remote_config.source=" + remote_base + "remote-config.json")
         page.wait_for("window.horrorExitCode !== undefined", 120, what="the run with a remote configuration")
         lines = trace(page)
+        with open(os.path.join(out, "trace-remote.txt"), "w") as f:
+            f.write("\n".join(lines) + "\n")
         fetched = [line for line in lines if "RemoteConfig: fetch succeeded" in line]
         picture = [line for line in lines if "promo-icon.png: Success" in line]
         check("a remote configuration comes through the browser's fetch", bool(fetched), fetched[0] if fetched else "")
@@ -337,6 +366,22 @@ def main():
         check("touches on the joystick walk the player", bool(stick) and changed > 0.3,
               "%d trace lines name the stick; %.0f%% of the picture's rows changed" % (len(stick), 100 * changed))
 
+        # ---- a dense screen: the canvas at its pixels (at most twice the page's), the mouse still on target ----
+        page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=3, mobile=False)
+        open_page(page, base, "scene=MainMenu&trace&fast&seconds=100000&data-dir=persistent/dense")
+        page.wait_for("window.horrorGameSeconds > 1.5", 30, what="the menu on a dense screen")
+        size = page.evaluate("[canvas.width, canvas.height]")
+        page.click(*to_page(960, 1080 - 320))
+        ok = True
+        try:
+            wait_for_line(page, 'Scene loaded: "SelectLevel"', 30)
+        except cdp.BrowserError as e:
+            ok = False
+            print(e)
+        check("a screen of 3 pixels a point gets a canvas of 2, and a click there presses the play button",
+              size == [2 * WIDTH, 2 * HEIGHT] and ok, "canvas %d x %d" % tuple(size))
+        page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
+
         # ---- offline after the first visit ----
         page.wait_for("navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready.then(() => true)",
                       30, what="the service worker")
@@ -358,9 +403,13 @@ def main():
         open_page(page, base, "scene=MainGame 1&level=5&autoplay&realtime&seconds=600&data-dir=persistent/fps")
         page.wait_for("window.horrorGameSeconds > 3", 60, what="the fifth level")
         frames0, t0 = page.evaluate("window.horrorFrames"), time.monotonic()
+        buffers0 = page.evaluate("window.horrorSoundBuffers")
         time.sleep(10)
         frames1, t1 = page.evaluate("window.horrorFrames"), time.monotonic()
         figures["level5_fps_1280x720"] = round((frames1 - frames0) / (t1 - t0), 1)
+        buffers, peak = page.evaluate("[window.horrorSoundBuffers, window.horrorSoundPeak]")
+        check("the level's sound plays through Web Audio", buffers - buffers0 > 0 and peak > 0.01,
+              "%d buffers filled in %.0f s, loudest sample %.2f" % (buffers - buffers0, t1 - t0, peak))
         page.screenshot(os.path.join(out, "level5.png"))
         page.close()
     finally:

@@ -142,5 +142,13 @@ class Page:
         self.call("Input.dispatchTouchEvent", type=kind,
                   touchPoints=[{"x": x, "y": y, "id": i, "radiusX": 8, "radiusY": 8, "force": 1} for x, y, i in points])
 
+    def click(self, x, y):
+        """A left click of the mouse at a page point."""
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            pressed = kind != "mouseMoved"
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=int(pressed),
+                      clickCount=int(pressed))
+            time.sleep(0.1)
+
     def close(self):
         self.socket.close()
