@@ -705,34 +705,7 @@ void RemoteConfigService::SaveCache() {
                                  {"last_modified", validators_.lastModified},
                                  {"values", named_}};
     std::string text = kept.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const std::uint64_t generation = ++cacheWrites_;
-    engine::Engine* engine = &engine_;
-    // Off the main loop like any file; beside a temporary first, so a run cut short mid-write
-    // leaves the last good copy in place.
-    engine_.background().Run(
-        engine_.time().frameCount,
-        [engine, writer = cacheWriter_, path, text = std::move(text), generation]() -> engine::Background::Completion {
-            std::lock_guard lock(writer->mutex);
-            if (generation <= writer->written) return nullptr;
-            writer->written = generation;
-            std::filesystem::path temporary = path;
-            temporary += ".tmp";
-            {
-                std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-                out << text;
-                if (!out.flush()) {
-                    return [engine, temporary] {
-                        engine->log().Warning(kTag + std::string("cannot write the kept copy ") + temporary.string());
-                    };
-                }
-            }
-            std::error_code ec;
-            std::filesystem::rename(temporary, path, ec);
-            if (!ec) return nullptr;
-            return [engine, path, why = ec.message()] {
-                engine->log().Warning(kTag + std::string("cannot keep ") + path.string() + ": " + why);
-            };
-        });
+    keptFile_.Write(engine_, path, std::move(text));
 }
 
 RemoteConfigService::SourceRead RemoteConfigService::ParseSource(const std::string& body,

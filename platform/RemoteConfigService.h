@@ -22,6 +22,7 @@
 #include "engine/Deferred.h"
 #include "engine/Listeners.h"
 #include "engine/Services.h"
+#include "platform/KeptFile.h"
 #include "platform/WebRequest.h"
 
 namespace engine {
@@ -342,14 +343,8 @@ private:
     int failuresInARow_ = 0;
     double pausedUntil_ = -1;   // after failures: no read before this
     double currentUntil_ = -1;  // the source's max-age: what we hold is current until this
-    // The kept copy is written off the main loop; a later write must never be overtaken by an
-    // earlier one still under way.
-    struct CacheWriter {
-        std::mutex mutex;
-        std::uint64_t written = 0;
-    };
-    std::shared_ptr<CacheWriter> cacheWriter_ = std::make_shared<CacheWriter>();
-    std::uint64_t cacheWrites_ = 0;
+    // The kept copy, written off the main loop.
+    KeptFile keptFile_{"RemoteConfig: ", "the kept copy"};
 };
 
 }  // namespace platform

@@ -581,37 +581,7 @@ void WebRequests::WriteKept(const std::string& url, const Validators& validators
                                      {"bytes", body.size()}};
         text = head.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n" + body;
     }
-    const std::uint64_t generation = ++diskWrites_;
-    engine::Engine* engine = &engine_;
-    // Beside a temporary first, so a run cut short mid-write leaves the last good copy.
-    engine_.background().Run(
-        engine_.time().frameCount,
-        [engine, writer = diskWriter_, path, text = std::move(text), generation]() -> engine::Background::Completion {
-            std::lock_guard lock(writer->mutex);
-            if (generation <= writer->written) return nullptr;
-            writer->written = generation;
-            std::error_code ec;
-            if (text.empty()) {
-                std::filesystem::remove(path, ec);
-                return nullptr;
-            }
-            std::filesystem::path temporary = path;
-            temporary += ".tmp";
-            {
-                std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-                out << text;
-                if (!out.flush()) {
-                    return [engine, temporary] {
-                        engine->log().Warning("WebRequests: cannot write the kept picture " + temporary.string());
-                    };
-                }
-            }
-            std::filesystem::rename(temporary, path, ec);
-            if (!ec) return nullptr;
-            return [engine, path, why = ec.message()] {
-                engine->log().Warning("WebRequests: cannot keep the picture in " + path.string() + ": " + why);
-            };
-        });
+    keptFile_.Write(engine_, path, std::move(text));
 }
 
 void WebRequests::Request(const std::string& url, std::function<void(PictureResponse)> done) {

@@ -16,6 +16,7 @@
 
 #include "engine/Services.h"
 #include "engine/Texture.h"
+#include "platform/KeptFile.h"
 
 namespace engine {
 class Engine;
@@ -189,12 +190,7 @@ private:
     bool diskRead_ = false;
     bool diskReading_ = false;
     std::vector<std::pair<std::string, std::function<void(PictureResponse)>>> afterDisk_;
-    struct DiskWriter {
-        std::mutex mutex;
-        std::uint64_t written = 0;
-    };
-    std::shared_ptr<DiskWriter> diskWriter_ = std::make_shared<DiskWriter>();
-    std::uint64_t diskWrites_ = 0;
+    KeptFile keptFile_{"WebRequests: ", "the kept picture"};
     // Completions capture a weak copy: the kept picture belongs to this service, and a test may
     // put a new service in place while requests of the old one are under way.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
