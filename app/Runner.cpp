@@ -2,14 +2,19 @@
 
 #include <chrono>
 #include <cmath>
+#include <sched.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <utility>
 
 #include "app/Autoplay.h"
 #include "app/Files.h"
+#include "app/FrameReport.h"
 #include "app/LevelBot.h"
 #include "app/LiveInput.h"
 #include "app/Monkey.h"
@@ -18,6 +23,7 @@
 #include "app/Trace.h"
 #include "progression/ProgressKeys.h"
 #include "scenes/GameScenes.h"
+#include "scenes/MainGame.h"
 #include "scenes/LevelData.h"
 #include "scenes/PlayerSandbox.h"
 
@@ -36,6 +42,20 @@ std::string Number(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
+}
+
+// The cores this process may run on (what `taskset` gave it); llvmpipe's threads run there too.
+int CpusToRunOn() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    return CPU_COUNT(&set);
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // How the store begins the line that says why a save failed.
@@ -148,7 +168,13 @@ int Runner::Run() {
                 err_ << "horror: " << p.Text() << "\n";
                 engine.log().Error("Level file: " + p.Text());
             }
+        if (options_.frameReport) flight_ = MakeFlight(*levels, *fixed);
         scenes::RegisterGameScenes(engine, std::move(levels), {std::move(fixed), options_.fixedLevel});
+    }
+    if (options_.frameReport && options_.sandbox) {
+        FrameFlight::Settings loop;
+        loop.loop = true;
+        flight_ = std::make_unique<FrameFlight>(FrameFlight::SandboxLoop(), loop);
     }
     if (engine.SceneCount() == 0) {
         err_ << "horror: there is no scene to play\n";
@@ -170,14 +196,30 @@ int Runner::Run() {
     if (!options_.headless) {
         std::string reason;
         frontend::WindowSettings look = options_.window;
-        look.offscreenWithoutDisplay = !look.screenshots.empty();
+        look.offscreenWithoutDisplay = !look.screenshots.empty() || options_.frameReport;
+        if (flight_)
+            look.onFrameTimed = [this, &engine](double frameSeconds) {
+                if (!flight_->timing(engine) || flight_->done()) return;
+                // The process's CPU time, all of the renderer's threads together: steadier than the
+                // wall time where other work shares the machine.
+                const double cpu = ProcessCpuSeconds();
+                if (frameTimes_.count() == 0) cpuAtFirstFrame_ = cpu;
+                cpuAtLastFrame_ = cpu;
+                frameTimes_.Add(frameSeconds);
+            };
         window = frontend::Window::Open(engine, look, reason);
         if (!window && !look.screenshots.empty()) {
             err_ << "horror: cannot take screenshots: " << reason << "\n";
             engine.log().SetListener({});
             return kExitFailed;
         }
+        if (!window && options_.frameReport) {
+            err_ << "horror: no frame report: " << reason << "\n";
+            engine.log().SetListener({});
+            return kExitFailed;
+        }
         if (!window) err_ << "horror: " << reason << "; running headless\n";
+        if (window && options_.frameReport) reportHeading_ = ReportHeading(*window);
         if (window && options_.untilClosed) {
             double last = 0;
             for (const frontend::Screenshot& shot : look.screenshots) last = std::max(last, shot.time);
@@ -188,6 +230,7 @@ int Runner::Run() {
     engine.LoadSceneNow(first);
     const std::size_t unplayed = Loop(window.get(), seconds);
     window.reset();
+    if (flight_) Report();
 
     int code = kExitOk;
     // The platform's flush at an orderly shutdown: whatever the game wrote without saving, on
@@ -268,7 +311,12 @@ std::size_t Runner::Loop(frontend::Window* window, double seconds) {
                 player.FeedNow(engine, event);
                 fed(event);
             }
+        if (flight_) flight_->Before(engine);
         engine.Tick(step);
+        if (flight_) {
+            flight_->After(engine);
+            if (flight_->done()) engine.app().Quit();
+        }
         if (player.quitFed() || (bot && bot->done())) engine.app().Quit();
         // Frame by frame: a reader on a pipe sees the run as it goes, and a run killed outright
         // loses at most its last frame of trace.
@@ -317,6 +365,51 @@ std::string Runner::SaveFailure() const {
             if (reason != std::string::npos) return it->text.substr(reason);
         }
     return {};
+}
+
+std::unique_ptr<FrameFlight> Runner::MakeFlight(const scenes::level::LevelSet& levels,
+                                                const scenes::level::FixedLevelSet& fixed) const {
+    std::vector<engine::Vec3> points;
+    if (options_.startScene == scenes::fixedlevels::kSceneName) {
+        if (const scenes::level::FixedLevelData* d = fixed.Level(options_.fixedLevel)) {
+            points.push_back(d->place.spawn);
+            for (const scenes::level::FixedCheckpoint& c : d->checkpoints) points.push_back(c.position);
+        }
+    } else {
+        const int index = options_.level ? *options_.level - 1 : 0;
+        if (const auto& d = levels.levels[static_cast<std::size_t>(index)]) {
+            points.push_back(d->spawn);
+            for (const scenes::level::Checkpoint* c : d->Chain()) points.push_back(c->position);
+        }
+    }
+    return std::make_unique<FrameFlight>(std::move(points));
+}
+
+std::string Runner::ReportHeading(const frontend::Window& window) const {
+    std::string place = options_.sandbox ? "the player sandbox"
+                        : options_.startScene == scenes::fixedlevels::kSceneName
+                            ? "fixed level " + std::to_string(options_.fixedLevel) + " of \"MainGame\""
+                            : "level " + std::to_string(options_.level.value_or(1)) + " of \"MainGame 1\"";
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    return place + ", " + std::to_string(options_.window.width) + " x " + std::to_string(options_.window.height) + ", " +
+           window.glRenderer() + " (" + std::to_string(CpusToRunOn()) + " cores to run on" +
+           (threads ? std::string(", LP_NUM_THREADS ") + threads : std::string()) + ")";
+}
+
+void Runner::Report() {
+    const FrameTimes::Summary summary = frameTimes_.Summarize();
+    char walk[96];
+    std::snprintf(walk, sizeof walk, "; %.0f m of its %.0f m path walked", static_cast<double>(flight_->flown()),
+                  static_cast<double>(flight_->length()));
+    out_ << "horror: frame report: " << reportHeading_ << (options_.sandbox ? "" : walk) << "\n";
+    out_ << "horror: frame report: " << FrameTimes::Describe(summary);
+    if (summary.frames > 1) {
+        char cpu[96];
+        std::snprintf(cpu, sizeof cpu, "; %.1f ms of CPU a frame",
+                      (cpuAtLastFrame_ - cpuAtFirstFrame_) * 1e3 / static_cast<double>(summary.frames - 1));
+        out_ << cpu;
+    }
+    out_ << "\n";
 }
 
 std::string Runner::StartScene() const {

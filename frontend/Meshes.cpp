@@ -43,7 +43,8 @@ std::vector<unsigned> Triangulate(const std::vector<Vec2>& polygon) {
             if (Cross2(polygon[b] - polygon[a], polygon[c] - polygon[b]) <= 0) continue;  // a reflex corner
             bool empty = true;
             for (const unsigned other : left)
-                if (other != a && other != b && other != c && InTriangle(polygon[other], polygon[a], polygon[b], polygon[c]))
+                if (other != a && other != b && other != c &&
+                    InTriangle(polygon[other], polygon[a], polygon[b], polygon[c]))
                     empty = false;
             if (!empty) continue;
             out.insert(out.end(), {a, b, c});
@@ -174,7 +175,8 @@ void MeshBuilder::Slab(const std::vector<Vec2>& outline, float depth, Vec3 centr
         const Vec3 n = front * (side > 0 ? 1.0f : -1.0f);
         std::vector<unsigned> made;
         for (const Vec2& p : ring) made.push_back(Vertex(centre + rotation * Vec3{p.x, p.y, side * depth}, n));
-        for (std::size_t i = 0; i + 2 < faces.size(); i += 3) Triangle(made[faces[i]], made[faces[i + 1]], made[faces[i + 2]], n);
+        for (std::size_t i = 0; i + 2 < faces.size(); i += 3)
+            Triangle(made[faces[i]], made[faces[i + 1]], made[faces[i + 2]], n);
     }
     for (std::size_t i = 0; i < ring.size(); ++i) {
         const Vec2 p = ring[i], q = ring[(i + 1) % ring.size()];

@@ -40,13 +40,36 @@ TEST(MeshBuilder, EverySolidFacesOutwards) {
         std::function<void(MeshBuilder&)> build;
         Vec3 inside;
     } solids[] = {
-        {"box", [&](MeshBuilder& m) { m.Box({1, 2, 3}, {2, 1, 0.5f}, turned); }, {1, 2, 3}},
-        {"tube", [](MeshBuilder& m) { m.Tube({0, 0, 0}, {0.5f, 2, 0.2f}, 0.4f, 0.2f, 10); }, {0.25f, 1, 0.1f}},
-        {"cone", [](MeshBuilder& m) { m.Tube({0, 0, 0}, {0, 0, 1}, 0.5f, 0, 8); }, {0, 0, 0.3f}},
-        {"ball", [&](MeshBuilder& m) { m.Ball({0, 1, 0}, {0.3f, 0.6f, 0.2f}, turned); }, {0, 1, 0}},
-        {"slab", [](MeshBuilder& m) { m.Slab({{-1, 0}, {1, 0}, {1, 1}, {0, 1.6f}, {-1, 1}}, 0.2f, {0, 0, 0}); },
+        {"box",
+         [&](MeshBuilder& m) {
+             m.Box({1, 2, 3}, {2, 1, 0.5f}, turned);
+         },
+         {1, 2, 3}},
+        {"tube",
+         [](MeshBuilder& m) {
+             m.Tube({0, 0, 0}, {0.5f, 2, 0.2f}, 0.4f, 0.2f, 10);
+         },
+         {0.25f, 1, 0.1f}},
+        {"cone",
+         [](MeshBuilder& m) {
+             m.Tube({0, 0, 0}, {0, 0, 1}, 0.5f, 0, 8);
+         },
+         {0, 0, 0.3f}},
+        {"ball",
+         [&](MeshBuilder& m) {
+             m.Ball({0, 1, 0}, {0.3f, 0.6f, 0.2f}, turned);
+         },
+         {0, 1, 0}},
+        {"slab",
+         [](MeshBuilder& m) {
+             m.Slab({{-1, 0}, {1, 0}, {1, 1}, {0, 1.6f}, {-1, 1}}, 0.2f, {0, 0, 0});
+         },
          {0, 0.5f, 0}},
-        {"lathe", [](MeshBuilder& m) { m.Lathe({{0.4f, 0}, {0.5f, 0.5f}, {0.4f, 1}}, {0, 0, 0}); }, {0, 0.5f, 0}},
+        {"lathe",
+         [](MeshBuilder& m) {
+             m.Lathe({{0.4f, 0}, {0.5f, 0.5f}, {0.4f, 1}}, {0, 0, 0});
+         },
+         {0, 0.5f, 0}},
     };
     for (const auto& solid : solids) {
         MeshBuilder m;
