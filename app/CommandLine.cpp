@@ -285,8 +285,8 @@ bool CommandLine::CheckCombination() {
     // The report walks a level's path (or the sandbox's loop): it has to start in one.
     if (options_.frameReport && !options_.sandbox && options_.startScene != kSelectableLevelsScene &&
         options_.startScene != kFixedLevelsScene)
-        return Fail("--frame-report walks a level: give --scene " + Quoted(kSelectableLevelsScene) + " with --level, --scene " +
-                    Quoted(kFixedLevelsScene) + ", or --sandbox");
+        return Fail("--frame-report walks a level: give --scene " + Quoted(kSelectableLevelsScene) +
+                    " with --level, --scene " + Quoted(kFixedLevelsScene) + ", or --sandbox");
     if (options_.startScene.empty()) return true;
     for (const RoundStart& start : kRoundStarts) {
         if (!Given(start.round) ||

@@ -71,8 +71,8 @@ std::string FrameTimes::Describe(const Summary& s) {
     std::snprintf(text, sizeof text,
                   " frames: mean %.1f ms (%.0f fps), p50 %.1f ms, p95 %.1f ms, p99 %.1f ms, worst %.1f ms; %.1f %% "
                   "within %.1f ms",
-                  s.mean * 1e3, 1 / s.mean, s.p50 * 1e3, s.p95 * 1e3, s.p99 * 1e3, s.worst * 1e3,
-                  s.withinBudget * 100, kBudget * 1e3);
+                  s.mean * 1e3, 1 / s.mean, s.p50 * 1e3, s.p95 * 1e3, s.p99 * 1e3, s.worst * 1e3, s.withinBudget * 100,
+                  kBudget * 1e3);
     return Thousands(s.frames) + text;
 }
 

@@ -44,12 +44,12 @@ private:
 class FrameFlight {
 public:
     struct Settings {
-        float speed = 6;            // metres a second: a run
-        double leadIn = 1;          // seconds standing at the spawn point first (the frames are timed)
-        float lookAhead = 5;        // metres along the path the eye looks toward
-        float sweepDegrees = 25;    // either side of the way ahead
-        double sweepSeconds = 9;    // one sweep there and back
-        float pitch = 4;            // degrees down
+        float speed = 6;             // metres a second: a run
+        double leadIn = 1;           // seconds standing at the spawn point first (the frames are timed)
+        float lookAhead = 5;         // metres along the path the eye looks toward
+        float sweepDegrees = 25;     // either side of the way ahead
+        double sweepSeconds = 9;     // one sweep there and back
+        float pitch = 4;             // degrees down
         float shortOfTheEnd = 3.5f;  // metres before the last point (the final checkpoint's middle)
         // A loop (the sandbox's round): flown round and round rather than once, for this long.
         bool loop = false;

@@ -1,12 +1,12 @@
 #include "app/Runner.h"
 
+#include <sched.h>
 #include <chrono>
 #include <cmath>
-#include <sched.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -23,8 +23,8 @@
 #include "app/Trace.h"
 #include "progression/ProgressKeys.h"
 #include "scenes/GameScenes.h"
-#include "scenes/MainGame.h"
 #include "scenes/LevelData.h"
+#include "scenes/MainGame.h"
 #include "scenes/PlayerSandbox.h"
 
 namespace app {
@@ -391,8 +391,8 @@ std::string Runner::ReportHeading(const frontend::Window& window) const {
                             ? "fixed level " + std::to_string(options_.fixedLevel) + " of \"MainGame\""
                             : "level " + std::to_string(options_.level.value_or(1)) + " of \"MainGame 1\"";
     const char* threads = std::getenv("LP_NUM_THREADS");
-    return place + ", " + std::to_string(options_.window.width) + " x " + std::to_string(options_.window.height) + ", " +
-           window.glRenderer() + " (" + std::to_string(CpusToRunOn()) + " cores to run on" +
+    return place + ", " + std::to_string(options_.window.width) + " x " + std::to_string(options_.window.height) +
+           ", " + window.glRenderer() + " (" + std::to_string(CpusToRunOn()) + " cores to run on" +
            (threads ? std::string(", LP_NUM_THREADS ") + threads : std::string()) + ")";
 }
 

@@ -71,8 +71,8 @@ bool Window::Init(std::string& reason) {
     const char* driver = SDL_GetCurrentVideoDriver();
     videoDriver_ = driver ? driver : "";
     visible_ = OnADisplay(videoDriver_);
-    // Off screen nobody watches: the game runs as fast as it draws.
-    if (!visible_) settings_.realTime = false;
+    // Off screen nobody watches: the game runs as fast as it draws; so does a timed run.
+    if (!visible_ || settings_.onFrameTimed) settings_.realTime = false;
     if (!visible_ && !settings_.offscreenWithoutDisplay) {
         reason = "no display to open a window on";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -176,6 +176,11 @@ bool Window::SavePng(const std::string& path, std::string& error) const {
 int Window::lastDrawCalls() const { return gpu_->world.drawCalls() + gpu_->ui.drawCalls(); }
 const std::string& Window::audioDriver() const { return gpu_->audio.driver(); }
 
+std::string Window::glRenderer() const {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
 int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ostream& err) {
     using Clock = std::chrono::steady_clock;
     std::vector<InputEvent> input;
@@ -184,7 +189,9 @@ int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ost
     double owed = 0;
     auto last = Clock::now();
     bool closed = false;
+    const bool timed = static_cast<bool>(settings_.onFrameTimed);
     while (running() && !closed) {
+        const auto frameStart = Clock::now();
         if (settings_.beforeEvents) settings_.beforeEvents(engine_);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -229,7 +236,7 @@ int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ost
             if (shotDue) break;
         }
         input_.FollowGame(engine_.input().cursorLocked, view_, input);
-        if (settings_.realTime || shotDue) {
+        if (settings_.realTime || shotDue || timed) {
             Draw();
             while (nextShot < settings_.screenshots.size() &&
                    engine_.time().unscaledTime + kTimeSlack >= settings_.screenshots[nextShot].time) {
@@ -241,6 +248,10 @@ int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ost
                 ++nextShot;
             }
             Present();
+            if (timed) {
+                glFinish();
+                settings_.onFrameTimed(std::chrono::duration<double>(Clock::now() - frameStart).count());
+            }
         }
         if (settings_.realTime) gpu_->audio.Pump(mixer_, kSoundAhead);
         if (settings_.realTime && ticks == 0) SDL_Delay(1);

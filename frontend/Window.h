@@ -37,6 +37,11 @@ struct WindowSettings {
     // read (tests push desktop events there).
     std::function<void(const SceneView&)> onDrawn;
     std::function<void(const engine::Engine&)> beforeEvents;
+    // When set, every frame is drawn and shown as soon as it is ready (no vsync, not paced by the
+    // clock), and each is timed: the wall seconds from the start of its step to the picture being
+    // finished on screen (the game's step, reading the view, drawing, swapping). For the frame
+    // report; nothing of the game's own depends on it.
+    std::function<void(double seconds)> onFrameTimed;
 };
 
 // The desktop front end: an SDL2 window with an OpenGL 3.3 core context that shows the engine's
@@ -74,6 +79,8 @@ public:
     int framesDrawn() const { return framesDrawn_; }
     int lastDrawCalls() const;
     const std::string& audioDriver() const;
+    // What OpenGL draws with ("llvmpipe (LLVM 15.0.6, 256 bits)" on a machine without a GPU).
+    std::string glRenderer() const;
 
 private:
     Window(engine::Engine& engine, WindowSettings settings);

@@ -48,8 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 100 frames of 10 ms and 5 of 20 ms: the 95th percentile is the 100th frame, still a short one.
         TimesCase{"a_few_slow", {{5, 0.020}, {100, 0.010}}, 0.010, 0.010, 0.020, 0.020, 100.0 / 105},
         // A frame of exactly 1/60 s is within the budget; one a tenth of a millisecond over is not.
-        TimesCase{"on_the_budget", {{3, 1.0 / 60}, {1, 1.0 / 60 + 1e-4}}, 1.0 / 60, 1.0 / 60 + 1e-4,
-                  1.0 / 60 + 1e-4, 1.0 / 60 + 1e-4, 0.75},
+        TimesCase{"on_the_budget",
+                  {{3, 1.0 / 60}, {1, 1.0 / 60 + 1e-4}},
+                  1.0 / 60,
+                  1.0 / 60 + 1e-4,
+                  1.0 / 60 + 1e-4,
+                  1.0 / 60 + 1e-4,
+                  0.75},
         TimesCase{"one_frame", {{1, 0.005}}, 0.005, 0.005, 0.005, 0.005, 1},
         // Ten frames: the 95th and 99th percentiles are both the slowest.
         TimesCase{"ten", {{9, 0.012}, {1, 0.030}}, 0.012, 0.030, 0.030, 0.030, 0.9}),
