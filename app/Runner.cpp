@@ -198,7 +198,7 @@ int Runner::Run() {
         frontend::WindowSettings look = options_.window;
         look.offscreenWithoutDisplay = !look.screenshots.empty() || options_.frameReport;
         if (flight_)
-            look.onFrameTimed = [this, &engine](double frameSeconds) {
+            look.onFrameTimed = [this, &engine](double frameSeconds, float scale) {
                 if (!flight_->timing(engine) || flight_->done()) return;
                 // The process's CPU time, all of the renderer's threads together: steadier than the
                 // wall time where other work shares the machine.
@@ -206,6 +206,8 @@ int Runner::Run() {
                 if (frameTimes_.count() == 0) cpuAtFirstFrame_ = cpu;
                 cpuAtLastFrame_ = cpu;
                 frameTimes_.Add(frameSeconds);
+                scaleSum_ += scale;
+                if (scale >= 0.999f) ++fullSizeFrames_;
             };
         window = frontend::Window::Open(engine, look, reason);
         if (!window && !look.screenshots.empty()) {
@@ -410,6 +412,15 @@ void Runner::Report() {
         out_ << cpu;
     }
     out_ << "\n";
+    if (summary.frames > 0) {
+        char scale[160];
+        std::snprintf(scale, sizeof scale,
+                      "horror: frame report: the world drawn at %.0f %% of the window's width and height on average, "
+                      "at full size in %.1f %% of the frames\n",
+                      100 * scaleSum_ / static_cast<double>(summary.frames),
+                      100.0 * static_cast<double>(fullSizeFrames_) / static_cast<double>(summary.frames));
+        out_ << scale;
+    }
 }
 
 std::string Runner::StartScene() const {

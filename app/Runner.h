@@ -160,6 +160,8 @@ private:
     std::unique_ptr<FrameFlight> flight_;
     FrameTimes frameTimes_;
     double cpuAtFirstFrame_ = 0, cpuAtLastFrame_ = 0;
+    double scaleSum_ = 0;
+    std::size_t fullSizeFrames_ = 0;
     std::string reportHeading_;
 };
 

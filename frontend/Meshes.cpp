@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/DressingMeshes.h"
+
 namespace frontend {
 
 using engine::Quat;
@@ -253,7 +255,7 @@ MeshLibrary& MeshLibrary::Shared() {
     return library;
 }
 
-MeshLibrary::MeshLibrary() = default;
+MeshLibrary::MeshLibrary() { AddDressingMeshes(*this); }
 
 const MeshData* MeshLibrary::Find(std::string_view name) {
     if (auto made = made_.find(name); made != made_.end()) return &made->second;

@@ -17,6 +17,9 @@ namespace frontend {
 struct MeshData {
     std::vector<float> vertices;
     std::vector<unsigned> indices;
+    // A mesh of one bay of something long (a fence, a hedge): drawn again every `repeat` metres
+    // along a long object's x, each bay fitted to its share of the length; 0: fitted whole.
+    float repeat = 0;
 
     std::size_t vertexCount() const { return vertices.size() / 6; }
     engine::Vec3 Position(std::size_t vertex) const {

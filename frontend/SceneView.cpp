@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/Animation.h"
 #include "engine/Animator.h"
@@ -119,6 +120,7 @@ void SceneView::AddWorld(const engine::GameObject& object, const engine::Rendere
     item.mesh = look.mesh;
     item.color = look.color;
     item.emission = look.emission;
+    item.glow = look.glow;
     item.tint = 0.92f + 0.16f * Hash01(Key(object));
     const Vec3 scale = WorldScale(object);
     Vec3 size{look.size.x * scale.x, look.size.y * scale.y, look.size.z * scale.z};
@@ -186,7 +188,7 @@ void SceneView::AddWorld(const engine::GameObject& object, const engine::Rendere
 
     item.size = size;
     item.model = Mat4::Compose(position, rotation, size);
-    (item.color.a < 0.999f ? transparent : opaque).push_back(item);
+    (item.color.a < 0.999f || item.glow ? transparent : opaque).push_back(item);
 }
 
 void SceneView::Build(const engine::Engine& engine, const std::vector<engine::ObjectRef>& pressed) {
@@ -199,6 +201,8 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
     ambient = {0.03f, 0.03f, 0.035f, 1};
     fogColor = {0.015f, 0.02f, 0.04f, 1};
     fogDensity = 0.06f;
+    groundFog = 0.03f;
+    groundFogHeight = 2.5f;
     for (auto& [key, m] : memory_) m.seen = false;
     for (auto& [key, t] : texts_) t.seen = false;
     const double now = engine.time().unscaledTime;
@@ -219,6 +223,8 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
             ambient = a->ambient;
             fogColor = a->fogColor;
             fogDensity = std::max(0.0f, a->fogDensity);
+            groundFog = std::max(0.0f, a->groundFog);
+            groundFogHeight = std::max(0.1f, a->groundFogHeight);
         }
         for (const auto& c : o.components()) {
             const auto* light = dynamic_cast<const engine::Light*>(c.get());
@@ -234,6 +240,7 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
             const float outer = engine::Clamp(light->spotAngle, 1, 179), inner = std::min(light->innerSpotAngle, outer);
             l.outerCos = std::cos(outer * 0.5f * engine::kDegToRad);
             l.innerCos = std::cos(std::max(0.0f, inner) * 0.5f * engine::kDegToRad);
+            l.shadows = light->shadows && light->kind == engine::Light::Kind::Spot && !std::getenv("HDBG_NOSH");
             lights.push_back(l);
         }
         // A muzzle flash lights its surroundings for as long as it shows.

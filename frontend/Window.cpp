@@ -137,7 +137,7 @@ void Window::Draw() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    g.world.Draw(view_, picture);
+    g.world.Draw(view_, picture, drawScale_);
     // The interface is drawn as its colours are given, over the finished world.
     g.ui.Draw(view_, picture, engine_.time().unscaledTime);
     glDisable(GL_SCISSOR_TEST);
@@ -190,6 +190,7 @@ int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ost
     auto last = Clock::now();
     bool closed = false;
     const bool timed = static_cast<bool>(settings_.onFrameTimed);
+    const bool scaling = settings_.dynamicResolution && (settings_.realTime || timed);
     while (running() && !closed) {
         const auto frameStart = Clock::now();
         if (settings_.beforeEvents) settings_.beforeEvents(engine_);
@@ -237,7 +238,11 @@ int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ost
         }
         input_.FollowGame(engine_.input().cursorLocked, view_, input);
         if (settings_.realTime || shotDue || timed) {
+            drawScale_ = scaling ? renderScale_.scale() : 1;
             Draw();
+            // Finished before it is shown: what the frame cost is known (a vsync's wait is not).
+            glFinish();
+            if (scaling) renderScale_.Frame(std::chrono::duration<double>(Clock::now() - frameStart).count());
             while (nextShot < settings_.screenshots.size() &&
                    engine_.time().unscaledTime + kTimeSlack >= settings_.screenshots[nextShot].time) {
                 std::string error;
@@ -250,7 +255,7 @@ int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ost
             Present();
             if (timed) {
                 glFinish();
-                settings_.onFrameTimed(std::chrono::duration<double>(Clock::now() - frameStart).count());
+                settings_.onFrameTimed(std::chrono::duration<double>(Clock::now() - frameStart).count(), drawScale_);
             }
         }
         if (settings_.realTime) gpu_->audio.Pump(mixer_, kSoundAhead);

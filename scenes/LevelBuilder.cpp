@@ -32,10 +32,18 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
-// The green column that marks the checkpoint to walk to.
-constexpr Color kCheckpointColor{0.15f, 0.95f, 0.3f, 0.35f};
-constexpr float kCheckpointGlow = 0.8f;
-constexpr Color kFinalCheckpointColor{0.35f, 1, 0.5f, 0.45f};
+// The green column of light that marks the checkpoint to walk to: taller than its volume, so it
+// shows over hedges and walls, with a green lamp at its foot that pools on the ground around it.
+constexpr const char* kMarkerMesh = "light_column";
+constexpr Color kMarkerColor{0.2f, 1, 0.35f, 1};
+constexpr Color kFinalMarkerColor{0.45f, 1, 0.55f, 1};
+constexpr float kMarkerGlow = 0.5f;
+constexpr float kFinalMarkerGlow = 0.65f;
+constexpr float kMarkerHeight = 7;
+constexpr Color kMarkerLampColor{0.25f, 1, 0.4f, 1};
+constexpr float kMarkerLampHeight = 0.9f;
+constexpr float kMarkerLampRange = 4.5f;
+constexpr float kMarkerLampIntensity = 0.45f;
 
 constexpr Color kMonsterColor{0.08f, 0.07f, 0.08f, 1};
 constexpr float kMonsterRim = 0.08f;
@@ -84,6 +92,23 @@ engine::Renderer& Dress(engine::GameObject& o, engine::Renderer::Shape shape, Ve
 
 engine::Renderer& Plain(engine::GameObject& o, engine::Renderer::Shape shape, Vec3 size, Color color, float glow) {
     return Dress(o, shape, size, {engine::Renderer::Surface::Plain, color, glow});
+}
+
+void MarkCheckpoint(engine::Engine& engine, engine::GameObject& checkpoint, Vec3 size, bool final) {
+    const Vec3 feet = checkpoint.transform.position() - Vec3{0, size.y / 2, 0};
+    engine::GameObject& column = engine.CreateObject(kMarkerName, &checkpoint);
+    const float height = std::max(kMarkerHeight, size.y);
+    column.transform.SetPosition(feet + Vec3{0, height / 2, 0});
+    auto& look = Plain(column, engine::Renderer::Shape::Mesh, {size.x, height, size.z},
+                       final ? kFinalMarkerColor : kMarkerColor, final ? kFinalMarkerGlow : kMarkerGlow);
+    look.mesh = kMarkerMesh;
+    look.glow = true;
+    engine::GameObject& lamp = engine.CreateObject(kMarkerLampName, &checkpoint);
+    lamp.transform.SetPosition(feet + Vec3{0, kMarkerLampHeight, 0});
+    auto& light = lamp.AddComponent<engine::Light>();
+    light.color = kMarkerLampColor;
+    light.range = kMarkerLampRange;
+    light.intensity = kMarkerLampIntensity;
 }
 
 // A trigger box standing on the ground at `feet`, out of the way of rays.
@@ -294,8 +319,7 @@ engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& d, int i
     for (const Checkpoint& c : d.checkpoints) {
         engine::GameObject& cp = Volume(engine, c.name, c.position, c.size, checkpoints);
         cp.tag = c.final ? "FinalCheckpoint" : "Checkpoint";
-        Plain(cp, engine::Renderer::Shape::Box, c.size, c.final ? kFinalCheckpointColor : kCheckpointColor,
-              kCheckpointGlow);
+        MarkCheckpoint(engine, cp, c.size, c.final);
         made.push_back(&cp);
     }
     for (std::size_t i = 0; i < d.checkpoints.size(); ++i) {

@@ -51,11 +51,14 @@ constexpr Vec3 kTorchSize{0.06f, 0.25f, 0.06f};
 constexpr Color kTorchColor{0.85f, 0.78f, 0.35f, 1};
 // The torch's beam: the main light of a night level, warm white, a little unsteady.
 constexpr Color kTorchBeamColor{1.0f, 0.92f, 0.78f, 1};
-constexpr float kTorchBeamIntensity = 3;
+constexpr float kTorchBeamIntensity = 6;
 constexpr float kTorchBeamRange = 25;
 constexpr float kTorchBeamInner = 20;
 constexpr float kTorchBeamOuter = 32;
 constexpr float kTorchBeamFlicker = 0.05f;
+// The beam leaves the torch in the hand, below and to the right of the eye, and is turned to meet
+// the crosshair's line this far ahead: the middle of the screen is where it is brightest.
+constexpr float kTorchAimDistance = 8;
 constexpr Vec3 kGunSize{0.08f, 0.15f, 0.45f};
 constexpr Color kGunColor{0.12f, 0.12f, 0.13f, 1};
 constexpr Vec3 kAxeSize{0.08f, 0.5f, 0.2f};
@@ -212,8 +215,10 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
     engine::GameObject& torch = engine.CreateObject(rig::kTorchName, &hands);
     torch.transform.localPosition = kItemOffset;
     Look(torch, engine::Renderer::Shape::Capsule, kTorchSize, kTorchColor);
-    // The beam lives on the torch, so it shines exactly while the torch is in hand.
-    auto& beam = torch.AddComponent<engine::Light>();
+    // The beam lives under the torch, so it shines exactly while the torch is in hand.
+    engine::GameObject& beamObject = engine.CreateObject(rig::kTorchBeamName, &torch);
+    beamObject.transform.localRotation = engine::Quat::LookRotation(Vec3{0, 0, kTorchAimDistance} - kItemOffset);
+    auto& beam = beamObject.AddComponent<engine::Light>();
     beam.kind = engine::Light::Kind::Spot;
     beam.color = kTorchBeamColor;
     beam.intensity = kTorchBeamIntensity;
@@ -221,6 +226,7 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
     beam.innerSpotAngle = kTorchBeamInner;
     beam.spotAngle = kTorchBeamOuter;
     beam.flicker = kTorchBeamFlicker;
+    beam.shadows = true;
 
     engine::GameObject& gunObject = engine.CreateObject(rig::kGunName, &hands);
     gunObject.transform.localPosition = kItemOffset;

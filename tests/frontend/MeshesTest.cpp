@@ -91,8 +91,9 @@ TEST(MeshBuilder, AConcaveOutlineIsFilledOnlyWhereItIs) {
         if (face.z > 0.5f) frontArea += face.z / 2;
         // Nothing of the front lies in the notch (1..2 across, above 1).
         const Vec3 middle = (a + b + c) / 3;
-        if (std::abs(a.z - 0.5f) < 1e-4f && std::abs(b.z - 0.5f) < 1e-4f && std::abs(c.z - 0.5f) < 1e-4f)
+        if (std::abs(a.z - 0.5f) < 1e-4f && std::abs(b.z - 0.5f) < 1e-4f && std::abs(c.z - 0.5f) < 1e-4f) {
             EXPECT_FALSE(middle.x > 1 && middle.x < 2 && middle.y > 1) << "triangle " << i / 3;
+        }
     }
     EXPECT_NEAR(frontArea, 9 - 2, 1e-3) << "the U's face";
 }
