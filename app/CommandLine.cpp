@@ -47,6 +47,7 @@ constexpr OptionInfo kOptions[] = {
     {"autoplay-replay", Value::None},
     {"monkey", Value::Needed},
     {"frame-report", Value::None},
+    {"fast", Value::None},
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -90,6 +91,8 @@ constexpr Clash kClashes[] = {
     {"frame-report", "autoplay-replay", kReportAlone},
     {"frame-report", "monkey", kReportAlone},
     {"frame-report", "script", kReportAlone},
+    {"headless", "fast", "a headless run is as fast as it can be already; --fast is for the window"},
+    {"frame-report", "fast", "the report draws every frame as soon as it can already"},
 };
 
 // The scenes each built-in round can be started in with --scene. The bot plays the levels and
@@ -177,6 +180,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 bool CommandLine::Apply(std::string_view name, const std::string* value) {
     if (name == "headless") {
         options_.headless = true;
+    } else if (name == "fast") {
+        options_.window.realTime = false;
     } else if (name == "trace") {
         if (value && *value != "all") return Fail("--trace takes one value, all (--trace=all), not " + Quoted(*value));
         options_.trace = true;
@@ -373,6 +378,9 @@ std::string CommandLine::Usage() {
            "  --frame-report      walk the level's path in the window (with --scene \"MainGame 1\" --level N,\n"
            "                      --scene MainGame, or --sandbox), every frame drawn as fast as it can be,\n"
            "                      and print the frame times: mean, p50, p95, p99, the share within 16.7 ms\n"
+           "  --fast              in the window, the game as fast as it can go instead of in real time\n"
+           "                      (in a browser one picture per animation frame; on the desktop only\n"
+           "                      the screenshots are drawn)\n"
            "  --help              print this and stop\n"
            "\n"
            "Each option at most once, but --set and --screenshot; options that cannot go together\n"

@@ -36,13 +36,14 @@ namespace app {
 //     --screenshot T FILE save the window as a PNG at game time T (many allowed; no display needed)
 //     --monkey SEED       seeded random input on what is on screen (app/Monkey.h)
 //     --frame-report      walk a level's path in the window and print its frame times (FrameReport.h)
+//     --fast              in the window, the game as fast as it goes instead of in real time
 //     --help              print the usage and stop
 //
 // Unknown options, missing or malformed values, negative, NaN or infinite numbers are refused
 // with a message: a mistyped test command must not quietly run something else. So are options
 // given twice (but --set and --screenshot, which add up) and options that cannot go together:
 // two built-in rounds, the sandbox with another round, a scene, a level or a content folder, the
-// monkey with a built-in round, --headless with --screenshot, --check-level with anything else,
+// monkey with a built-in round, --headless with --screenshot or --fast, --check-level with anything else,
 // and a built-in round with a --scene it cannot be played from (the menu, for one).
 class CommandLine {
 public:

@@ -29,6 +29,16 @@
 
 namespace app {
 
+// The loop's state from the first frame to the last.
+struct Runner::Play {
+    explicit Play(std::vector<ScriptEvent> events) : player(std::move(events)) {}
+    ScriptPlayer player;
+    // The time of the frame being fed, for the trace and the recording.
+    double frameTime = 0;
+    std::optional<LevelBot> bot;
+    std::optional<Monkey> monkey;
+};
+
 namespace {
 
 // The one place that reads the calendar clock. Whole seconds, so that the start printed in the
@@ -101,11 +111,14 @@ bool Runner::LoadScript() {
     return true;
 }
 
-int Runner::Run() {
+bool Runner::Begin(int& code) {
+    play_.reset();
+    window_.reset();
     if (engine_) engine_->log().SetListener({});
     engine_.reset();
     trace_.reset();
-    if (!LoadScript()) return kExitUsage;
+    code = kExitUsage;
+    if (!LoadScript()) return false;
     ServiceSettings services;
     {
         const bool given = !options_.servicesPath.empty();
@@ -114,7 +127,7 @@ int Runner::Run() {
         std::string error;
         if (!services.Load(path, given, options_.serviceSettings, error)) {
             err_ << "horror: bad services settings: " << error << "; nothing was run\n";
-            return kExitUsage;
+            return false;
         }
     }
     if (!options_.dataDir.empty()) {
@@ -122,7 +135,7 @@ int Runner::Run() {
         if (!problem.empty()) {
             err_ << "horror: cannot keep progress in " << options_.dataDir.string() << ": " << problem
                  << "; nothing was run\n";
-            return kExitUsage;
+            return false;
         }
     }
 
@@ -179,7 +192,8 @@ int Runner::Run() {
     if (engine.SceneCount() == 0) {
         err_ << "horror: there is no scene to play\n";
         engine.log().SetListener({});
-        return kExitFailed;
+        code = kExitFailed;
+        return false;
     }
     const int first = StartScene().empty() ? 0 : engine.SceneIndex(StartScene());
     if (first < 0) {
@@ -187,12 +201,12 @@ int Runner::Run() {
         for (int i = 0; i < engine.SceneCount(); ++i) err_ << (i ? ", \"" : " \"") << engine.SceneNameAt(i) << "\"";
         err_ << "); nothing was run\n";
         engine.log().SetListener({});
-        return kExitUsage;
+        return false;
     }
 
     // The window, where there is one; the game runs the same either way.
-    std::unique_ptr<frontend::Window> window;
-    double seconds = options_.seconds;
+    window_.reset();
+    seconds_ = options_.seconds;
     if (!options_.headless) {
         std::string reason;
         frontend::WindowSettings look = options_.window;
@@ -209,29 +223,66 @@ int Runner::Run() {
                 scaleSum_ += scale;
                 if (scale >= 0.999f) ++fullSizeFrames_;
             };
-        window = frontend::Window::Open(engine, look, reason);
-        if (!window && !look.screenshots.empty()) {
+        window_ = frontend::Window::Open(engine, look, reason);
+        if (!window_ && !look.screenshots.empty()) {
             err_ << "horror: cannot take screenshots: " << reason << "\n";
             engine.log().SetListener({});
-            return kExitFailed;
+            code = kExitFailed;
+            return false;
         }
-        if (!window && options_.frameReport) {
+        if (!window_ && options_.frameReport) {
             err_ << "horror: no frame report: " << reason << "\n";
             engine.log().SetListener({});
-            return kExitFailed;
+            code = kExitFailed;
+            return false;
         }
-        if (!window) err_ << "horror: " << reason << "; running headless\n";
-        if (window && options_.frameReport) reportHeading_ = ReportHeading(*window);
-        if (window && options_.untilClosed) {
+        if (!window_) err_ << "horror: " << reason << "; running headless\n";
+        if (window_ && options_.frameReport) reportHeading_ = ReportHeading(*window_);
+        if (window_ && options_.untilClosed) {
             double last = 0;
             for (const frontend::Screenshot& shot : look.screenshots) last = std::max(last, shot.time);
-            seconds =
+            seconds_ =
                 look.screenshots.empty() ? std::numeric_limits<double>::infinity() : last + engine.time().TargetStep();
         }
     }
     engine.LoadSceneNow(first);
-    const std::size_t unplayed = Loop(window.get(), seconds);
-    window.reset();
+    code = kExitOk;
+    return true;
+}
+
+int Runner::Run() {
+    int code = kExitOk;
+    if (!Begin(code)) return code;
+    return End(Loop());
+}
+
+void Runner::RunInBrowser(std::function<void(int)> ended) {
+    int code = kExitOk;
+    if (!Begin(code)) {
+        ended(code);
+        return;
+    }
+    // A page that cannot draw has nothing to run the frames from: blocking it for the whole run
+    // instead is not an option.
+    if (!window_) {
+        err_ << "horror: the page has no window to play in\n";
+        ended(End(0));
+        return;
+    }
+    StartPlay();
+    window_->RunInBrowser([this] { return Running(); },
+                          [this](const std::vector<frontend::InputEvent>& input) { Frame(ScriptEventsOf(input)); },
+                          err_,
+                          [this, ended = std::move(ended)](int failures) {
+                              windowFailures_ = failures;
+                              ended(End(EndPlay()));
+                          });
+}
+
+int Runner::End(std::size_t unplayed) {
+    engine::Engine& engine = *engine_;
+    const double seconds = seconds_;
+    window_.reset();
     if (flight_) Report();
 
     int code = kExitOk;
@@ -260,26 +311,9 @@ int Runner::Run() {
     return code;
 }
 
-std::size_t Runner::Loop(frontend::Window* window, double seconds) {
-    engine::Engine& engine = *engine_;
-    ScriptPlayer player(std::move(events_));
-    double frameTime = 0;
+void Runner::StartPlay() {
+    play_ = std::make_unique<Play>(std::move(events_));
     recorded_.clear();
-    auto fed = [this, &frameTime](const ScriptEvent& event) {
-        if (trace_) trace_->Line(frameTime, "input", InputScript::Describe(event));
-        if (!options_.recordPath.empty()) {
-            ScriptEvent at = event;
-            at.time = frameTime;
-            recorded_.push_back(InputScript::Format(at));
-        }
-    };
-    auto running = [&] {
-        return StopSignal() == 0 && !engine.app().quitRequested() &&
-               engine.time().unscaledTime + ScriptPlayer::kTimeSlack < seconds;
-    };
-    // One frame: the script's events due by its time, then what the player did since the last
-    // frame, then the frame itself.
-    std::optional<LevelBot> bot;
     if ((options_.autoplay || options_.autoplayDefeat || options_.autoplayReplay) && !options_.sandbox) {
         BotSettings settings;
         if (options_.autoplayDefeat) {
@@ -292,45 +326,76 @@ std::size_t Runner::Loop(frontend::Window* window, double seconds) {
         }
         // One level asked for: played, then the menu.
         if (options_.level) settings.resultButtons = {"MenuButton"};
-        bot.emplace(settings, [this, &frameTime](std::string_view line) {
-            if (trace_) trace_->Line(frameTime, "bot", line);
+        play_->bot.emplace(settings, [this](std::string_view line) {
+            if (trace_) trace_->Line(play_->frameTime, "bot", line);
         });
     }
-    std::optional<Monkey> monkey;
-    if (options_.monkeySeed) monkey.emplace(*options_.monkeySeed);
-    auto frame = [&](const std::vector<ScriptEvent>& live) {
-        // Re-read every frame: the game may change its target frame rate at any moment.
-        const double step = engine.time().TargetStep();
-        frameTime = engine.time().unscaledTime + step;
-        player.Feed(engine, frameTime, fed);
-        for (const ScriptEvent& event : live) {
-            player.FeedNow(engine, event);
-            fed(event);
+    if (options_.monkeySeed) play_->monkey.emplace(*options_.monkeySeed);
+}
+
+void Runner::Fed(const ScriptEvent& event) {
+    if (trace_) trace_->Line(play_->frameTime, "input", InputScript::Describe(event));
+    if (!options_.recordPath.empty()) {
+        ScriptEvent at = event;
+        at.time = play_->frameTime;
+        recorded_.push_back(InputScript::Format(at));
+    }
+}
+
+bool Runner::Running() const {
+    const engine::Engine& engine = *engine_;
+    return StopSignal() == 0 && !engine.app().quitRequested() &&
+           engine.time().unscaledTime + ScriptPlayer::kTimeSlack < seconds_;
+}
+
+// One frame: the script's events due by its time, then what the player did since the last
+// frame, then the frame itself.
+void Runner::Frame(const std::vector<ScriptEvent>& live) {
+    engine::Engine& engine = *engine_;
+    Play& play = *play_;
+    auto fed = [this](const ScriptEvent& event) { Fed(event); };
+    // Re-read every frame: the game may change its target frame rate at any moment.
+    const double step = engine.time().TargetStep();
+    play.frameTime = engine.time().unscaledTime + step;
+    play.player.Feed(engine, play.frameTime, fed);
+    for (const ScriptEvent& event : live) {
+        play.player.FeedNow(engine, event);
+        Fed(event);
+    }
+    if (play.bot) play.bot->Feed(engine, play.frameTime);
+    if (play.monkey)
+        for (const ScriptEvent& event : play.monkey->Next(engine)) {
+            play.player.FeedNow(engine, event);
+            Fed(event);
         }
-        if (bot) bot->Feed(engine, frameTime);
-        if (monkey)
-            for (const ScriptEvent& event : monkey->Next(engine)) {
-                player.FeedNow(engine, event);
-                fed(event);
-            }
-        if (flight_) flight_->Before(engine);
-        engine.Tick(step);
-        if (flight_) {
-            flight_->After(engine);
-            if (flight_->done()) engine.app().Quit();
-        }
-        if (player.quitFed() || (bot && bot->done())) engine.app().Quit();
-        // Frame by frame: a reader on a pipe sees the run as it goes, and a run killed outright
-        // loses at most its last frame of trace.
-        if (trace_) trace_->Flush();
-    };
-    if (window)
-        windowFailures_ = window->Run(
-            running, [&](const std::vector<frontend::InputEvent>& input) { frame(ScriptEventsOf(input)); }, err_);
+    if (flight_) flight_->Before(engine);
+    engine.Tick(step);
+    if (flight_) {
+        flight_->After(engine);
+        if (flight_->done()) engine.app().Quit();
+    }
+    if (play.player.quitFed() || (play.bot && play.bot->done())) engine.app().Quit();
+    // Frame by frame: a reader on a pipe sees the run as it goes, and a run killed outright
+    // loses at most its last frame of trace.
+    if (trace_) trace_->Flush();
+}
+
+std::size_t Runner::EndPlay() {
+    if (play_->monkey) Say("the monkey fed " + std::to_string(play_->monkey->eventCount()) + " input events");
+    const std::size_t unplayed = play_->player.remaining();
+    play_.reset();
+    return unplayed;
+}
+
+std::size_t Runner::Loop() {
+    StartPlay();
+    auto running = [this] { return Running(); };
+    if (window_)
+        windowFailures_ = window_->Run(
+            running, [this](const std::vector<frontend::InputEvent>& input) { Frame(ScriptEventsOf(input)); }, err_);
     else
-        while (running()) frame({});
-    if (monkey) Say("the monkey fed " + std::to_string(monkey->eventCount()) + " input events");
-    return player.remaining();
+        while (running()) Frame({});
+    return EndPlay();
 }
 
 bool Runner::WriteRecording(double seconds) {

@@ -122,16 +122,32 @@ public:
     static constexpr std::size_t kMaxScriptBytes = 16u * 1024u * 1024u;
 
     int Run();
+    // The same run in a browser page, whose frames the browser drives: returns once the first
+    // frame is set up, and `ended` gets what Run would have returned when the run is over.
+    void RunInBrowser(std::function<void(int)> ended);
 
     // The engine of the last Run, kept for inspection; null before Run or when the run refused
     // to start.
     engine::Engine* engine() const { return engine_.get(); }
 
 private:
+    struct Play;
     bool LoadScript();
+    // Everything before the first frame: the script, services, store, scenes and the window.
+    // False, with the exit code in `code`, when the run must not go on.
+    bool Begin(int& code);
+    // Everything after the last frame: the closing save, the recording, the summary line.
+    int End(std::size_t unplayed);
     // Runs the frames (in the window when there is one); returns how many script events were
     // left unplayed.
-    std::size_t Loop(frontend::Window* window, double seconds);
+    std::size_t Loop();
+    void StartPlay();
+    bool Running() const;
+    void Frame(const std::vector<ScriptEvent>& live);
+    // Says what was fed, in the trace and the recording.
+    void Fed(const ScriptEvent& event);
+    // How many script events were left unplayed.
+    std::size_t EndPlay();
     bool WriteRecording(double seconds);
     void Say(std::string_view text);
     // The signal that stopped the run, or 0.
@@ -156,6 +172,10 @@ private:
     std::vector<ScriptEvent> events_;
     std::unique_ptr<engine::Engine> engine_;
     std::vector<std::string> recorded_;
+    std::unique_ptr<frontend::Window> window_;
+    // Unscaled seconds of game time after which the frames stop.
+    double seconds_ = 0;
+    std::unique_ptr<Play> play_;
     int windowFailures_ = 0;
     std::unique_ptr<FrameFlight> flight_;
     FrameTimes frameTimes_;

@@ -1,3 +1,7 @@
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -42,5 +46,21 @@ int main(int argc, char** argv) {
     }
     app::StopSignals::Install();
     options.stopSignal = &app::StopSignals::Received();
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames drive the run: main returns at once. The runner stays for the
+    // page's life (the run's end is the page's end), and the page hears the exit code.
+    auto* runner = new app::Runner(std::move(options), std::cout, std::cerr);
+    std::shared_ptr<app::ScratchFolder> kept = std::move(scratch);
+    runner->RunInBrowser([kept](int code) {
+        std::cout.flush();
+        EM_ASM(
+            {
+                if (Module.horrorEnded) Module.horrorEnded($0);
+            },
+            code);
+    });
+    return app::Runner::kExitOk;
+#else
     return app::Runner(std::move(options), std::cout, std::cerr).Run();
+#endif
 }

@@ -28,6 +28,14 @@ public:
     bool playOnAwake = false;
     float pitch = 1;
     float volume = 1;
+    // Heard from where its object is: fainter with distance and placed around the listener (the
+    // active camera). Off, it is flat, the same in both ears wherever the camera is: music, the
+    // interface, the player's own body and hands.
+    bool spatial = false;
+    // For a spatial source: full volume up to minDistance, then inversely with distance (half at
+    // twice minDistance), no fainter beyond maxDistance. Metres.
+    float minDistance = 1;
+    float maxDistance = 50;
 
     void Play();
     void PlayOneShot(const ClipPtr& oneShot);

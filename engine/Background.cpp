@@ -7,6 +7,18 @@
 
 namespace engine {
 
+namespace {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
+std::string Failure(const std::exception& e) { return e.what()[0] != '\0' ? e.what() : "an exception with no message"; }
+}  // namespace
+
+bool Background::HasThreads() { return kThreads; }
+
 Background::Background(bool lockstep, int workers, Log* log)
     : lockstep_(lockstep), maxWorkers_(std::max(1, workers)), log_(log) {}
 
@@ -48,11 +60,90 @@ void Background::RunOutside(long long frame, double deadline, OutsideWork work, 
     Queue(std::move(job));
 }
 
+void Background::RunOutsideAsync(long long frame, double deadline, const AsyncWork& start, Completion late) {
+    auto job = std::make_shared<Job>();
+    job->frame = frame;
+    job->kind = kOutside;
+    job->async = true;
+    job->deadline = deadline;
+    job->late = std::move(late);
+    job->giveUp = std::make_shared<std::atomic<bool>>(false);
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        job->id = nextId_++;
+        inOrder_.push_back(job);
+    }
+    // The finish holds the job weakly: once delivered or given up on, nothing waits for it.
+    std::weak_ptr<Job> weak = job;
+    Finish finish = [this, weak, called = std::make_shared<std::atomic<bool>>(false)](Completion done) {
+        if (called->exchange(true)) return;
+        std::shared_ptr<Job> held = weak.lock();
+        if (!held) return;
+        std::lock_guard lock(mutex_);
+        if (held->finished || held->giveUp->load()) return;
+        held->done = std::move(done);
+        held->finished = true;
+        finished_.notify_all();
+    };
+    try {
+        start(std::move(finish), job->giveUp);
+    } catch (const std::exception& e) {
+        std::lock_guard lock(mutex_);
+        if (!job->finished) {
+            job->failure = Failure(e);
+            job->finished = true;
+        }
+    }
+}
+
+void Background::RunHere(Job& job) {
+    Completion done;
+    std::string failure;
+    try {
+        done = job.work();
+    } catch (const std::exception& e) {
+        failure = Failure(e);
+    } catch (...) {
+        failure = "an exception that is not a std::exception";
+    }
+    job.work = nullptr;
+    job.done = std::move(done);
+    job.failure = std::move(failure);
+    job.finished = true;
+}
+
+void Background::RunDueHere(long long frame, bool all) {
+    // Taken in start order and run outside the lock: work may queue more work.
+    for (;;) {
+        std::shared_ptr<Job> next;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& job : inOrder_)
+                if (job->kind == kLocal && !job->finished && (all || job->frame < frame)) {
+                    next = job;
+                    break;
+                }
+        }
+        if (!next) return;
+        RunHere(*next);
+    }
+}
+
 void Background::Queue(std::shared_ptr<Job> job) {
     const Kind kind = job->kind;
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     job->id = nextId_++;
+    if constexpr (!kThreads) {
+        // Blocking outside work cannot run on a page without threads: it would hold every frame.
+        if (kind == kOutside) {
+            job->failure = "blocking work outside the main loop needs threads, and this platform has none";
+            job->finished = true;
+        }
+        inOrder_.push_back(std::move(job));
+        return;
+    }
     queue_[kind].push_back(job);
     inOrder_.push_back(std::move(job));
     // Threads are started as work needs them, up to the cap; a run that never downloads
@@ -86,7 +177,7 @@ void Background::WorkerLoop(Kind kind) {
             else if (!job->giveUp->load())
                 done = job->outsideWork(job->giveUp);
         } catch (const std::exception& e) {
-            failure = e.what()[0] != '\0' ? e.what() : "an exception with no message";
+            failure = Failure(e);
         } catch (...) {
             failure = "an exception that is not a std::exception";
         }
@@ -109,6 +200,7 @@ void Background::Deliver(long long frame, double now) {
         Completion call;
     };
     std::vector<Due> due;
+    if constexpr (!kThreads) RunDueHere(frame, !lockstep_);
     {
         std::unique_lock lock(mutex_);
         if (lockstep_) {
@@ -145,9 +237,10 @@ void Background::Deliver(long long frame, double now) {
 }
 
 void Background::WaitIdle() {
+    if constexpr (!kThreads) RunDueHere(0, true);
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [this] {
-        return std::all_of(inOrder_.begin(), inOrder_.end(), [](const auto& j) { return j->finished; });
+        return std::all_of(inOrder_.begin(), inOrder_.end(), [](const auto& j) { return j->finished || j->async; });
     });
 }
 

@@ -68,6 +68,21 @@ public:
     // `late` runs in place of the work's completion when the deadline comes first.
     void RunOutside(long long frame, double deadline, OutsideWork work, Completion late);
 
+    // Outside work that is asynchronous in itself (the browser's fetch): `start` runs on the
+    // calling thread at once and begins it; whatever runs it later calls `finish` once, from any
+    // thread, with what to run on the main loop. Delivered as RunOutside's results are: at the
+    // first step 6 at or after the lockstep one where `finish` has been called, or `late` at the
+    // deadline (a `finish` after that is dropped).
+    using Finish = std::function<void(Completion)>;
+    using AsyncWork = std::function<void(Finish finish, const std::shared_ptr<const std::atomic<bool>>& giveUp)>;
+    void RunOutsideAsync(long long frame, double deadline, const AsyncWork& start, Completion late);
+
+    // Whether work runs on threads of its own. Where there are none (a browser page that is not
+    // cross-origin isolated), local work runs on the main loop at the Deliver its result is due
+    // in, so it lands on the same frame as with threads, and outside work must be asynchronous
+    // (RunOutsideAsync): blocking outside work would hold the page up and is refused.
+    static bool HasThreads();
+
     // Typed convenience: `work` makes a value off the main loop, `done` receives it on it.
     template <class R, class W, class D>
     void Run(long long frame, W work, D done) {
@@ -98,7 +113,8 @@ public:
     void Deliver(long long frame, double now);
 
     // Blocks until every queued piece of work has finished (its completion is then waiting for
-    // the next Deliver), outside work included. For tests and teardown; never from a completion.
+    // the next Deliver), outside work included, but asynchronous work (RunOutsideAsync), which
+    // finishes when whatever runs it says so. For tests and teardown; never from a completion.
     void WaitIdle();
 
     // Work queued or running, and completions not yet delivered.
@@ -116,6 +132,7 @@ private:
         Kind kind = kLocal;
         Work work;
         OutsideWork outsideWork;
+        bool async = false;
         double deadline = 0;
         Completion late;
         std::shared_ptr<std::atomic<bool>> giveUp;
@@ -126,6 +143,11 @@ private:
     };
     void Queue(std::shared_ptr<Job> job);
     void WorkerLoop(Kind kind);
+    // Runs a job's work on this thread and keeps its result (without threads, and for work
+    // whose thread could not be had).
+    static void RunHere(Job& job);
+    // Without threads: the local work due by `frame` (all of it when `all`), run here.
+    void RunDueHere(long long frame, bool all);
 
     bool lockstep_;
     const int maxWorkers_;

@@ -20,6 +20,12 @@
 
 #include <nlohmann/json.hpp>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include "engine/Background.h"
+
 namespace engine {
 namespace {
 
@@ -626,7 +632,10 @@ bool ProgressStore::Write(std::string_view head, std::string_view body) {
         std::lock_guard lock(mutex_);
         ++writeCount_;
     }
-    if (error.empty()) return true;
+    if (error.empty()) {
+        PersistInBrowser();
+        return true;
+    }
     log_.Error("Progress store: cannot save " + file_.string() + ": " + error);
     return false;
 }
@@ -688,6 +697,7 @@ bool ProgressStore::HandOver(const std::array<char, 64>& head, std::size_t headS
         // The thread is started on the first save that needs it: a run that never saves, or a
         // test's store, never has one.
         if (!writer_.joinable()) {
+            if (!Background::HasThreads()) return false;
             try {
                 writer_ = std::thread([this] { WriterLoop(); });
             } catch (const std::system_error&) {
@@ -772,6 +782,17 @@ std::string ProgressStore::WriteDurably(std::string_view head, std::string_view 
 
 bool ProgressStore::ExchangeIntoPlace() {
     if (!canExchange_) return false;
+#ifdef __EMSCRIPTEN__
+    // The browser's files live in the page's memory and reach its storage all at once, in the
+    // one transaction of the sync that follows the save: two renames in a row are as whole
+    // there as the exchange, and its file system has neither the exchange nor hard links.
+    if (::rename(file_.c_str(), backupFile_.c_str()) != 0) return false;
+    if (::rename(tempFile_.c_str(), file_.c_str()) != 0) {
+        ::rename(backupFile_.c_str(), file_.c_str());
+        return false;
+    }
+    return true;
+#else
     // The main name holds a whole file at every moment: first the old one, then the new one.
     // The old content, now under the temporary name, is then renamed over the last good copy.
     if (::renameat2(AT_FDCWD, tempFile_.c_str(), AT_FDCWD, file_.c_str(), RENAME_EXCHANGE) != 0) {
@@ -784,6 +805,17 @@ bool ProgressStore::ExchangeIntoPlace() {
         ::unlink(tempFile_.c_str());
     }
     return true;
+#endif
+}
+
+void ProgressStore::PersistInBrowser() {
+#ifdef __EMSCRIPTEN__
+    // The page's script writes the data folder to IndexedDB (web/pre.js): the save is durable
+    // once that sync completes. Syncs asked for while one is under way make one more.
+    EM_ASM({
+        if (Module.horrorPersist) Module.horrorPersist();
+    });
+#endif
 }
 
 void ProgressStore::RefreshBackup() {

@@ -124,6 +124,9 @@ private:
     // could be had.
     bool HandOver(const std::array<char, 64>& head, std::size_t headSize);
     void WriterLoop();
+    // In the browser, hands the written files to the page's persistent storage; elsewhere
+    // nothing (the renames and flushes were the whole save).
+    static void PersistInBrowser();
     // Points the last good copy at the current main file; a failure only costs the backup.
     void RefreshBackup();
     // The new file takes the main name and the main file's content becomes the last good copy,

@@ -6,9 +6,25 @@ namespace frontend {
 
 namespace {
 constexpr int kBytesPerFrame = Mixer::kChannels * static_cast<int>(sizeof(float));
-}
+// How far a run faster than real time may get ahead of the sound card; into a file, further, so
+// that a stalled frame (a slow machine, a busy one) never leaves a gap in it.
+constexpr double kAheadSeconds = 0.5;
+constexpr double kFileAheadSeconds = 2;
+// After the queue is empty the driver still holds a buffer of its own to write.
+constexpr Uint32 kDriverBufferMs = 60;
+
+Uint32 BytesOf(double seconds) { return static_cast<Uint32>(seconds * Synth::kRate) * kBytesPerFrame; }
+}  // namespace
 
 AudioOut::~AudioOut() {
+    if (device_ && keepEverySample_) {
+        // The file gets the end of the run too: what is still queued is written before the device
+        // closes (at the driver's pace, so for as long as it would have sounded).
+        const Uint32 limit =
+            SDL_GetTicks() + SDL_GetQueuedAudioSize(device_) / (Synth::kRate * kBytesPerFrame / 1000) + 1000;
+        while (SDL_GetQueuedAudioSize(device_) > 0 && SDL_GetTicks() < limit) SDL_Delay(5);
+        SDL_Delay(kDriverBufferMs);
+    }
     if (device_) SDL_CloseAudioDevice(device_);
     if (!driver_.empty()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -39,6 +55,7 @@ bool AudioOut::Open(std::string& reason) {
     }
     const char* name = SDL_GetCurrentAudioDriver();
     driver_ = name ? name : "unknown";
+    keepEverySample_ = driver_ == "disk";
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -58,7 +75,13 @@ void AudioOut::Advance(Mixer& mixer, double seconds) {
     if (frames <= 0) return;
     scratch_.resize(static_cast<std::size_t>(frames) * Mixer::kChannels);
     mixer.Mix(scratch_.data(), frames);
-    if (device_ && SDL_GetQueuedAudioSize(device_) < static_cast<Uint32>(Synth::kRate / 2 * kBytesPerFrame))
+    if (!device_) return;
+    const Uint32 room = BytesOf(keepEverySample_ ? kFileAheadSeconds : kAheadSeconds);
+    // A file is written for someone to listen to afterwards: every sample goes in, in order, and
+    // the run waits for the driver to take them at its own pace.
+    if (keepEverySample_)
+        while (SDL_GetQueuedAudioSize(device_) >= room) SDL_Delay(1);
+    if (SDL_GetQueuedAudioSize(device_) < room)
         SDL_QueueAudio(device_, scratch_.data(), static_cast<Uint32>(frames * kBytesPerFrame));
 }
 

@@ -11,7 +11,9 @@ namespace frontend {
 
 // The sound card, through SDL's audio queue: after each drawn frame the mixer's output is topped
 // up to a few frames ahead. Where there is no sound device (a server, Xvfb) SDL's dummy driver
-// takes the samples, or its disk driver when SDL_AUDIODRIVER=disk asks for a file to check.
+// takes the samples, or its disk driver when SDL_AUDIODRIVER=disk asks for a file to check
+// (SDL_DISKAUDIOFILE names it): the file then holds every sample of a run, even one played faster
+// than real time, which waits for the driver as it writes.
 class AudioOut {
 public:
     AudioOut() = default;
@@ -26,12 +28,14 @@ public:
     // Keeps the queue `aheadSeconds` full, mixing what is missing.
     void Pump(Mixer& mixer, double aheadSeconds);
     // Mixes `seconds` of sound whatever the queue holds (a run faster than real time), queuing
-    // only what fits under half a second.
+    // only what fits under half a second; into a file, all of it, waiting for room (and the
+    // queue is written out before the device closes).
     void Advance(Mixer& mixer, double seconds);
 
 private:
     SDL_AudioDeviceID device_ = 0;
     std::string driver_;
+    bool keepEverySample_ = false;
     std::vector<float> scratch_;
 };
 

@@ -6,7 +6,31 @@ namespace frontend {
 
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+#ifdef __EMSCRIPTEN__
+constexpr bool kGles = true;
+#else
+constexpr bool kGles = false;
+#endif
+
+constexpr std::string_view kDesktopVersion = "#version 330 core";
+// highp everywhere: positions and light falloff need it, and WebGL 2 has it in every stage.
+constexpr std::string_view kEsHeader =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision highp sampler2D;\n"
+    "precision highp samplerCube;\n"
+    "precision highp sampler2DArray;\n"
+    "precision highp sampler3D;\n"
+    "precision highp sampler2DShadow;\n"
+    "precision highp sampler2DArrayShadow;\n"
+    "precision highp samplerCubeShadow;\n"
+    "precision highp isampler2D;\n"
+    "precision highp usampler2D;\n";
+
+GLuint Compile(GLenum kind, const char* text, std::string& error) {
+    const std::string translated = kGles ? ToGlslEs(text) : std::string();
+    const char* source = kGles ? translated.c_str() : text;
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -25,6 +49,17 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 }
 
 }  // namespace
+
+std::string ToGlslEs(std::string_view source) {
+    if (source.substr(0, kDesktopVersion.size()) != kDesktopVersion) return std::string(source);
+    std::string_view rest = source.substr(kDesktopVersion.size());
+    // The rest of the version line (spaces, its end) goes with it.
+    const auto lineEnd = rest.find('\n');
+    rest = lineEnd == std::string_view::npos ? std::string_view() : rest.substr(lineEnd + 1);
+    std::string out(kEsHeader);
+    out += rest;
+    return out;
+}
 
 GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);

@@ -1,8 +1,15 @@
 #pragma once
 
+// The desktop's OpenGL 3.3 core through libepoxy; in the browser, WebGL 2 through the
+// compiler's own OpenGL ES 3.0 headers.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
+#include <string_view>
 
 namespace frontend {
 
@@ -10,6 +17,12 @@ namespace frontend {
 struct Viewport {
     int x = 0, y = 0, width = 1280, height = 720;
 };
+
+// The shaders are written once, in GLSL 3.30 core. For OpenGL ES 3.0 (WebGL 2) the version
+// line becomes "#version 300 es" followed by a default precision for every type that ES leaves
+// without one (floats, and the samplers but 2D and cube); the rest of the text stays. A source
+// without the desktop version line is returned as it is.
+std::string ToGlslEs(std::string_view source);
 
 // A linked shader program. Compile and link errors are returned in `error` (the driver's log),
 // never thrown: a front end that cannot draw says why and the run goes on without a window.

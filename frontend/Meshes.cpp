@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/DressingMeshes.h"
+#include "frontend/FigureMeshes.h"
 
 namespace frontend {
 
@@ -155,7 +155,9 @@ void MeshBuilder::Ball(Vec3 centre, Vec3 radii, Quat rotation, int rings, int si
             grid.push_back(Vertex(centre + rotation * p, rotation * n));
         }
     }
-    const auto at = [&](int r, int s) { return grid[static_cast<std::size_t>(r * (sides + 1) + s)]; };
+    const auto at = [&](int r, int s) {
+        return grid[static_cast<std::size_t>(r) * static_cast<std::size_t>(sides + 1) + static_cast<std::size_t>(s)];
+    };
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < sides; ++s) {
             const unsigned a = at(r, s), b = at(r, s + 1), c = at(r + 1, s), d = at(r + 1, s + 1);
@@ -176,6 +178,7 @@ void MeshBuilder::Slab(const std::vector<Vec2>& outline, float depth, Vec3 centr
     for (const float side : {-0.5f, 0.5f}) {
         const Vec3 n = front * (side > 0 ? 1.0f : -1.0f);
         std::vector<unsigned> made;
+        made.reserve(ring.size());
         for (const Vec2& p : ring) made.push_back(Vertex(centre + rotation * Vec3{p.x, p.y, side * depth}, n));
         for (std::size_t i = 0; i + 2 < faces.size(); i += 3)
             Triangle(made[faces[i]], made[faces[i + 1]], made[faces[i + 2]], n);
@@ -255,7 +258,15 @@ MeshLibrary& MeshLibrary::Shared() {
     return library;
 }
 
-MeshLibrary::MeshLibrary() { AddDressingMeshes(*this); }
+MeshLibrary::MeshLibrary() {
+    AddFigureMeshes(*this);
+    // A checkpoint's column of light: a closed cylinder the renderer draws as a glow.
+    Add("marker_column", [] {
+        MeshBuilder m;
+        m.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, 0.5f, 20);
+        return m.Fitted();
+    });
+}
 
 const MeshData* MeshLibrary::Find(std::string_view name) {
     if (auto made = made_.find(name); made != made_.end()) return &made->second;

@@ -10,9 +10,12 @@
 #include "engine/Camera.h"
 #include "engine/Effects.h"
 #include "engine/UI.h"
+#include "frontend/Figures.h"
 #include "frontend/ObjectReading.h"
+#include "frontend/ScarePictures.h"
 #include "platform/AdNetwork.h"
 #include "platform/EnemyAgent.h"
+#include "platform/FigureClips.h"
 #include "platform/VirtualJoystick.h"
 
 namespace frontend {
@@ -105,6 +108,26 @@ float Waver(double t, float seed) {
     return 0.5f * std::sin(x * 7.3f) + 0.3f * std::sin(x * 13.1f + 1.3f) + 0.2f * std::sin(x * 23.7f + 0.4f);
 }
 
+FigureAction ActionOf(platform::AgentState state) {
+    switch (state) {
+        case platform::AgentState::Idle: return FigureAction::Idle;
+        case platform::AgentState::Walk: return FigureAction::Walk;
+        case platform::AgentState::Run: return FigureAction::Run;
+        case platform::AgentState::Attack: return FigureAction::Attack;
+        case platform::AgentState::Hit: return FigureAction::Hit;
+        case platform::AgentState::Dead: return FigureAction::Dead;
+    }
+    return FigureAction::Idle;
+}
+
+// A scare picture's memory, once it has been seen up.
+constexpr int kShownState = 1;
+
+// Faster than this between two frames is a jump (a respawn, a skip), not a speed.
+constexpr float kTeleportSpeed = 40;
+// How quickly a measured speed follows the motion, in seconds.
+constexpr float kSpeedSmoothing = 0.15f;
+
 }  // namespace
 
 SceneView::Memory& SceneView::Remember(const engine::GameObject& object) {
@@ -113,7 +136,79 @@ SceneView::Memory& SceneView::Remember(const engine::GameObject& object) {
     return m;
 }
 
+// What a creature does comes from an enemy agent on it, or from the clips its FigureClips name;
+// how fast it goes from how it moves between frames (so a ghost carried along by a tween, or the
+// car, walks, runs or rolls by itself). It stands upright whichever way it is turned.
+void SceneView::AddFigure(const engine::GameObject& object, const engine::Renderer& look, const FigureKind& kind) {
+    Memory& m = Remember(object);
+    const double now = gameTime_;
+    const Vec3 position = object.transform.position();
+    FigureReading reading;
+    reading.time = static_cast<float>(now);
+    reading.seed = Hash01(Key(object));
+    int state = 0;
+    bool clipTimed = false;
+    if (const auto* agent = Enabled<platform::EnemyAgent>(object)) {
+        reading.action = ActionOf(agent->state());
+        if (reading.action == FigureAction::Attack) reading.actionLength = agent->attackSwingSeconds;
+        if (reading.action == FigureAction::Hit) reading.actionLength = agent->hitStunSeconds;
+    } else if (const auto* clips = Enabled<platform::FigureClips>(object)) {
+        reading.action = ActionOf(clips->state());
+        reading.actionSeconds = clips->clipTime();
+        reading.actionLength = clips->clipLength();
+        clipTimed = reading.action != FigureAction::Idle;
+    }
+    state = static_cast<int>(reading.action);
+    if (state != m.state) {
+        m.state = state;
+        m.since = now;
+    }
+    if (!clipTimed) reading.actionSeconds = static_cast<float>(now - m.since);
+    const float dt = m.lastTime < 0 ? 0 : static_cast<float>(now - m.lastTime);
+    if (dt > 1e-4f) {
+        const Vec3 moved = position - m.lastPosition;
+        const float speed = std::sqrt(moved.x * moved.x + moved.z * moved.z) / dt;
+        if (speed < kTeleportSpeed) m.speed += (speed - m.speed) * std::min(1.0f, dt / kSpeedSmoothing);
+    }
+    m.lastPosition = position;
+    m.lastTime = now;
+    reading.speed = m.speed;
+    // Something that moves by itself without being told walks, or runs when it is quick.
+    if (reading.action == FigureAction::Idle && m.speed > 0.3f)
+        reading.action = m.speed > FigureRunSpeed(kind) ? FigureAction::Run : FigureAction::Walk;
+    m.cycle += FigureCadence(kind, reading.action, m.speed) * dt;
+    m.cycle -= std::floor(m.cycle);
+    reading.cycle = m.cycle;
+
+    std::vector<FigurePart> parts;
+    PoseFigure(kind, reading, look.color, parts);
+    const Vec3 scale = WorldScale(object);
+    const float height = look.size.y * std::abs(scale.y);
+    const float s = height / FigureHeight(kind);
+    const Vec3 forward = object.transform.forward();
+    const float yaw = forward.x == 0 && forward.z == 0 ? 0 : std::atan2(forward.x, forward.z) * engine::kRadToDeg;
+    const Mat4 base = Mat4::Compose(position - Vec3{0, height / 2, 0}, Quat::AngleAxis(yaw, {0, 1, 0}), {s, s, s});
+    const float tint = 0.92f + 0.16f * reading.seed;
+    for (const FigurePart& part : parts) {
+        WorldItem item;
+        item.shape = engine::Renderer::Shape::Mesh;
+        item.mesh = std::string(part.mesh);
+        item.model = base * part.model;
+        item.size = part.size * s;
+        item.color = part.color;
+        item.emission = part.emission + look.emission;
+        item.rim = part.rim;
+        item.tint = tint;
+        (item.color.a < 0.999f ? transparent : opaque).push_back(std::move(item));
+    }
+}
+
 void SceneView::AddWorld(const engine::GameObject& object, const engine::Renderer& look, double now) {
+    if (look.shape == engine::Renderer::Shape::Mesh)
+        if (const FigureKind* kind = FigureKindOf(look.mesh)) {
+            AddFigure(object, look, *kind);
+            return;
+        }
     WorldItem item;
     item.shape = look.shape;
     item.surface = look.surface;
@@ -206,6 +301,7 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
     for (auto& [key, m] : memory_) m.seen = false;
     for (auto& [key, t] : texts_) t.seen = false;
     const double now = engine.time().unscaledTime;
+    gameTime_ = engine.time().time;
 
     // The camera: the main camera when there is one, else the first that is on.
     const engine::Camera* camera = nullptr;
@@ -310,6 +406,15 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
             item.picture = image->picture;
             item.fill = engine::Clamp01(image->fillAmount);
             item.rotation = rotation;
+            if (ScarePictures::IsScare(image->sprite)) {
+                // Hidden, it is not visited and its memory goes: each showing starts afresh.
+                Memory& m = Remember(o);
+                if (m.state != kShownState) {
+                    m.state = kShownState;
+                    m.startedAt = now;
+                }
+                item.age = static_cast<float>(now - m.startedAt);
+            }
             for (const auto& c : o.components()) {
                 if (c->isDestroyedForEngine() || Passive(*c)) continue;
                 item.interactive = true;

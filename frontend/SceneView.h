@@ -21,6 +21,8 @@ class VirtualJoystick;
 
 namespace frontend {
 
+struct FigureKind;
+
 // The reference screen the game lays its interface out on; screen-space positions are measured
 // on it from the bottom left, as touches are.
 inline constexpr float kReferenceWidth = 1920;
@@ -88,6 +90,7 @@ struct UiItem {
     std::shared_ptr<const TextBlock> textBlock;
     float rotation = 0;  // degrees about the screen normal
     int layer = 0;       // the sorting order of the Canvas it is drawn under
+    float age = 0;       // a scare picture: seconds (real time) since it came up, which its shake follows
     // Pointers: an interactive element takes them (a button, a held control, the look area); a
     // container of interactive elements (a dialog) takes those that miss its controls.
     bool interactive = false;
@@ -145,8 +148,16 @@ private:
         int playCount = 0;
         double startedAt = 0;
         bool seen = false;
+        // A figure's: where it was last frame and when (game time), how fast it has been going,
+        // how far its stride has come.
+        engine::Vec3 lastPosition;
+        double lastTime = -1;
+        float speed = 0;
+        float cycle = 0;
     };
     void AddWorld(const engine::GameObject& object, const engine::Renderer& look, double now);
+    // A creature (or the car), drawn as its figure's parts posed from what it is doing.
+    void AddFigure(const engine::GameObject& object, const engine::Renderer& look, const FigureKind& kind);
     Memory& Remember(const engine::GameObject& object);
     void AddAds(const engine::Engine& engine);
     void AddKnob(const engine::Engine& engine, const platform::VirtualJoystick& stick, const UiItem& ring);
@@ -159,6 +170,7 @@ private:
         bool seen = false;
     };
     std::map<std::uint64_t, Memory> memory_;
+    double gameTime_ = 0;
     std::map<std::uint64_t, SetTextMemory> texts_;
     MinimapView minimap_;
 };

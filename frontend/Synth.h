@@ -13,20 +13,40 @@ namespace frontend {
 // sounds, so every kind is made in code.
 enum class SoundKind {
     Silent,
-    Footstep,
+    Footstep,  // the player's walking: a silent lead-in, then steps round a loop
     Shot,
     Reload,
     EmptyClick,
     Click,
     Scream,
+    GirlScream,
     Laugh,
+    GhostLaugh,
     Chime,
     Hurt,
     Jump,
     Land,
     Music,
-    Ambient,
+    Ambient,  // the night's wind, and any air that asks for nothing more particular
+    GustyWind,
+    HollowWind,
+    Hum,
+    CellarDrips,
     Engine,
+    Whispers,
+    Breathing,
+    Humming,
+    Crying,
+    Creaking,
+    Knocking,
+    Organ,
+    Scratching,
+    Trolley,
+    Pacing,
+    CrackedBell,
+    BellToll,
+    Eerie,  // a creepy sound that asks for nothing more particular
+    Drip,
 };
 
 // Where a sound sits in the mix: music and ambience low, effects clear, scares loudest.
@@ -36,8 +56,9 @@ enum class MixBus { Music, Ambient, Effects, Scares };
 const char* SoundKindName(SoundKind kind);
 MixBus BusOf(SoundKind kind);
 
-// The kind a clip name asks for, by keywords anywhere in it, case-blind ("player_footsteps" is a
-// footstep, "menu_music_loop" music, "clown_laugh" a laugh). Silent when no keyword matches.
+// The kind a clip name asks for, by the words in it, case-blind ("player_footsteps" is a footstep,
+// "menu_music_loop" music, "clown_laugh" a laugh, "creepy_footsteps" someone else pacing).
+// Silent when no word matches.
 SoundKind KindForClip(std::string_view clipName);
 
 // A mono sound at Synth::kRate samples per second, within -1..1. A looping kind ends where it
@@ -47,9 +68,9 @@ struct SoundBuffer {
     bool loops = false;
 };
 
-// Makes every kind once, at start-up (a few hundred milliseconds of work, about 10 MB), and hands
-// out the buffer a clip name asks for. Footsteps come in a few variants, picked in turn, so a
-// walk does not sound like a machine gun.
+// Makes every kind once, at start-up, and hands out the buffer a clip name asks for. The hurt
+// grunts come in a few variants, picked in turn. Each kind has noise of its own, so adding a kind
+// changes no other.
 class Synth {
 public:
     static constexpr int kRate = 48000;

@@ -107,15 +107,6 @@ void main() {
     shackle = max(shackle, -(p.y - r * 0.2));
     a = Cover(min(body, shackle));
 #elif SHAPE == 10
-    // A face in the dark: two pale eyes and a torn mouth.
-    vec2 q = vec2(abs(p.x), p.y) / uSize.y;
-    float eye = length((q - vec2(0.16, 0.08)) * vec2(1.0, 1.6)) - 0.05;
-    float mouth = length((vec2(q.x, q.y + 0.22)) * vec2(0.9, 2.2)) - 0.14 + 0.02 * sin(p.x * 0.25);
-    vec3 skin = c.rgb * (0.35 - 0.3 * length(q));
-    vec3 col = mix(skin, vec3(0.02, 0.0, 0.0), Cover(mouth * uSize.y));
-    col = mix(col, vec3(1.0, 0.95, 0.85), Cover(eye * uSize.y));
-    c = vec4(col, c.a);
-#elif SHAPE == 11
     // The stick's ring over a faint well, with a notch at each of the four ways it walks; the knob
     // is drawn on its own where the stick points.
     float ring = abs(length(p) - r * 0.9) - max(2.0, r * 0.035);
@@ -151,7 +142,6 @@ UiRenderer::Shape UiRenderer::ShapeFor(const std::string& sprite, engine::Vec2 s
     if (Has(sprite, "star")) return Shape::Star;
     if (Has(sprite, "spinner")) return Shape::Spinner;
     if (Has(sprite, "lock")) return Shape::Lock;
-    if (Has(sprite, "jumpscare")) return Shape::Face;
     if (Has(sprite, "prompt") || Has(sprite, "marker")) return Shape::Ring;
     // Square controls (run, shoot, the item buttons, the torch toggle) are round under a thumb.
     const bool square = std::abs(size.x - size.y) < 1 && size.x <= 260;
@@ -192,6 +182,9 @@ bool UiRenderer::Init(std::string& error, std::string& warning) {
                               reinterpret_cast<void*>(static_cast<std::size_t>(offset) * sizeof(float)));
     }
     glBindVertexArray(0);
+    // The scare's pictures take a moment to paint: they are made meanwhile, long before the first
+    // scare comes.
+    scares_.PaintAll();
     std::string problem;
     if (!regular_.Load(Font::FindDejaVu(false), problem)) warning = problem + "; texts are not drawn";
     if (!bold_.Load(Font::FindDejaVu(true), problem)) bold_.Load(Font::FindDejaVu(false), problem);
@@ -372,10 +365,35 @@ void UiRenderer::Item(const UiItem& item, float scale) {
              Shape::Rect, {w, h}, -0.5f, fill - 0.5f, item.rotation, centre);
         return;
     }
+    if (item.kind == UiItem::Kind::Image && ScarePictures::IsScare(item.sprite)) {
+        Scare(item, color, scale);
+        return;
+    }
     const Shape shape = item.kind == UiItem::Kind::Panel ? Shape::Rect : ShapeFor(item.sprite, item.size);
     if (shape == Shape::None) return;
     Quad(x0, y0, x1, y0 + h, 0, 0, 1, 1, color, 0, shape, {w, h}, -0.5f, fill - 0.5f, item.rotation, centre);
     if (item.kind == UiItem::Kind::Image) Icon(item, {w, h}, centre);
+}
+
+// A scare picture over the whole screen, moving as it does from the moment it came up: it jolts
+// in close and shakes, drawn larger than the screen so that its edges never show, with a white
+// flash at the start.
+void UiRenderer::Scare(const UiItem& item, engine::Color color, float scale) {
+    const std::shared_ptr<const engine::Texture> picture = scares_.Get(item.sprite);
+    if (!picture) return;
+    const ScarePictures::Motion motion = ScarePictures::MotionAt(item.age);
+    const float w = item.size.x * scale * motion.zoom, h = item.size.y * scale * motion.zoom;
+    const float cx = (item.centre.x + motion.offset.x) * scale, cy = (item.centre.y + motion.offset.y) * scale;
+    const engine::Color tint{color.r * motion.brightness, color.g * motion.brightness, color.b * motion.brightness,
+                             color.a};
+    Use(TextureOf(picture));
+    Quad(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2, 0, 1, 1, 0, tint, 1, Shape::Rect, {w, h});
+    if (motion.flash > 0.01f) {
+        const float sw = item.size.x * scale, sh = item.size.y * scale;
+        const float x0 = item.centre.x * scale - sw / 2, y0 = item.centre.y * scale - sh / 2;
+        Quad(x0, y0, x0 + sw, y0 + sh, 0, 0, 1, 1, {1, 0.95f, 0.9f, 0.85f * motion.flash * color.a}, 0, Shape::Rect,
+             {sw, sh});
+    }
 }
 
 void UiRenderer::Draw(const SceneView& view, Viewport to, double seconds) {

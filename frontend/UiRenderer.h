@@ -9,6 +9,7 @@
 #include "frontend/Font.h"
 #include "frontend/Gl.h"
 #include "frontend/Icons.h"
+#include "frontend/ScarePictures.h"
 #include "frontend/SceneView.h"
 
 namespace frontend {
@@ -18,7 +19,8 @@ namespace frontend {
 // run time as textures, texts in DejaVu Sans, buttons pressed and disabled, the immediate-mode
 // rectangles on top; in order, as one draw per run of quads of the same kind and texture. The game's sprite names have
 // no art behind them, so each is drawn as a tinted shape chosen by its name (a crosshair, a joystick ring and its
-// knob, stars, round controls, panels) and a control's icon on it (IconSet).
+// knob, stars, round controls, panels) and a control's icon on it (IconSet); the jumpscare's as its painted picture
+// (ScarePictures), shaking.
 class UiRenderer {
 public:
     UiRenderer() = default;
@@ -47,7 +49,6 @@ public:
         Scope,
         Spinner,
         Lock,
-        Face,
         Joystick,
         None
     };
@@ -64,6 +65,7 @@ private:
               engine::Vec2 centre = {});
     void Text(const UiItem& item, float scale);
     void Icon(const UiItem& item, engine::Vec2 sizePx, engine::Vec2 centre);
+    void Scare(const UiItem& item, engine::Color color, float scale);
     // One element of the interface.
     void Item(const UiItem& item, float scale);
     // The program of one kind of quad: `mode` 0 a shape, 1 a picture, 2 text, 3 a picture seen
@@ -81,6 +83,7 @@ private:
     static constexpr float kIconShare = 0.62f;
 
     IconSet icons_;
+    ScarePictures scares_;
     std::map<int, std::unique_ptr<GlProgram>> programs_;
     GlProgram* program_ = nullptr;
     engine::Vec2 viewport_;

@@ -1,7 +1,11 @@
 #include "frontend/Window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +15,7 @@
 #include <stb_image_write.h>
 
 #include "frontend/AudioOut.h"
+#include "frontend/Gl.h"
 #include "frontend/UiRenderer.h"
 #include "frontend/WorldRenderer.h"
 
@@ -25,7 +30,32 @@ constexpr double kSoundAhead = 0.06;
 constexpr double kTimeSlack = 1e-9;
 
 bool OnADisplay(const std::string& driver) { return driver != "offscreen" && driver != "dummy" && driver != "evdev"; }
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
+// The share of an animation frame a fast run in the browser spends on game frames before it
+// draws: the rest is the drawing and the page's own work.
+constexpr double kBrowserTickBudget = 0.012;
 }  // namespace
+
+using Clock = std::chrono::steady_clock;
+
+// What the loop carries from one pass to the next.
+struct Window::Loop {
+    std::function<bool()> running;
+    Tick tick;
+    std::ostream* err = nullptr;
+    std::function<void(int)> ended;
+    std::vector<InputEvent> input;
+    std::size_t nextShot = 0;
+    int failed = 0;
+    double owed = 0;
+    Clock::time_point last = Clock::now();
+    bool closed = false;
+};
 
 // The SDL window, its GL context and the two renderers. Both draw straight into the window's
 // back buffer: the world encodes its own colours for the screen, so no picture is copied.
@@ -79,9 +109,7 @@ bool Window::Init(std::string& reason) {
         return false;
     }
     gpu_ = std::make_unique<Gpu>();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    AskForContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
@@ -98,7 +126,8 @@ bool Window::Init(std::string& reason) {
         return false;
     }
     SDL_GL_MakeCurrent(gpu_->window, gpu_->context);
-    SDL_GL_SetSwapInterval(settings_.realTime && visible_ ? 1 : 0);
+    // The browser paces the page itself, one pass per animation frame.
+    if (!kBrowser) SDL_GL_SetSwapInterval(settings_.realTime && visible_ ? 1 : 0);
     std::string warning;
     if (!gpu_->world.Init(reason) || !gpu_->ui.Init(reason, warning)) return false;
     if (!warning.empty()) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: %s", warning.c_str());
@@ -107,6 +136,9 @@ bool Window::Init(std::string& reason) {
         std::string why;
         if (!gpu_->audio.Open(why))
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: no sound (%s); playing silent", why.c_str());
+        else if (!mixer_.openAL())
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "horror: sounds in the world placed by %s",
+                        mixer_.placement().c_str());
     }
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(gpu_->window, &w, &h);
@@ -118,6 +150,25 @@ bool Window::Init(std::string& reason) {
         Present();
     });
     return true;
+}
+
+void Window::AskForContext() {
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    // The window is the page's canvas, as large as the page lays it out.
+    double width = 0, height = 0;
+    if (emscripten_get_element_css_size("#canvas", &width, &height) == EMSCRIPTEN_RESULT_SUCCESS && width >= 1 &&
+        height >= 1) {
+        settings_.width = static_cast<int>(width);
+        settings_.height = static_cast<int>(height);
+    }
+#else
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
 }
 
 void Window::Resize(int width, int height) {
@@ -154,7 +205,15 @@ std::vector<std::uint8_t> Window::ReadPixels(int& width, int& height) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+    if (kBrowser) {
+        // WebGL reads the window only as RGBA.
+        const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        std::vector<std::uint8_t> rgba(pixels * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        for (std::size_t i = 0; i < pixels; ++i) std::memcpy(flipped.data() + 3 * i, rgba.data() + 4 * i, 3);
+    } else {
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+    }
     std::vector<std::uint8_t> rows(flipped.size());
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
     for (int y = 0; y < height; ++y)
@@ -182,91 +241,146 @@ std::string Window::glRenderer() const {
 }
 
 int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ostream& err) {
-    using Clock = std::chrono::steady_clock;
-    std::vector<InputEvent> input;
-    std::size_t nextShot = 0;
-    int failed = 0;
-    double owed = 0;
-    auto last = Clock::now();
-    bool closed = false;
+    Loop loop;
+    loop.running = running;
+    loop.tick = tick;
+    loop.err = &err;
+    while (Pass(loop)) {
+    }
+    return Finish(loop);
+}
+
+bool Window::Pass(Loop& loop) {
+    if (!loop.running() || loop.closed) return false;
+    const auto passStart = Clock::now();
+    std::vector<InputEvent>& input = loop.input;
     const bool timed = static_cast<bool>(settings_.onFrameTimed);
     const bool scaling = settings_.dynamicResolution && (settings_.realTime || timed);
-    while (running() && !closed) {
-        const auto frameStart = Clock::now();
-        if (settings_.beforeEvents) settings_.beforeEvents(engine_);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_WINDOWEVENT) {
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    int w = 0, h = 0;
-                    SDL_GL_GetDrawableSize(gpu_->window, &w, &h);
-                    Resize(w, h);
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    // Whatever was held stays held in the game otherwise: the player walks on.
-                    input_.Release(input);
-                }
-                continue;
+    if (settings_.beforeEvents) settings_.beforeEvents(engine_);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                int w = 0, h = 0;
+                SDL_GL_GetDrawableSize(gpu_->window, &w, &h);
+                Resize(w, h);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // Whatever was held stays held in the game otherwise: the player walks on.
+                input_.Release(input);
             }
-            input_.Handle(e, view_, layout_, input);
+            continue;
         }
+        input_.Handle(e, view_, layout_, input);
+    }
 
-        int ticks = 1;
-        if (settings_.realTime) {
-            const auto now = Clock::now();
-            owed = std::min(kMaxCatchUp, owed + std::chrono::duration<double>(now - last).count());
-            last = now;
-            ticks = 0;
-            while (ticks < kMaxTicksPerFrame && owed >= engine_.time().TargetStep() * 0.999) {
-                owed -= engine_.time().TargetStep();
-                ++ticks;
+    int ticks = 1;
+    if (settings_.realTime) {
+        const auto now = Clock::now();
+        loop.owed = std::min(kMaxCatchUp, loop.owed + std::chrono::duration<double>(now - loop.last).count());
+        loop.last = now;
+        ticks = 0;
+        while (ticks < kMaxTicksPerFrame && loop.owed >= engine_.time().TargetStep() * 0.999) {
+            loop.owed -= engine_.time().TargetStep();
+            ++ticks;
+        }
+    }
+    // A fast run in the browser fills its share of the animation frame with game frames.
+    const bool fillFrame = kBrowser && !settings_.realTime;
+    auto more = [&](int done) {
+        if (done < ticks) return true;
+        return fillFrame && std::chrono::duration<double>(Clock::now() - passStart).count() < kBrowserTickBudget;
+    };
+    bool shotDue = false;
+    for (int i = 0; more(i) && loop.running(); ++i) {
+        input_.Flush(input);
+        loop.closed = loop.closed || std::any_of(input.begin(), input.end(), [](const InputEvent& ev) {
+                          return ev.kind == InputEvent::Kind::Quit;
+                      });
+        loop.tick(input);
+        input.clear();
+        view_.Build(engine_, input_.pressed());
+        mixer_.Follow(engine_);
+        if (!settings_.realTime) gpu_->audio.Advance(mixer_, engine_.time().unscaledDeltaTime);
+        shotDue = loop.nextShot < settings_.screenshots.size() &&
+                  engine_.time().unscaledTime + kTimeSlack >= settings_.screenshots[loop.nextShot].time;
+        // A screenshot's frame is drawn before the game moves on.
+        if (shotDue) break;
+    }
+    input_.FollowGame(engine_.input().cursorLocked, view_, input);
+    // In the browser every pass is an animation frame, and shows one; a timed run shows each.
+    if (settings_.realTime || shotDue || kBrowser || timed) {
+        drawScale_ = scaling ? renderScale_.scale() : 1;
+        Draw();
+        // Finished before it is shown: what the frame cost is known (a vsync's wait is not). The
+        // browser paces its own frames; waiting on WebGL there only stalls the page.
+        if ((scaling || timed) && !kBrowser) glFinish();
+        if (scaling) renderScale_.Frame(std::chrono::duration<double>(Clock::now() - passStart).count());
+        while (loop.nextShot < settings_.screenshots.size() &&
+               engine_.time().unscaledTime + kTimeSlack >= settings_.screenshots[loop.nextShot].time) {
+            std::string error;
+            if (!SavePng(settings_.screenshots[loop.nextShot].path, error)) {
+                *loop.err << "horror: " << error << "\n";
+                ++loop.failed;
             }
+            ++loop.nextShot;
         }
-        bool shotDue = false;
-        for (int i = 0; i < ticks && running(); ++i) {
-            input_.Flush(input);
-            closed = closed || std::any_of(input.begin(), input.end(),
-                                           [](const InputEvent& ev) { return ev.kind == InputEvent::Kind::Quit; });
-            tick(input);
-            input.clear();
-            view_.Build(engine_, input_.pressed());
-            mixer_.Follow(engine_);
-            if (!settings_.realTime) gpu_->audio.Advance(mixer_, engine_.time().unscaledDeltaTime);
-            shotDue = nextShot < settings_.screenshots.size() &&
-                      engine_.time().unscaledTime + kTimeSlack >= settings_.screenshots[nextShot].time;
-            // A screenshot's frame is drawn before the game moves on.
-            if (shotDue) break;
-        }
-        input_.FollowGame(engine_.input().cursorLocked, view_, input);
-        if (settings_.realTime || shotDue || timed) {
-            drawScale_ = scaling ? renderScale_.scale() : 1;
-            Draw();
-            // Finished before it is shown: what the frame cost is known (a vsync's wait is not).
+        Present();
+        if (timed) {
             glFinish();
-            if (scaling) renderScale_.Frame(std::chrono::duration<double>(Clock::now() - frameStart).count());
-            while (nextShot < settings_.screenshots.size() &&
-                   engine_.time().unscaledTime + kTimeSlack >= settings_.screenshots[nextShot].time) {
-                std::string error;
-                if (!SavePng(settings_.screenshots[nextShot].path, error)) {
-                    err << "horror: " << error << "\n";
-                    ++failed;
-                }
-                ++nextShot;
-            }
-            Present();
-            if (timed) {
-                glFinish();
-                settings_.onFrameTimed(std::chrono::duration<double>(Clock::now() - frameStart).count(), drawScale_);
-            }
+            settings_.onFrameTimed(std::chrono::duration<double>(Clock::now() - passStart).count(), drawScale_);
         }
-        if (settings_.realTime) gpu_->audio.Pump(mixer_, kSoundAhead);
-        if (settings_.realTime && ticks == 0) SDL_Delay(1);
     }
-    for (; nextShot < settings_.screenshots.size(); ++nextShot) {
-        err << "horror: no screenshot " << settings_.screenshots[nextShot].path << ": the run ended before "
-            << settings_.screenshots[nextShot].time << " s\n";
-        ++failed;
+    if (settings_.realTime) gpu_->audio.Pump(mixer_, kSoundAhead);
+    if (settings_.realTime && ticks == 0 && !kBrowser) SDL_Delay(1);
+    return true;
+}
+
+int Window::Finish(Loop& loop) {
+    for (; loop.nextShot < settings_.screenshots.size(); ++loop.nextShot) {
+        *loop.err << "horror: no screenshot " << settings_.screenshots[loop.nextShot].path << ": the run ended before "
+                  << settings_.screenshots[loop.nextShot].time << " s\n";
+        ++loop.failed;
     }
-    return failed;
+    return loop.failed;
+}
+
+void Window::RunInBrowser(std::function<bool()> running, Tick tick, std::ostream& err, std::function<void(int)> ended) {
+    browserLoop_ = std::make_unique<Loop>();
+    browserLoop_->running = std::move(running);
+    browserLoop_->tick = std::move(tick);
+    browserLoop_->err = &err;
+    browserLoop_->ended = std::move(ended);
+#ifdef __EMSCRIPTEN__
+    // Frames at the browser's own pace (its animation frames); the call returns at once.
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* window = static_cast<Window*>(self);
+            if (window->Pass(*window->browserLoop_)) {
+                // The page hears of each frame shown: its first, and the game's clock.
+                EM_ASM(
+                    {
+                        if (Module.horrorFrame) Module.horrorFrame($0, $1);
+                    },
+                    window->framesDrawn_, window->engine_.time().unscaledTime);
+                return;
+            }
+            emscripten_cancel_main_loop();
+            const int failed = window->Finish(*window->browserLoop_);
+            std::function<void(int)> done = std::move(window->browserLoop_->ended);
+            window->browserLoop_.reset();
+            // The window may go inside: nothing of it is touched after.
+            done(failed);
+        },
+        this, 0, 0);
+#else
+    // Without a browser the same passes run here, to the end.
+    while (Pass(*browserLoop_)) {
+    }
+    const int failed = Finish(*browserLoop_);
+    std::function<void(int)> done = std::move(browserLoop_->ended);
+    browserLoop_.reset();
+    done(failed);
+#endif
 }
 
 }  // namespace frontend

@@ -73,6 +73,11 @@ public:
     // that follows. Screenshots are saved as their times come; problems go to `err`. Returns the
     // number of screenshots that could not be saved or whose time never came.
     int Run(const std::function<bool()>& running, const Tick& tick, std::ostream& err);
+    // The same loop driven by the browser, one pass per animation frame (a page must not block):
+    // returns at once, and `ended` gets what Run would have returned once `running` says no. The
+    // window may be destroyed inside `ended`. Without real time, each pass runs frames for a
+    // share of the animation frame and then draws, so a fast run is still watched as it goes.
+    void RunInBrowser(std::function<bool()> running, Tick tick, std::ostream& err, std::function<void(int)> ended);
 
     // Draws the engine's current state now, off the loop (tests, the bench).
     void Draw();
@@ -89,8 +94,17 @@ public:
     std::string glRenderer() const;
 
 private:
+    struct Loop;
     Window(engine::Engine& engine, WindowSettings settings);
     bool Init(std::string& reason);
+    // The context to ask for (OpenGL 3.3 core, or OpenGL ES 3.0 as WebGL 2) and the window's size
+    // at the start (the page's canvas in the browser).
+    void AskForContext();
+    // One pass of the loop: the events, the frames that are due, the picture when one is due.
+    // False once the run is over.
+    bool Pass(Loop& loop);
+    // After the last pass: the screenshots whose time never came, counted with those that failed.
+    int Finish(Loop& loop);
     void Resize(int width, int height);
     void Present();
 
@@ -109,6 +123,7 @@ private:
     RenderScale renderScale_;
     // The size the next frame's world is drawn at: RenderScale's while frames are paced or timed.
     float drawScale_ = 1;
+    std::unique_ptr<Loop> browserLoop_;
 };
 
 }  // namespace frontend

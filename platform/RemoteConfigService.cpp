@@ -1,5 +1,7 @@
 #include "platform/RemoteConfigService.h"
 
+#include "platform/WebFetch.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,6 +17,7 @@
 
 #include "engine/Background.h"
 #include "engine/Engine.h"
+#include "platform/WebFetch.h"
 #include "platform/WebRequest.h"
 
 namespace platform {
@@ -58,61 +61,60 @@ RemoteConfigService::SourceRead Invalid(std::string why) {
     return read;
 }
 
-// Off the main loop: reads the whole source within the body cap, then checks it. A web source
-// is read within the run's web limits (`web`), and asked whether the version `since` names is
-// still current; when it is, that version's `values` are the read's, and nothing is parsed.
-RemoteConfigService::SourceRead ReadAndParse(const RemoteConfigSettings& settings, WebRequestSettings web,
-                                             const std::shared_ptr<const std::atomic<bool>>& stop,
-                                             const Validators& since,
-                                             const std::map<std::string, std::string>& values) {
-    // The stricter of the two caps: the source's own, and the one every download keeps.
-    const std::size_t cap = settings.source == RemoteSourceKind::Http
-                                ? std::min(settings.maxBodyBytes, web.maxBodyBytes)
-                                : settings.maxBodyBytes;
-    const std::string over = "the source is over " + std::to_string(cap) + " bytes";
-    std::string body;
-    if (settings.source == RemoteSourceKind::File) {
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(settings.location, ec);
-        if (ec) return Unreachable("cannot read " + settings.location + ": " + ec.message());
-        if (size > settings.maxBodyBytes) return Invalid(over);
-        std::ifstream in(settings.location, std::ios::binary);
-        if (!in) return Unreachable("cannot open " + settings.location);
-        // Read at most one byte past the cap: a file that grew since its size was taken is
-        // still refused without reading all of it.
-        body.resize(settings.maxBodyBytes + 1);
-        in.read(body.data(), static_cast<std::streamsize>(body.size()));
-        if (in.bad()) return Unreachable("cannot read " + settings.location);
-        body.resize(static_cast<std::size_t>(in.gcount()));
-    } else if (settings.source == RemoteSourceKind::Http) {
-        web.maxBodyBytes = cap;
-        WebResponse response = FetchBlocking(settings.location, web, stop, since);
-        // What the answer said about caching and retrying goes with every outcome.
-        auto told = [&response](RemoteConfigService::SourceRead read) {
-            read.validators = response.validators;
-            read.maxAgeSeconds = response.maxAgeSeconds;
-            read.retryAfterSeconds = response.retryAfterSeconds;
-            return read;
-        };
-        if (response.result == WebResult::DataProcessingError) return told(Invalid(over));
-        if (response.result != WebResult::Success) {
-            std::string why = std::string(WebResultName(response.result));
-            if (response.status != 0) why += " (HTTP " + std::to_string(response.status) + ")";
-            if (!response.error.empty()) why += ": " + response.error;
-            return told(Unreachable(settings.location + " answered " + why));
-        }
-        if (response.notModified) {
-            RemoteConfigService::SourceRead read;
-            read.ok = true;
-            read.notModified = true;
-            read.values = values;
-            return told(std::move(read));
-        }
-        if (response.body.size() > cap) return told(Invalid(over));
-        return told(RemoteConfigService::ParseSource(response.body, settings));
-    } else {
-        return Unreachable("offline (no source is set)");
+// The stricter of the two caps on a source's size: its own, and the one every download keeps.
+std::size_t SourceCap(const RemoteConfigSettings& settings, const WebRequestSettings& web) {
+    return settings.source == RemoteSourceKind::Http ? std::min(settings.maxBodyBytes, web.maxBodyBytes)
+                                                     : settings.maxBodyBytes;
+}
+
+std::string OverCap(std::size_t cap) { return "the source is over " + std::to_string(cap) + " bytes"; }
+
+// What a web source's answer holds, checked. When it says the version `since` named is still
+// current, that version's `values` are the read's, and nothing is parsed.
+RemoteConfigService::SourceRead ReadAnswer(const RemoteConfigSettings& settings, WebResponse response, std::size_t cap,
+                                           const std::map<std::string, std::string>& values) {
+    const std::string over = OverCap(cap);
+    // What the answer said about caching and retrying goes with every outcome.
+    auto told = [&response](RemoteConfigService::SourceRead read) {
+        read.validators = response.validators;
+        read.maxAgeSeconds = response.maxAgeSeconds;
+        read.retryAfterSeconds = response.retryAfterSeconds;
+        return read;
+    };
+    if (response.result == WebResult::DataProcessingError) return told(Invalid(over));
+    if (response.result != WebResult::Success) {
+        std::string why = std::string(WebResultName(response.result));
+        if (response.status != 0) why += " (HTTP " + std::to_string(response.status) + ")";
+        if (!response.error.empty()) why += ": " + response.error;
+        return told(Unreachable(settings.location + " answered " + why));
     }
+    if (response.notModified) {
+        RemoteConfigService::SourceRead read;
+        read.ok = true;
+        read.notModified = true;
+        read.values = values;
+        return told(std::move(read));
+    }
+    if (response.body.size() > cap) return told(Invalid(over));
+    return told(RemoteConfigService::ParseSource(response.body, settings));
+}
+
+// Off the main loop: reads a file source whole within the body cap, then checks it.
+RemoteConfigService::SourceRead ReadFileSource(const RemoteConfigSettings& settings) {
+    if (settings.source != RemoteSourceKind::File) return Unreachable("offline (no source is set)");
+    const std::string over = OverCap(settings.maxBodyBytes);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(settings.location, ec);
+    if (ec) return Unreachable("cannot read " + settings.location + ": " + ec.message());
+    if (size > settings.maxBodyBytes) return Invalid(over);
+    std::ifstream in(settings.location, std::ios::binary);
+    if (!in) return Unreachable("cannot open " + settings.location);
+    // Read at most one byte past the cap: a file that grew since its size was taken is still
+    // refused without reading all of it.
+    std::string body(settings.maxBodyBytes + 1, '\0');
+    in.read(body.data(), static_cast<std::streamsize>(body.size()));
+    if (in.bad()) return Unreachable("cannot read " + settings.location);
+    body.resize(static_cast<std::size_t>(in.gcount()));
     if (body.size() > settings.maxBodyBytes) return Invalid(over);
     return RemoteConfigService::ParseSource(body, settings);
 }
@@ -432,22 +434,27 @@ void RemoteConfigService::ReadSource(std::function<void(SourceRead)> done) {
     if (!IsWeb()) {
         // What a file holds is simply read, as local work.
         engine_.background().Run<SourceRead>(
-            frame,
-            [settings = settings_, stop = engine_.background().StopFlag()] {
-                return ReadAndParse(settings, {}, stop, {}, {});
-            },
+            frame, [settings = settings_] { return ReadFileSource(settings); }, std::move(finish));
+        return;
+    }
+    WebRequestSettings web = WebSettingsOf(engine_);
+    const std::size_t cap = SourceCap(settings_, web);
+    web.maxBodyBytes = cap;
+    auto read = [settings = settings_, cap, values = named_](WebResponse response) {
+        return ReadAnswer(settings, std::move(response), cap, values);
+    };
+    const std::string problem = fetch::CheckedLink(settings_.location);
+    if (!problem.empty()) {
+        // Nothing is asked of anyone: the refusal lands on the next frame, as local work does.
+        engine_.background().Run<SourceRead>(
+            frame, [read, problem] { return read(fetch::Fail(WebResult::ConnectionError, problem)); },
             std::move(finish));
         return;
     }
     // A server may never answer: no frame waits for it, and the run's time limit, counted on the
     // game's unscaled clock, ends the read on the same frame in every run.
-    const WebRequestSettings web = WebSettingsOf(engine_);
-    engine_.background().RunOutside<SourceRead>(
-        frame, engine_.time().unscaledTime + web.timeLimitSeconds,
-        [settings = settings_, web, since = validators_, values = named_](const auto& giveUp) {
-            return ReadAndParse(settings, web, giveUp, since, values);
-        },
-        std::move(finish), Unreachable(settings_.location + ": " + NoAnswerInTime(web)));
+    fetch::GetOutside<SourceRead>(engine_, settings_.location, web, validators_, std::move(read), std::move(finish),
+                                  Unreachable(settings_.location + ": " + NoAnswerInTime(web)));
 }
 
 void RemoteConfigService::LogDropped(const SourceRead& read) {

@@ -1,7 +1,5 @@
 #include "platform/WebRequest.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +18,7 @@
 #include "engine/Background.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "platform/WebFetch.h"
 
 namespace platform {
 
@@ -56,13 +55,7 @@ namespace {
 // Links come from remote values; nothing sensible is longer than this.
 constexpr std::size_t kMaxLinkLength = 8192;
 
-WebResponse Fail(WebResult result, std::string error, long status = 0) {
-    WebResponse r;
-    r.result = result;
-    r.status = status;
-    r.error = std::move(error);
-    return r;
-}
+using fetch::Fail;
 
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -177,251 +170,6 @@ WebResponse ReadFile(const std::filesystem::path& path, const WebRequestSettings
     return r;
 }
 
-// ---- http and https ----
-
-// The headers we act on, by lower-case name; a repeated header is joined with ", " as HTTP
-// allows. Everything else is passed over.
-constexpr const char* kKeptHeaders[] = {"etag", "last-modified", "cache-control", "age", "retry-after", "date"};
-// A hostile server could send endless header lines; past this a header's value stops growing.
-constexpr std::size_t kMaxHeaderValue = 4096;
-
-struct Transfer {
-    std::string body;
-    std::size_t maxBytes = 0;
-    bool overCap = false;
-    const std::atomic<bool>* stop = nullptr;
-    std::map<std::string, std::string> headers;
-};
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::size_t CollectHeader(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    const std::size_t n = size * count;
-    const std::string_view line(data, n);
-    // A status line starts a new answer (after a redirect, or a "100 Continue"): only the last
-    // answer's headers describe the body we keep.
-    if (line.rfind("HTTP/", 0) == 0) {
-        t->headers.clear();
-        return n;
-    }
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos) return n;
-    const std::string name = Lower(Trim(line.substr(0, colon)));
-    if (std::find(std::begin(kKeptHeaders), std::end(kKeptHeaders), name) == std::end(kKeptHeaders)) return n;
-    const std::string_view value = Trim(line.substr(colon + 1));
-    std::string& slot = t->headers[name];
-    if (slot.size() + value.size() + 2 <= kMaxHeaderValue) {
-        if (!slot.empty()) slot += ", ";
-        slot.append(value);
-    }
-    return n;
-}
-
-// A whole number of seconds ("120"), or nothing; a huge one is read as the cap.
-std::optional<double> Seconds(std::string_view text) {
-    text = Trim(text);
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-    if (text.empty()) return std::nullopt;
-    double value = 0;
-    for (char c : text) {
-        if (!IsDigit(c)) return std::nullopt;
-        value = std::min(value * 10 + (c - '0'), kMaxServerWaitSeconds);
-    }
-    return value;
-}
-
-// An HTTP date as calendar seconds, or nothing.
-std::optional<double> Date(const std::string& text) {
-    const std::time_t when = curl_getdate(text.c_str(), nullptr);
-    if (when == -1) return std::nullopt;
-    return static_cast<double>(when);
-}
-
-// Reads the headers that say how long the answer stays current and when to ask again.
-void ReadCacheHeaders(const std::map<std::string, std::string>& headers, WebResponse& r) {
-    auto header = [&](const char* name) -> const std::string* {
-        auto it = headers.find(name);
-        return it == headers.end() ? nullptr : &it->second;
-    };
-    if (const std::string* etag = header("etag")) r.validators.etag = *etag;
-    if (const std::string* modified = header("last-modified")) r.validators.lastModified = *modified;
-    r.validators = r.validators.Sendable();
-
-    if (const std::string* control = header("cache-control")) {
-        std::optional<double> maxAge;
-        bool revalidate = false;
-        std::string_view rest = *control;
-        while (!rest.empty()) {
-            const auto comma = rest.find(',');
-            const std::string_view part = Trim(rest.substr(0, comma));
-            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-            const auto equals = part.find('=');
-            const std::string directive = Lower(Trim(part.substr(0, equals)));
-            if (directive == "no-cache" || directive == "no-store") revalidate = true;
-            // The smallest one wins should a header be repeated.
-            if (directive == "max-age" && equals != std::string_view::npos)
-                if (auto seconds = Seconds(part.substr(equals + 1)))
-                    maxAge = maxAge ? std::min(*maxAge, *seconds) : *seconds;
-        }
-        if (revalidate) {
-            r.maxAgeSeconds = 0.0;
-        } else if (maxAge) {
-            // A cache in between has already held the answer this long.
-            const double age = header("age") ? Seconds(*header("age")).value_or(0) : 0;
-            r.maxAgeSeconds = std::max(0.0, *maxAge - age);
-        }
-    }
-
-    if (const std::string* retry = header("retry-after")) {
-        if (auto seconds = Seconds(*retry)) {
-            r.retryAfterSeconds = seconds;
-        } else if (auto at = Date(*retry)) {
-            // Against the server's own clock when it says what its clock reads.
-            const std::optional<double> now = header("date") ? Date(*header("date")) : std::nullopt;
-            const double from = now ? *now : static_cast<double>(std::time(nullptr));
-            r.retryAfterSeconds = std::clamp(*at - from, 0.0, kMaxServerWaitSeconds);
-        }
-    }
-}
-
-std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    const std::size_t n = size * count;
-    if (n > t->maxBytes - t->body.size()) {
-        t->overCap = true;
-        return 0;  // less than was given: curl ends the transfer with a write error
-    }
-    t->body.append(data, n);
-    return n;
-}
-
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* t = static_cast<Transfer*>(user);
-    return (t->stop != nullptr && t->stop->load()) ? 1 : 0;
-}
-
-bool CurlReady() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ready;
-}
-
-// Never 0: to libcurl that means no limit at all.
-long Millis(double seconds) {
-    if (!(seconds > 0)) return 1;
-    return std::max(1L, static_cast<long>(std::ceil(std::min(seconds, 3600.0) * 1000)));
-}
-
-WebResponse Classify(CURLcode code, long status, const std::string& why, bool conditional, Transfer& t,
-                     const WebRequestSettings& settings);
-
-WebResponse FetchHttp(const std::string& url, const WebRequestSettings& settings, const std::atomic<bool>* stop,
-                      const Validators& ifChanged) {
-    if (!CurlReady()) return Fail(WebResult::ConnectionError, "libcurl did not start");
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
-    if (!easy) return Fail(WebResult::ConnectionError, "libcurl could not make a request");
-    CURL* h = easy.get();
-
-    Transfer t;
-    t.maxBytes = settings.maxBodyBytes;
-    t.stop = stop;
-    char errorText[CURL_ERROR_SIZE] = {};
-
-    // The protocol limits are what keeps a redirect from reaching file: or anything else; a
-    // libcurl that refuses them does not get the request.
-    bool set = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-               curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-               curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK;
-    if (!set) return Fail(WebResult::ConnectionError, "libcurl refused the request's limits");
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-    // Worker threads: a timeout must not be delivered as a signal.
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(settings.maxRedirects));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, Millis(settings.timeLimitSeconds));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, Millis(settings.connectTimeoutSeconds));
-    // A declared size over the cap is refused before any of the body comes.
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "horror-webrequests/1");
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CollectHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-
-    // The kept validators go back out as request headers: only values that cannot break the
-    // request's head are sent.
-    const Validators since = ifChanged.Sendable();
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> conditions(nullptr, &curl_slist_free_all);
-    auto add = [&conditions](const std::string& line) {
-        if (curl_slist* grown = curl_slist_append(conditions.get(), line.c_str())) {
-            // The old head is the grown list's first node: it must not be freed on its own.
-            static_cast<void>(conditions.release());
-            conditions.reset(grown);
-        }
-    };
-    if (!since.etag.empty()) add("If-None-Match: " + since.etag);
-    if (!since.lastModified.empty()) add("If-Modified-Since: " + since.lastModified);
-    if (conditions) curl_easy_setopt(h, CURLOPT_HTTPHEADER, conditions.get());
-
-    const CURLcode code = curl_easy_perform(h);
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    const std::string why = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(code));
-    WebResponse r = Classify(code, status, why, !since.empty(), t, settings);
-    ReadCacheHeaders(t.headers, r);
-    return r;
-}
-
-WebResponse Classify(CURLcode code, long status, const std::string& why, bool conditional, Transfer& t,
-                     const WebRequestSettings& settings) {
-    switch (code) {
-        case CURLE_OK: break;
-        case CURLE_TOO_MANY_REDIRECTS:
-            return Fail(WebResult::ProtocolError, "more than " + std::to_string(settings.maxRedirects) + " redirects",
-                        status);
-        // Both a redirect to a scheme we do not follow and a reply that is not HTTP at all
-        // (HTTP/0.9 is off) come back as this: the initial link's scheme was checked before.
-        case CURLE_UNSUPPORTED_PROTOCOL:
-        case CURLE_WEIRD_SERVER_REPLY:
-        case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM:
-        case CURLE_HTTP3: return Fail(WebResult::ProtocolError, why, status);
-        case CURLE_FILESIZE_EXCEEDED:
-            return Fail(WebResult::DataProcessingError,
-                        "declared size over the " + std::to_string(settings.maxBodyBytes) + "-byte limit", status);
-        case CURLE_WRITE_ERROR:
-            return Fail(WebResult::DataProcessingError,
-                        t.overCap ? "body over the " + std::to_string(settings.maxBodyBytes) + "-byte limit" : why,
-                        status);
-        case CURLE_BAD_CONTENT_ENCODING: return Fail(WebResult::DataProcessingError, why, status);
-        case CURLE_ABORTED_BY_CALLBACK: return Fail(WebResult::ConnectionError, "stopped: the run is ending", status);
-        default: return Fail(WebResult::ConnectionError, why, status);
-    }
-    WebResponse r;
-    r.status = status;
-    if (status == 304) {
-        // Only an answer to the question we asked; unasked, it names no body we have.
-        if (!conditional) return Fail(WebResult::ProtocolError, "HTTP 304 to a request that named no version", status);
-        r.result = WebResult::Success;
-        r.notModified = true;
-        return r;
-    }
-    if (status < 200 || status >= 300) return Fail(WebResult::ProtocolError, "HTTP " + std::to_string(status), status);
-    r.result = WebResult::Success;
-    r.body = std::move(t.body);
-    return r;
-}
-
 // ---- settings ----
 
 // A setting's value as a log line shows it. A --set value is raw text from the command line and
@@ -503,29 +251,155 @@ bool ApplyWebRequestSettings(const nlohmann::json& json, WebRequestSettings& set
     return allApplied;
 }
 
-WebResponse FetchBlocking(const std::string& url, const WebRequestSettings& settings,
-                          const std::shared_ptr<const std::atomic<bool>>& stop, const Validators& ifChanged) {
+std::string fetch::CheckedLink(const std::string& url) {
     // An empty link is what the promotion asks for before any remote value was ever stored.
-    if (url.empty()) return Fail(WebResult::ConnectionError, "empty link");
-    if (url.size() > kMaxLinkLength) return Fail(WebResult::ConnectionError, "link too long");
+    if (url.empty()) return "empty link";
+    if (url.size() > kMaxLinkLength) return "link too long";
     for (char c : url) {
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
-            return Fail(WebResult::ConnectionError, "malformed link: spaces or control characters");
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return "malformed link: spaces or control characters";
     }
     std::string scheme, rest;
-    if (!SplitScheme(url, scheme, rest)) return Fail(WebResult::ConnectionError, "malformed link: no scheme");
+    if (!SplitScheme(url, scheme, rest)) return "malformed link: no scheme";
     if (scheme == "file") {
         std::filesystem::path path;
         std::string error;
-        if (!FilePath(rest, path, error)) return Fail(WebResult::ConnectionError, "malformed link: " + error);
-        return ReadFile(path, settings);
+        if (!FilePath(rest, path, error)) return "malformed link: " + error;
+        return {};
     }
     if (scheme != "http" && scheme != "https")
-        return Fail(WebResult::ConnectionError, "unsupported scheme \"" + scheme + "\" (http, https and file only)");
+        return "unsupported scheme \"" + scheme + "\" (http, https and file only)";
     if (rest.rfind("//", 0) != 0 || rest.size() == 2 || rest[2] == '/' || rest[2] == '?' || rest[2] == '#')
-        return Fail(WebResult::ConnectionError, "malformed link: no host");
-    return FetchHttp(url, settings, stop.get(), ifChanged);
+        return "malformed link: no host";
+    return {};
 }
+
+WebResponse FetchBlocking(const std::string& url, const WebRequestSettings& settings,
+                          const std::shared_ptr<const std::atomic<bool>>& stop, const Validators& ifChanged) {
+    const std::string problem = fetch::CheckedLink(url);
+    if (!problem.empty()) return Fail(WebResult::ConnectionError, problem);
+    std::string scheme, rest;
+    SplitScheme(url, scheme, rest);
+    if (scheme == "file") {
+        std::filesystem::path path;
+        std::string error;
+        FilePath(rest, path, error);
+        return ReadFile(path, settings);
+    }
+    return fetch::FetchHttp(url, settings, stop.get(), ifChanged);
+}
+
+// ---- what an answer means, for both back ends ----
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A whole number of seconds ("120"), or nothing; a huge one is read as the cap.
+std::optional<double> Seconds(std::string_view text) {
+    text = Trim(text);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    if (text.empty()) return std::nullopt;
+    double value = 0;
+    for (char c : text) {
+        if (!IsDigit(c)) return std::nullopt;
+        value = std::min(value * 10 + (c - '0'), kMaxServerWaitSeconds);
+    }
+    return value;
+}
+
+}  // namespace
+
+namespace fetch {
+
+WebResponse Fail(WebResult result, std::string error, long status) {
+    WebResponse r;
+    r.result = result;
+    r.status = status;
+    r.error = std::move(error);
+    return r;
+}
+
+void CollectHeaderLine(std::string_view line, Headers& headers) {
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    const std::string name = Lower(Trim(line.substr(0, colon)));
+    if (std::find(std::begin(kKeptHeaders), std::end(kKeptHeaders), name) == std::end(kKeptHeaders)) return;
+    const std::string_view value = Trim(line.substr(colon + 1));
+    std::string& slot = headers[name];
+    if (slot.size() + value.size() + 2 <= kMaxHeaderValue) {
+        if (!slot.empty()) slot += ", ";
+        slot.append(value);
+    }
+}
+
+void ReadCacheHeaders(const Headers& headers, WebResponse& r) {
+    auto header = [&](const char* name) -> const std::string* {
+        auto it = headers.find(name);
+        return it == headers.end() ? nullptr : &it->second;
+    };
+    if (const std::string* etag = header("etag")) r.validators.etag = *etag;
+    if (const std::string* modified = header("last-modified")) r.validators.lastModified = *modified;
+    r.validators = r.validators.Sendable();
+
+    if (const std::string* control = header("cache-control")) {
+        std::optional<double> maxAge;
+        bool revalidate = false;
+        std::string_view rest = *control;
+        while (!rest.empty()) {
+            const auto comma = rest.find(',');
+            const std::string_view part = Trim(rest.substr(0, comma));
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            const auto equals = part.find('=');
+            const std::string directive = Lower(Trim(part.substr(0, equals)));
+            if (directive == "no-cache" || directive == "no-store") revalidate = true;
+            // The smallest one wins should a header be repeated.
+            if (directive == "max-age" && equals != std::string_view::npos)
+                if (auto seconds = Seconds(part.substr(equals + 1)))
+                    maxAge = maxAge ? std::min(*maxAge, *seconds) : *seconds;
+        }
+        if (revalidate) {
+            r.maxAgeSeconds = 0.0;
+        } else if (maxAge) {
+            // A cache in between has already held the answer this long.
+            const double age = header("age") ? Seconds(*header("age")).value_or(0) : 0;
+            r.maxAgeSeconds = std::max(0.0, *maxAge - age);
+        }
+    }
+
+    if (const std::string* retry = header("retry-after")) {
+        if (auto seconds = Seconds(*retry)) {
+            r.retryAfterSeconds = seconds;
+        } else if (auto at = HttpDate(*retry)) {
+            // Against the server's own clock when it says what its clock reads.
+            const std::optional<double> now = header("date") ? HttpDate(*header("date")) : std::nullopt;
+            const double from = now ? *now : static_cast<double>(std::time(nullptr));
+            r.retryAfterSeconds = std::clamp(*at - from, 0.0, kMaxServerWaitSeconds);
+        }
+    }
+}
+
+WebResponse Answer(long status, std::string body, bool conditional) {
+    WebResponse r;
+    r.status = status;
+    if (status == 304) {
+        // Only an answer to the question we asked; unasked, it names no body we have.
+        if (!conditional) return Fail(WebResult::ProtocolError, "HTTP 304 to a request that named no version", status);
+        r.result = WebResult::Success;
+        r.notModified = true;
+        return r;
+    }
+    if (status < 200 || status >= 300) return Fail(WebResult::ProtocolError, "HTTP " + std::to_string(status), status);
+    r.result = WebResult::Success;
+    r.body = std::move(body);
+    return r;
+}
+
+}  // namespace fetch
 
 // ---- the service ----
 
@@ -589,10 +463,9 @@ void WebRequests::GetText(const std::string& url, std::function<void(WebResponse
         engine->log().Info(Outcome(url, r.result, r.status, r.error));
         if (done) done(std::move(r));
     };
-    if (AsksAServer(url)) {
-        engine_.background().RunOutside<WebResponse>(
-            engine_.time().frameCount, engine_.time().unscaledTime + settings_.timeLimitSeconds,
-            [url, s = settings_](const auto& giveUp) { return FetchBlocking(url, s, giveUp); }, std::move(finish),
+    if (AsksAServer(url) && fetch::CheckedLink(url).empty()) {
+        fetch::GetOutside<WebResponse>(
+            engine_, url, settings_, {}, [](WebResponse r) { return r; }, std::move(finish),
             Fail(WebResult::ConnectionError, NoAnswerInTime(settings_)));
         return;
     }
@@ -635,8 +508,9 @@ void WebRequests::GetPicture(const std::string& url, std::function<void(PictureR
         std::optional<double> maxAge;
     };
     std::weak_ptr<int> alive = alive_;
-    auto fetch = [url, s = settings_, since, texture](const std::shared_ptr<const std::atomic<bool>>& stop) {
-        WebResponse response = FetchBlocking(url, s, stop, since);
+    // What the answer becomes: on a worker where there are threads, so a decode never holds a
+    // frame up.
+    auto decode = [s = settings_, texture](WebResponse response) {
         Fetched out;
         out.validators = response.validators;
         out.maxAge = response.maxAgeSeconds;
@@ -658,17 +532,19 @@ void WebRequests::GetPicture(const std::string& url, std::function<void(PictureR
         if (alive.lock()) Keep(url, f.validators, f.maxAge, f.picture);
         if (done) done(std::move(f.picture));
     };
-    if (AsksAServer(url)) {
+    if (AsksAServer(url) && fetch::CheckedLink(url).empty()) {
         Fetched late;
         late.picture.error = NoAnswerInTime(settings_);
-        engine_.background().RunOutside<Fetched>(engine_.time().frameCount,
-                                                 engine_.time().unscaledTime + settings_.timeLimitSeconds,
-                                                 std::move(fetch), std::move(finish), std::move(late));
+        fetch::GetOutside<Fetched>(engine_, url, settings_, since, std::move(decode), std::move(finish),
+                                   std::move(late));
         return;
     }
     engine_.background().Run<Fetched>(
         engine_.time().frameCount,
-        [fetch = std::move(fetch), stop = engine_.background().StopFlag()] { return fetch(stop); }, std::move(finish));
+        [url, s = settings_, since, decode = std::move(decode), stop = engine_.background().StopFlag()] {
+            return decode(FetchBlocking(url, s, stop, since));
+        },
+        std::move(finish));
 }
 
 void WebRequests::Keep(const std::string& url, const Validators& validators, std::optional<double> maxAge,

@@ -13,6 +13,7 @@
 #include "level/CutSceneManager.h"
 #include "level/GameManager.h"
 #include "level/TriggerRelay.h"
+#include "platform/FigureClips.h"
 #include "platform/Minimap.h"
 #include "platform/NavGrid.h"
 #include "player/GunTarget.h"
@@ -60,14 +61,19 @@ constexpr Color kCarColor{0.2f, 0.22f, 0.25f, 1};
 constexpr const char* kEngineClip = "car_engine_loop";
 constexpr float kEngineClipSeconds = 4;
 constexpr float kEngineVolume = 0.7f;
+constexpr float kEngineNear = 6;
+constexpr float kEngineFar = 80;
+// The girl screams where she stands, as she runs off.
+constexpr float kScreamNear = 3;
+constexpr float kScreamFar = 50;
 
 Vec3 Standing(Vec3 feet, float height) { return feet + Vec3{0, height / 2, 0}; }
 
-engine::GameObject& Figure(engine::Engine& engine, const char* name, Vec3 feet, Vec3 size, Color color,
-                           engine::GameObject& parent) {
+engine::GameObject& Figure(engine::Engine& engine, const char* name, const char* figure, Vec3 feet, Vec3 size,
+                           Color color, engine::GameObject& parent) {
     engine::GameObject& o = engine.CreateObject(name, &parent);
     o.transform.SetPosition(Standing(feet, size.y));
-    Plain(o, engine::Renderer::Shape::Capsule, size, color, 0.15f);
+    Creature(o, figure, size, color, 0.15f);
     return o;
 }
 
@@ -124,7 +130,12 @@ engine::GameObject& BuildMonsters(engine::Engine& engine, const FixedLevelData& 
             const Enemy2Movement* e = target.Get();
             return e != nullptr && e->autoAttack && e->isAlive;
         };
-        Plain(o, engine::Renderer::Shape::Capsule, kMonsterBox, kMonsterColor, kMonsterRim);
+        Creature(o, kFigurePrefix + m.kind, kMonsterBox, kMonsterColor, kMonsterRim);
+        // The front end poses the figure by the clip that plays.
+        o.AddComponent<platform::FigureClips>().clips = {{Enemy2Movement::kRunClip, platform::AgentState::Run},
+                                                         {Enemy2Movement::kAttackClip, platform::AgentState::Attack},
+                                                         {Enemy2Movement::kHitClip, platform::AgentState::Hit},
+                                                         {Enemy2Movement::kDeathClip, platform::AgentState::Dead}};
     }
     return group;
 }
@@ -135,7 +146,7 @@ void BuildGirlGhost(engine::Engine& engine, const GirlGhost& g, engine::GameObje
     target.transform.SetPosition(Standing(g.target, kTargetSize.y));
     target.AddComponent<engine::BoxCollider>().size = kTargetSize;
 
-    engine::GameObject& girl = Figure(engine, fl::kGirlGhostName, g.position, kGirlSize, kGirlColor, root);
+    engine::GameObject& girl = Figure(engine, fl::kGirlGhostName, kGirlFigure, g.position, kGirlSize, kGirlColor, root);
     girl.tag = EnemyMovement::kTag;
     girl.layer = engine::layers::kIgnoreRaycast;
     girl.transform.SetEulerAngles({0, g.yaw, 0});
@@ -147,8 +158,10 @@ void BuildGirlGhost(engine::Engine& engine, const GirlGhost& g, engine::GameObje
     auto& body = girl.AddComponent<engine::CapsuleCollider>();
     body.radius = kGirlSize.x / 2;
     body.height = kGirlSize.y;
-    girl.AddComponent<engine::AudioSource>().clip = engine::MakeClip(kScreamClip, kScreamSeconds);
+    HeardFrom(girl.AddComponent<engine::AudioSource>(), kScreamNear, kScreamFar).clip =
+        engine::MakeClip(kScreamClip, kScreamSeconds);
     girl.AddComponent<engine::Animation>().AddClip(EnemyMovement::kRunClip, kGirlRunClipSeconds, true);
+    girl.AddComponent<platform::FigureClips>().clips = {{EnemyMovement::kRunClip, platform::AgentState::Run}};
     girl.AddComponent<EnemyMovement>().cube = target.ref();
 }
 
@@ -159,7 +172,7 @@ void BuildFlyingScares(engine::Engine& engine, const FixedLevelData& d, engine::
         // The figure first: the scare shows its first child.
         engine::GameObject& figure = engine.CreateObject("Figure", &volume);
         figure.transform.SetPosition(s.position + Vec3{0, kFlyerHeight, 0});
-        Plain(figure, engine::Renderer::Shape::Capsule, kFlyerSize, kFlyerColor, 0.3f);
+        Creature(figure, kFlyerFigure, kFlyerSize, kFlyerColor, 0.3f);
         figure.SetActive(false);
         volume.AddComponent<EnemyTrigger>();
     }
@@ -171,8 +184,8 @@ engine::GameObject& BuildEnding(engine::Engine& engine, const FixedLevelData& d,
     engine::GameObject& ending = engine.CreateObject(fl::kEndingName, &root);
     if (!d.reunion) return ending;
     engine::GameObject& objects = engine.CreateObject("LevelObjs", &root);
-    engine::GameObject& wife = Figure(engine, "Marry", d.reunion->wife, kWifeSize, kWifeColor, objects);
-    Figure(engine, "lastgirl", d.reunion->girl, kGirlSize, kGirlColor, wife);
+    engine::GameObject& wife = Figure(engine, "Marry", kWomanFigure, d.reunion->wife, kWifeSize, kWifeColor, objects);
+    Figure(engine, "lastgirl", kGirlFigure, d.reunion->girl, kGirlSize, kGirlColor, wife);
     engine::GameObject& light = engine.CreateObject("ReunionLight", &ending);
     light.transform.SetPosition(d.reunion->wife + Vec3{0, 2.2f, 0});
     auto& lamp = light.AddComponent<engine::Light>();
@@ -216,9 +229,9 @@ engine::GameObject& BuildFixedCutscene(engine::Engine& engine, const Cutscene& d
     car.transform.SetEulerAngles({0, data.carYaw, 0});
     car.AddComponent<engine::Rigidbody>();
     car.AddComponent<engine::BoxCollider>().size = kCarSize;
-    Plain(car, engine::Renderer::Shape::Box, kCarSize, kCarColor);
+    Creature(car, kCarFigure, kCarSize, kCarColor);
     // Off until the cutscene starts the engine.
-    Loop(car, kEngineClip, kEngineClipSeconds, kEngineVolume).SetEnabled(false);
+    HeardFrom(Loop(car, kEngineClip, kEngineClipSeconds, kEngineVolume), kEngineNear, kEngineFar).SetEnabled(false);
     auto& path = car.AddComponent<ClipPath>();
     path.animation = engine::Ref<engine::Animation>(&drive);
     path.clip = CutSceneManager::kDriveClip;

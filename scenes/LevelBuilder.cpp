@@ -34,7 +34,7 @@ using engine::Vec3;
 
 // The green column of light that marks the checkpoint to walk to: taller than its volume, so it
 // shows over hedges and walls, with a green lamp at its foot that pools on the ground around it.
-constexpr const char* kMarkerMesh = "light_column";
+constexpr const char* kMarkerMesh = "marker_column";
 constexpr Color kMarkerColor{0.2f, 1, 0.35f, 1};
 constexpr Color kFinalMarkerColor{0.45f, 1, 0.55f, 1};
 constexpr float kMarkerGlow = 0.5f;
@@ -61,6 +61,9 @@ constexpr Vec3 kBatterySize{0.15f, 0.3f, 0.15f};
 constexpr float kBatteryVolume = 1.2f;
 constexpr float kCreepyVolume = 0.8f;
 constexpr float kCreepyClipSeconds = 12;
+// A creepy sound comes from its volume, the player in it; walking on, he leaves it behind.
+constexpr float kCreepyNear = 3;
+constexpr float kCreepyFar = 40;
 constexpr float kAmbientVolume = 0.5f;
 constexpr float kAmbientClipSeconds = 40;
 
@@ -70,13 +73,17 @@ constexpr Vec3 kCarCameraOffset{0, 3.2f, -8};
 constexpr float kCarCameraPitch = 12;
 constexpr float kCutsceneFov = 55;
 constexpr Vec3 kCarGhostOffset{0, 1.6f, 1.2f};
-constexpr Vec3 kCarGirlOffset{-0.4f, 0.9f, -0.8f};
+// In the back seat, seen through the rear window.
+constexpr Vec3 kCarGirlOffset{-0.4f, 0.17f, -0.6f};
 constexpr const char* kEngineClip = "car_engine_loop";
 constexpr Color kHeadlightColor{1, 0.95f, 0.8f, 1};
 constexpr float kHeadlightDip = 6;
 // Bright enough to pool on the road ahead from a lamp this low, at a grazing angle.
 constexpr float kHeadlightIntensity = 16;
 constexpr float kEngineClipSeconds = 4;
+// The engine as heard from the camera that rides behind the car, and fading as it drives off.
+constexpr float kEngineNear = 6;
+constexpr float kEngineFar = 80;
 
 }  // namespace
 
@@ -92,6 +99,12 @@ engine::Renderer& Dress(engine::GameObject& o, engine::Renderer::Shape shape, Ve
 
 engine::Renderer& Plain(engine::GameObject& o, engine::Renderer::Shape shape, Vec3 size, Color color, float glow) {
     return Dress(o, shape, size, {engine::Renderer::Surface::Plain, color, glow});
+}
+
+engine::Renderer& Creature(engine::GameObject& o, const std::string& mesh, Vec3 size, Color color, float glow) {
+    engine::Renderer& r = Plain(o, engine::Renderer::Shape::Mesh, size, color, glow);
+    r.mesh = mesh;
+    return r;
 }
 
 void MarkCheckpoint(engine::Engine& engine, engine::GameObject& checkpoint, Vec3 size, bool final) {
@@ -129,6 +142,13 @@ engine::AudioSource& Loop(engine::GameObject& o, const std::string& clip, float 
     s.playOnAwake = true;
     s.volume = volume;
     return s;
+}
+
+engine::AudioSource& HeardFrom(engine::AudioSource& source, float minDistance, float maxDistance) {
+    source.spatial = true;
+    source.minDistance = minDistance;
+    source.maxDistance = maxDistance;
+    return source;
 }
 
 void BuildAir(engine::Engine& engine, const LevelData& d, engine::GameObject& root) {
@@ -177,7 +197,7 @@ engine::GameObject& BuildEnemy(engine::Engine& engine, const Enemy& e, engine::G
     if (e.hearingRange) agent.hearingRange = *e.hearingRange;
     if (e.attackRange) agent.attackRange = *e.attackRange;
     if (e.attackCooldown) agent.attackCooldown = *e.attackCooldown;
-    Plain(o, engine::Renderer::Shape::Capsule, {e.radius * 2, e.height, e.radius * 2}, kMonsterColor, kMonsterRim);
+    Creature(o, kFigurePrefix + e.kind, {e.radius * 2, e.height, e.radius * 2}, kMonsterColor, kMonsterRim);
     return o;
 }
 
@@ -195,7 +215,7 @@ void BuildFigure(engine::Engine& engine, const Figure& f, engine::GameObject& pa
     volume.size = kFigureVolume;
     volume.isTrigger = true;
     figure.AddComponent<levelobjs>();
-    Plain(figure, engine::Renderer::Shape::Capsule, size, girl ? kGirlColor : kGhostColor, 0.15f);
+    Creature(figure, girl ? kGirlFigure : kGhostFigure, size, girl ? kGirlColor : kGhostColor, 0.15f);
     figure.SetActive(f.shown);
 
     engine::GameObject& trace = engine.CreateObject(kTraceName, &group);
@@ -226,7 +246,7 @@ void BuildGirlRun(engine::Engine& engine, const GirlRun& run, const LevelData& d
     auto& volume = runner.AddComponent<engine::SphereCollider>();
     volume.radius = kGirlSize.x / 2;
     volume.isTrigger = true;
-    Plain(runner, engine::Renderer::Shape::Capsule, kGirlSize, kGirlColor, 0.15f);
+    Creature(runner, kGirlFigure, kGirlSize, kGirlColor, 0.15f);
     auto& running = runner.AddComponent<platform::TweenAnimation>();
     running.id = "Run";
     running.kind = platform::TweenAnimation::Kind::Move;
@@ -294,7 +314,8 @@ engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& d, int i
     for (std::size_t i = 0; i < d.creepySounds.size(); ++i) {
         const CreepySound& c = d.creepySounds[i];
         engine::GameObject& volume = Volume(engine, c.name, c.position, c.size, root);
-        engine::AudioSource& sound = Loop(volume, c.clip, kCreepyClipSeconds, kCreepyVolume);
+        engine::AudioSource& sound =
+            HeardFrom(Loop(volume, c.clip, kCreepyClipSeconds, kCreepyVolume), kCreepyNear, kCreepyFar);
         sound.SetEnabled(false);
         volume.AddComponent<creepysound>();
     }
@@ -357,8 +378,8 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
     car.transform.SetEulerAngles({0, data.carYaw, 0});
     car.AddComponent<engine::Rigidbody>();
     car.AddComponent<engine::BoxCollider>().size = kCarSize;
-    Plain(car, engine::Renderer::Shape::Box, kCarSize, kCarColor, 0.05f);
-    Loop(car, kEngineClip, kEngineClipSeconds, 0.7f);
+    Creature(car, kCarFigure, kCarSize, kCarColor, 0.05f);
+    HeardFrom(Loop(car, kEngineClip, kEngineClipSeconds, 0.7f), kEngineNear, kEngineFar);
     // Headlights: the only light on the road, and what the camera behind the car looks along.
     engine::GameObject& headlights = engine.CreateObject("Headlights", &car);
     headlights.transform.localPosition = {0, 0, kCarSize.z / 2 + 0.1f};
@@ -404,11 +425,13 @@ engine::GameObject& BuildCutscene(engine::Engine& engine, const Cutscene& data) 
 void BuildCarRiders(engine::Engine& engine, engine::GameObject& car, const std::string& cameraName) {
     engine::GameObject& ghost = engine.CreateObject("Ghost", &car);
     ghost.transform.localPosition = kCarGhostOffset;
-    Plain(ghost, engine::Renderer::Shape::Capsule, kGhostSize * 0.8f, kGhostColor, 0.3f);
+    // Over the bonnet, facing whoever is in the car.
+    ghost.transform.SetLocalEulerAngles({0, 180, 0});
+    Creature(ghost, kGhostFigure, kGhostSize * 0.8f, kGhostColor, 0.3f);
     ghost.SetActive(false);
     engine::GameObject& girl = engine.CreateObject("girl", &car);
     girl.transform.localPosition = kCarGirlOffset;
-    Plain(girl, engine::Renderer::Shape::Capsule, kGirlSize * 0.7f, kGirlColor, 0.15f);
+    Creature(girl, kGirlFigure, kGirlSize * 0.7f, kGirlColor, 0.15f);
     engine::GameObject& camera = engine.CreateObject(cameraName, &car);
     // The camera the opening is seen through, until the player's takes over.
     camera.tag = "MainCamera";

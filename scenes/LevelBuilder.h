@@ -56,6 +56,19 @@ engine::Renderer& Dress(engine::GameObject& o, engine::Renderer::Shape shape, en
 // The same in a plain colour, glowing by `glow` (0 to 1).
 engine::Renderer& Plain(engine::GameObject& o, engine::Renderer::Shape shape, engine::Vec3 size, engine::Color color,
                         float glow = 0);
+// The look of a creature or of the car: a Renderer of the front end's mesh `mesh`, which it draws
+// as a figure of jointed parts, posed by what the object does (its enemy agent's state, or the
+// clips its platform::FigureClips name) and how it moves; `size` is the box it stands in.
+engine::Renderer& Creature(engine::GameObject& o, const std::string& mesh, engine::Vec3 size, engine::Color color,
+                           float glow = 0);
+// The figures the scenes use: an enemy's is kFigurePrefix + its kind.
+inline constexpr const char* kFigurePrefix = "figure_";
+inline constexpr const char* kGhostFigure = "figure_ghost";
+inline constexpr const char* kGirlFigure = "figure_girl";
+inline constexpr const char* kWomanFigure = "figure_woman";
+inline constexpr const char* kFlyerFigure = "figure_flyer";
+inline constexpr const char* kCarFigure = "car";
+
 // A trigger box standing on the ground at `feet`, on the ignore-raycast layer (out of the way of
 // shots and sight).
 engine::GameObject& Volume(engine::Engine& engine, std::string name, engine::Vec3 feet, engine::Vec3 size,
@@ -66,6 +79,9 @@ engine::GameObject& Volume(engine::Engine& engine, std::string name, engine::Vec
 void MarkCheckpoint(engine::Engine& engine, engine::GameObject& checkpoint, engine::Vec3 size, bool final);
 // A looping sound that starts when its object wakes.
 engine::AudioSource& Loop(engine::GameObject& o, const std::string& clip, float seconds, float volume);
+// Makes `source` heard from where its object stands: at full volume within `minDistance`,
+// fainter beyond, no fainter past `maxDistance` (metres).
+engine::AudioSource& HeardFrom(engine::AudioSource& source, float minDistance, float maxDistance);
 // "Air" under `root`: the atmosphere, the moon, the lamps and the ambient sound of the level.
 void BuildAir(engine::Engine& engine, const LevelData& d, engine::GameObject& root);
 

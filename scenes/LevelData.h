@@ -55,7 +55,8 @@ struct Hint {
 
 struct Enemy {
     std::string name;
-    engine::Vec3 position;  // on the ground
+    std::string kind = "ghoul";  // its body and gait: "ghoul", "brute" or "keeper"
+    engine::Vec3 position;       // on the ground
     float yaw = 0;
     float health = 20;
     int damage = 10;
@@ -194,7 +195,8 @@ struct FixedCheckpoint {
 // the player. Its clips' lengths set its pace.
 struct Monster {
     std::string name;
-    engine::Vec3 position;  // on the ground
+    std::string kind = "ghoul";  // as an enemy's
+    engine::Vec3 position;       // on the ground
     float yaw = 0;
     float health = 100;
     float attackSeconds = 1.2f;

@@ -283,8 +283,15 @@ void ReadBlocks(Fields& f, const std::string& key, bool required, std::vector<Bl
     });
 }
 
+// An enemy's body and gait, which the front end draws it by.
+void ReadCreatureKind(Fields& f, std::string& kind) {
+    if (f.Text("kind", kind) && kind != "ghoul" && kind != "brute" && kind != "keeper")
+        f.Fail(f.At("kind"), "must be \"ghoul\", \"brute\" or \"keeper\"");
+}
+
 void ReadEnemy(Fields& f, Enemy& e) {
     f.Text("name", e.name, true);
+    ReadCreatureKind(f, e.kind);
     f.Vec("position", e.position, true);
     f.Number("yaw", e.yaw, -360, 360);
     f.Number("health", e.health, 1, 100000);
@@ -572,6 +579,7 @@ void ReadFixedLevel(Fields& f, FixedLevelData& d) {
     f.List("monsters", true, [&](Fields& m) {
         Monster monster;
         m.Text("name", monster.name, true);
+        ReadCreatureKind(m, monster.kind);
         m.Vec("position", monster.position, true);
         m.Number("yaw", monster.yaw, -360, 360);
         m.Number("health", monster.health, 1, 100000);

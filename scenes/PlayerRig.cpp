@@ -36,8 +36,11 @@ using engine::Vec3;
 
 // The body.
 constexpr Color kBodyColor{0.25f, 0.27f, 0.30f, 1};
+// The footsteps are a loop of steps behind a silent lead-in: the movement step starts the clip
+// again on every frame the player stands still, which never gets past the lead-in, and leaves
+// it alone while he walks, so it runs on, looping, for as long as he walks.
 constexpr const char* kFootStepsClip = "player_footsteps";
-constexpr float kFootStepsLength = 0.45f;
+constexpr float kFootStepsLength = 3.2f;
 constexpr const char* kJumpClip = "player_jump";
 constexpr float kJumpLength = 0.4f;
 constexpr const char* kLandClip = "player_land";
@@ -47,8 +50,19 @@ constexpr float kHurtLength = 0.6f;
 
 // The hands hang below and in front of the eye; the holder itself rests at the camera's origin.
 constexpr Vec3 kItemOffset{0.25f, -0.3f, 0.45f};
-constexpr Vec3 kTorchSize{0.06f, 0.25f, 0.06f};
-constexpr Color kTorchColor{0.85f, 0.78f, 0.35f, 1};
+// The things in the hands are the front end's meshes (frontend/FigureMeshes), at the sizes they
+// were made at: a torch along the view, its lens glowing at the front; a pistol; an axe held
+// up, its head at the top. Each is drawn a little higher and further off than the item itself
+// (which the beam and the shot start from), where the view shows it whole.
+constexpr Vec3 kLookOffset{-0.02f, 0.11f, 0.12f};
+constexpr const char* kTorchMesh = "item_torch";
+constexpr Vec3 kTorchSize{0.074f, 0.074f, 0.25f};
+constexpr Color kTorchColor{0.22f, 0.22f, 0.24f, 1};
+constexpr const char* kTorchLensMesh = "item_torch_lens";
+constexpr Vec3 kTorchLensSize{0.062f, 0.062f, 0.004f};
+constexpr Vec3 kTorchLensOffset{0, 0, 0.122f};
+constexpr Color kTorchLensColor{1.0f, 0.95f, 0.85f, 1};
+constexpr float kTorchLensGlow = 1.5f;
 // The torch's beam: the main light of a night level, warm white, a little unsteady.
 constexpr Color kTorchBeamColor{1.0f, 0.92f, 0.78f, 1};
 constexpr float kTorchBeamIntensity = 6;
@@ -59,10 +73,21 @@ constexpr float kTorchBeamFlicker = 0.05f;
 // The beam leaves the torch in the hand, below and to the right of the eye, and is turned to meet
 // the crosshair's line this far ahead: the middle of the screen is where it is brightest.
 constexpr float kTorchAimDistance = 8;
-constexpr Vec3 kGunSize{0.08f, 0.15f, 0.45f};
+constexpr const char* kGunMesh = "item_gun";
+constexpr Vec3 kGunSize{0.03f, 0.168f, 0.211f};
+constexpr float kGunScale = 1.25f;
 constexpr Color kGunColor{0.12f, 0.12f, 0.13f, 1};
-constexpr Vec3 kAxeSize{0.08f, 0.5f, 0.2f};
+constexpr const char* kAxeHandleMesh = "item_axe_handle";
+constexpr Vec3 kAxeHandleSize{0.04f, 0.515f, 0.04f};
 constexpr Color kAxeColor{0.45f, 0.30f, 0.18f, 1};
+constexpr const char* kAxeHeadMesh = "item_axe_head";
+constexpr Vec3 kAxeHeadSize{0.03f, 0.145f, 0.16f};
+constexpr Vec3 kAxeHeadOffset{0, 0.2f, 0.04f};
+constexpr Color kAxeHeadColor{0.42f, 0.43f, 0.45f, 1};
+// Held a little across the body, the blade leaning away.
+constexpr Vec3 kAxeTurn{-20, 0, -18};
+// The flash at the pistol's muzzle as it is drawn (the shot itself starts from the item's).
+constexpr Vec3 kFlashOffset{0, 0.087f, 0.17f};
 // The muzzle, at the gun's front end.
 constexpr Vec3 kMuzzleOffset{0, 0.05f, 0.25f};
 constexpr float kMuzzleFlashSeconds = 0.05f;
@@ -122,6 +147,14 @@ engine::Renderer& Look(engine::GameObject& o, engine::Renderer::Shape shape, Vec
     return r;
 }
 
+engine::Renderer& MeshLook(engine::GameObject& o, const char* mesh, Vec3 size, Color color,
+                           engine::Renderer::Surface surface = engine::Renderer::Surface::Plain) {
+    engine::Renderer& r = Look(o, engine::Renderer::Shape::Mesh, size, color);
+    r.mesh = mesh;
+    r.surface = surface;
+    return r;
+}
+
 engine::GameObject& Control(engine::Engine& engine, const char* name, engine::GameObject* parent, const char* sprite,
                             Vec2 position, Vec2 size, const char* label = nullptr, Color color = kControlColor) {
     engine::GameObject& control =
@@ -175,7 +208,7 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
     controller.height = rig::kBodyHeight;
     controller.radius = rig::kBodyRadius;
     auto& player = body.AddComponent<Quillbrook::PlayerController>();
-    body.AddComponent<engine::AudioSource>();
+    body.AddComponent<engine::AudioSource>().loop = true;
     body.AddComponent<platform::DamageRelay>();
     Look(body, engine::Renderer::Shape::Capsule, {rig::kBodyRadius * 2, rig::kBodyHeight, rig::kBodyRadius * 2},
          kBodyColor);
@@ -214,7 +247,12 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
 
     engine::GameObject& torch = engine.CreateObject(rig::kTorchName, &hands);
     torch.transform.localPosition = kItemOffset;
-    Look(torch, engine::Renderer::Shape::Capsule, kTorchSize, kTorchColor);
+    engine::GameObject& torchLook = engine.CreateObject("TorchLook", &torch);
+    torchLook.transform.localPosition = kLookOffset;
+    MeshLook(torchLook, kTorchMesh, kTorchSize, kTorchColor, engine::Renderer::Surface::Metal);
+    engine::GameObject& lens = engine.CreateObject("TorchLens", &torchLook);
+    lens.transform.localPosition = kTorchLensOffset;
+    MeshLook(lens, kTorchLensMesh, kTorchLensSize, kTorchLensColor).emission = kTorchLensGlow;
     // The beam lives under the torch, so it shines exactly while the torch is in hand.
     engine::GameObject& beamObject = engine.CreateObject(rig::kTorchBeamName, &torch);
     beamObject.transform.localRotation = engine::Quat::LookRotation(Vec3{0, 0, kTorchAimDistance} - kItemOffset);
@@ -230,12 +268,15 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
 
     engine::GameObject& gunObject = engine.CreateObject(rig::kGunName, &hands);
     gunObject.transform.localPosition = kItemOffset;
-    Look(gunObject, engine::Renderer::Shape::Box, kGunSize, kGunColor);
+    engine::GameObject& gunLook = engine.CreateObject("GunLook", &gunObject);
+    gunLook.transform.localPosition = kLookOffset;
+    MeshLook(gunLook, kGunMesh, kGunSize * kGunScale, kGunColor, engine::Renderer::Surface::Metal);
     auto& gunAnimator = gunObject.AddComponent<engine::Animator>();
     gunObject.AddComponent<engine::AudioSource>();
     engine::GameObject& muzzle = engine.CreateObject(rig::kShootingPointName, &gunObject);
     muzzle.transform.localPosition = kMuzzleOffset;
-    engine::GameObject& flashObject = engine.CreateObject("MuzzleFlash", &muzzle);
+    engine::GameObject& flashObject = engine.CreateObject("MuzzleFlash", &gunLook);
+    flashObject.transform.localPosition = kFlashOffset;
     auto& flash = flashObject.AddComponent<engine::ParticleSystem>();
     flash.duration = kMuzzleFlashSeconds;
     auto& gun = gunObject.AddComponent<FPSGun>();
@@ -260,7 +301,13 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
     engine::GameObject& unarmed = engine.CreateObject("Unarmed", &hands);
     engine::GameObject& axe = engine.CreateObject(rig::kAxeName, &hands);
     axe.transform.localPosition = kItemOffset;
-    Look(axe, engine::Renderer::Shape::Box, kAxeSize, kAxeColor);
+    engine::GameObject& axeLook = engine.CreateObject("AxeLook", &axe);
+    axeLook.transform.localPosition = kLookOffset;
+    axeLook.transform.SetLocalEulerAngles(kAxeTurn);
+    MeshLook(axeLook, kAxeHandleMesh, kAxeHandleSize, kAxeColor, engine::Renderer::Surface::Wood);
+    engine::GameObject& axeHead = engine.CreateObject("AxeHead", &axeLook);
+    axeHead.transform.localPosition = kAxeHeadOffset;
+    MeshLook(axeHead, kAxeHeadMesh, kAxeHeadSize, kAxeHeadColor, engine::Renderer::Surface::Metal);
     // The gun is the start item; the others wait hidden for the first switch.
     torch.SetActive(false);
     unarmed.SetActive(false);

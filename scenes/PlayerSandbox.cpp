@@ -15,6 +15,7 @@
 #include "player/PreventFromStopMoving.h"
 #include "player/TextWriter.h"
 #include "player/Viewpoint.h"
+#include "scenes/LevelBuilder.h"
 #include "scenes/LevelParts.h"
 #include "scenes/PlayerRig.h"
 #include "scenes/ScreenParts.h"
@@ -37,7 +38,9 @@ constexpr Color kCeilingColor{0.22f, 0.20f, 0.20f, 1};
 
 constexpr float kGhostHeight = 2;
 constexpr float kGhostRadius = 0.4f;
-constexpr Color kGhostColor{0.80f, 0.82f, 0.88f, 0.8f};
+constexpr Color kGhostColor{0.80f, 0.82f, 0.88f, 0.9f};
+// A ghost's faint light of its own, as the levels' ghosts have.
+constexpr float kGhostGlow = 0.2f;
 constexpr Vec3 kOtherTargets[] = {{-6, 0, 6}, {7, 0, 9}};
 
 constexpr Vec2 kFullScreenCentre{960, 540};
@@ -61,6 +64,17 @@ constexpr Vec2 kHintPosition{680, 1000};
 constexpr Vec2 kHintBox{1040, 100};
 constexpr float kHintSecondsPerCharacter = 0.04f;
 
+// The pipe runs out of the west wall at this height and ends above the puddle.
+constexpr float kPipeHeight = 3.2f;
+constexpr float kPipeThickness = 0.14f;
+constexpr Color kPipeColor{0.32f, 0.26f, 0.22f, 1};
+constexpr Vec3 kPuddleSize{0.9f, 0.01f, 0.7f};
+constexpr Color kPuddleColor{0.05f, 0.06f, 0.07f, 1};
+constexpr float kDripSeconds = 1.8f;
+constexpr float kDripVolume = 1;
+constexpr float kDripNear = 1.5f;
+constexpr float kDripFar = 25;
+
 constexpr Vec3 kCurtainPosition{-10, 2, 14.5f};
 constexpr Vec3 kCurtainSize{3, 3, 0.05f};
 constexpr Color kCurtainColor{0.35f, 0.05f, 0.07f, 1};
@@ -81,20 +95,55 @@ void Target(engine::Engine& engine, const std::string& name, Vec3 feet) {
     engine::GameObject& root = engine.CreateObject(name);
     root.tag = "ghost";
     root.transform.SetPosition(feet + Vec3{0, kGhostHeight / 2, 0});
+    // Facing the way the player comes in.
+    root.transform.SetEulerAngles({0, 180, 0});
     root.AddComponent<engine::Rigidbody>();
     auto& agent = root.AddComponent<platform::EnemyAgent>();
     agent.health = sandbox::kTargetHealth;
     // Targets to shoot at: they never come for the player.
     agent.hunts = false;
+    // The front end draws it as a floating ghost (frontend/Figures), posed by its agent's state.
     auto& look = root.AddComponent<engine::Renderer>();
-    look.shape = engine::Renderer::Shape::Capsule;
+    look.shape = engine::Renderer::Shape::Mesh;
+    look.mesh = "figure_ghost";
     look.size = {kGhostRadius * 2, kGhostHeight, kGhostRadius * 2};
     look.color = kGhostColor;
+    look.emission = kGhostGlow;
     engine::GameObject& hitVolume = engine.CreateObject(name + "Body", &root);
     hitVolume.tag = "ghost";
     auto& capsule = hitVolume.AddComponent<engine::CapsuleCollider>();
     capsule.radius = kGhostRadius;
     capsule.height = kGhostHeight;
+}
+
+engine::Renderer& Look(engine::GameObject& o, engine::Renderer::Shape shape, Vec3 size, Color color,
+                       engine::Renderer::Surface surface) {
+    auto& look = o.AddComponent<engine::Renderer>();
+    look.shape = shape;
+    look.size = size;
+    look.color = color;
+    look.surface = surface;
+    return look;
+}
+
+// The rusty pipe from the west wall, its elbow over the puddle, and the drip heard from there.
+void DrippingPipe(engine::Engine& engine) {
+    const Vec3 drip = sandbox::kDripPosition;
+    const float wallX = -kRoomHalf;
+    engine::GameObject& pipe = engine.CreateObject("Pipe");
+    pipe.transform.SetPosition({(wallX + drip.x) / 2, kPipeHeight, drip.z});
+    pipe.transform.SetEulerAngles({0, 0, 90});
+    Look(pipe, engine::Renderer::Shape::Capsule, {kPipeThickness, drip.x - wallX, kPipeThickness}, kPipeColor,
+         engine::Renderer::Surface::Metal);
+    engine::GameObject& elbow = engine.CreateObject("PipeElbow");
+    elbow.transform.SetPosition({drip.x, kPipeHeight - 0.2f, drip.z});
+    Look(elbow, engine::Renderer::Shape::Capsule, {kPipeThickness, 0.5f, kPipeThickness}, kPipeColor,
+         engine::Renderer::Surface::Metal);
+
+    engine::GameObject& puddle = engine.CreateObject(sandbox::kDripName);
+    puddle.transform.SetPosition(drip);
+    Look(puddle, engine::Renderer::Shape::Box, kPuddleSize, kPuddleColor, engine::Renderer::Surface::Plain);
+    level::HeardFrom(level::Loop(puddle, sandbox::kDripClip, kDripSeconds, kDripVolume), kDripNear, kDripFar);
 }
 
 engine::GameObject& Panel(engine::Engine& engine, const char* name, engine::GameObject* parent, const char* sprite,
@@ -123,6 +172,8 @@ void BuildPlayerSandbox(engine::Engine& engine) {
     Block(engine, "WallEast", {wallAt, wallY, 0}, {kWallThickness, kWallHeight, wallLength}, kWallColor);
     Block(engine, "WallWest", {-wallAt, wallY, 0}, {kWallThickness, kWallHeight, wallLength}, kWallColor);
     Block(engine, sandbox::kLowCeilingName, sandbox::kLowCeilingCentre, sandbox::kLowCeilingSize, kCeilingColor);
+
+    DrippingPipe(engine);
 
     Target(engine, sandbox::kTargetName, sandbox::kTargetFeet);
     for (std::size_t i = 0; i < std::size(kOtherTargets); ++i)

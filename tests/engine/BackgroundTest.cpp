@@ -145,6 +145,69 @@ TEST(BackgroundTest, OutsideWorkLandsWhenItIsInOrAtItsDeadlineAndHoldsNothingBac
     EXPECT_EQ(landed.size(), 3u) << "what it hands back after its deadline is dropped";
 }
 
+// The browser's fetch is asynchronous in itself: no thread waits for the answer, the page's
+// event loop calls finish whenever it comes. The same landing rules hold as for outside work.
+TEST(BackgroundTest, AsynchronousOutsideWorkLandsAsOutsideWorkDoes) {
+    Engine e;
+    std::vector<std::string> landed;
+    auto land = [&](const std::string& what) {
+        return [&landed, &e, what] { landed.push_back(what + "@" + std::to_string(e.time().frameCount)); };
+    };
+    std::vector<Background::Finish> pending;
+    std::vector<std::shared_ptr<const std::atomic<bool>>> flags;
+    auto start = [&](Background::Finish finish, const std::shared_ptr<const std::atomic<bool>>& giveUp) {
+        pending.push_back(std::move(finish));
+        flags.push_back(giveUp);
+    };
+    Step(e);
+    // Started on frame 1: an answer already in lands on frame 2, never on frame 1's own pass.
+    e.background().RunOutsideAsync(e.time().frameCount, e.time().unscaledTime + 60, start, land("late"));
+    pending[0](land("quick"));
+    // An answer that takes a while holds back nothing started after it.
+    e.background().RunOutsideAsync(e.time().frameCount, e.time().unscaledTime + 60, start, land("late"));
+    e.background().Run<std::string>(
+        e.time().frameCount, [] { return std::string("local"); }, [&](const std::string& what) { land(what)(); });
+    EXPECT_TRUE(landed.empty()) << "nothing lands inside the call that started it";
+    Step(e, 3);
+    EXPECT_EQ(landed, (std::vector<std::string>{"quick@2", "local@2"}));
+    pending[1](land("slow"));
+    pending[1](land("twice"));
+    e.background().WaitIdle();
+    Step(e);
+    EXPECT_EQ(landed, (std::vector<std::string>{"quick@2", "local@2", "slow@5"})) << "a second finish is dropped";
+
+    // No answer: the stand-in at the deadline, the work told to give up, a late answer dropped.
+    e.background().RunOutsideAsync(e.time().frameCount, e.time().unscaledTime + 0.5, start, land("late"));
+    Step(e, 29);
+    EXPECT_EQ(landed.size(), 3u) << "not yet at its deadline";
+    EXPECT_FALSE(flags[2]->load());
+    Step(e);
+    EXPECT_EQ(landed.back(), "late@35");
+    EXPECT_TRUE(flags[2]->load());
+    pending[2](land("too late"));
+    Step(e);
+    EXPECT_EQ(landed.size(), 4u);
+
+    // A start that throws loses its result with a line in the log, on the frame it would have
+    // landed on.
+    e.background().RunOutsideAsync(
+        e.time().frameCount, e.time().unscaledTime + 60,
+        [](const Background::Finish&, const auto&) { throw std::runtime_error("no fetch here"); }, land("late"));
+    Step(e);
+    EXPECT_EQ(landed.size(), 4u);
+    EXPECT_NE(e.log().Entries().back().text.find("no fetch here"), std::string::npos);
+    EXPECT_EQ(e.background().PendingCount(), 0u);
+
+    // A finish that outlives its engine does nothing.
+    Background::Finish orphan;
+    {
+        Engine brief;
+        brief.background().RunOutsideAsync(
+            0, 60, [&](Background::Finish finish, const auto&) { orphan = std::move(finish); }, [] {});
+    }
+    orphan([] { FAIL() << "delivered after the engine was gone"; });
+}
+
 TEST(BackgroundTest, WithoutLockstepTheFrameNeverWaits) {
     Background background(false);
     Gate gate;

@@ -39,21 +39,32 @@ INSTANTIATE_TEST_SUITE_P(
                     ClipCase{"gun_reload", SoundKind::Reload}, ClipCase{"gun_empty", SoundKind::EmptyClick},
                     ClipCase{"scream", SoundKind::Scream}, ClipCase{"clown_laugh", SoundKind::Laugh},
                     ClipCase{"ui_level_start", SoundKind::Chime}, ClipCase{"player_hurt", SoundKind::Hurt},
-                    ClipCase{"menu_music_loop", SoundKind::Music}, ClipCase{"Creepy_Whisper", SoundKind::Ambient},
-                    ClipCase{"ui_button_click", SoundKind::Click}, ClipCase{"splash_tap", SoundKind::Click},
-                    ClipCase{"player_jump", SoundKind::Jump}, ClipCase{"player_land", SoundKind::Land},
-                    ClipCase{"car_engine_idle", SoundKind::Engine}, ClipCase{"", SoundKind::Silent},
-                    ClipCase{"zzq", SoundKind::Silent}));
+                    ClipCase{"menu_music_loop", SoundKind::Music}, ClipCase{"Creepy_Whisper", SoundKind::Whispers},
+                    ClipCase{"creepy_footsteps", SoundKind::Pacing}, ClipCase{"creepy_bell", SoundKind::CrackedBell},
+                    ClipCase{"creepy_bell_toll", SoundKind::BellToll}, ClipCase{"girl_scream", SoundKind::GirlScream},
+                    ClipCase{"ghost_laugh", SoundKind::GhostLaugh}, ClipCase{"checkpoint_chime", SoundKind::Chime},
+                    ClipCase{"night_wind_ambient", SoundKind::Ambient},
+                    ClipCase{"cemetery_wind_ambient", SoundKind::GustyWind},
+                    ClipCase{"church_wind_ambient", SoundKind::HollowWind},
+                    ClipCase{"hospital_hum_ambient", SoundKind::Hum},
+                    ClipCase{"cellar_drip_ambient", SoundKind::CellarDrips}, ClipCase{"pipe_drip", SoundKind::Drip},
+                    ClipCase{"creepy_child_humming", SoundKind::Humming},
+                    ClipCase{"creepy_something_else", SoundKind::Eerie}, ClipCase{"ui_button_click", SoundKind::Click},
+                    ClipCase{"splash_tap", SoundKind::Click}, ClipCase{"player_jump", SoundKind::Jump},
+                    ClipCase{"player_land", SoundKind::Land}, ClipCase{"car_engine_idle", SoundKind::Engine},
+                    ClipCase{"", SoundKind::Silent}, ClipCase{"zzq", SoundKind::Silent}));
 
 TEST(Synth, LoopsMeetThemselvesAndEffectsEndInSilence) {
     frontend::Synth synth;
-    for (SoundKind kind : {SoundKind::Music, SoundKind::Ambient, SoundKind::Engine}) {
+    for (SoundKind kind : {SoundKind::Music, SoundKind::Ambient, SoundKind::Engine, SoundKind::Footstep,
+                           SoundKind::GustyWind, SoundKind::HollowWind, SoundKind::Hum, SoundKind::CellarDrips,
+                           SoundKind::Whispers, SoundKind::Organ, SoundKind::BellToll, SoundKind::Eerie}) {
         auto s = synth.Of(kind);
         ASSERT_TRUE(s && s->loops) << frontend::SoundKindName(kind);
         // The step from the last sample to the first is no bigger than any step inside.
         EXPECT_LT(std::abs(s->samples.back() - s->samples.front()), 0.05f) << frontend::SoundKindName(kind);
     }
-    for (SoundKind kind : {SoundKind::Shot, SoundKind::Footstep, SoundKind::Scream, SoundKind::Chime}) {
+    for (SoundKind kind : {SoundKind::Shot, SoundKind::Land, SoundKind::Scream, SoundKind::Chime}) {
         auto s = synth.Of(kind);
         ASSERT_TRUE(s && !s->loops);
         EXPECT_EQ(s->samples.back(), 0.0f);

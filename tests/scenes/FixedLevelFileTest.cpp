@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "girlGhost: is missing"},
         BrokenCase{"MonsterClipTooShort", "\"position\": [10, 0, 10]", "\"position\": [10, 0, 10], \"hitSeconds\": 0",
                    "monsters[0].hitSeconds: must be a number from 0.05 to 10"},
+        BrokenCase{"AMonsterOfNoKnownKind", "{\"name\": \"M\",", "{\"name\": \"M\", \"kind\": \"girl\",",
+                   "monsters[0].kind: must be \"ghoul\", \"brute\" or \"keeper\""},
         BrokenCase{"NameUsedTwice", "{\"name\": \"M\"", "{\"name\": \"A\"",
                    "monsters[0].name: the name \"A\" is already used at checkpoints[0]"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -109,6 +109,11 @@ TEST(LevelFileTest, AGroupsClearedMessageAndTheFinalCheckpointsMessageLoad) {
     ASSERT_TRUE(r.level->enemyGroups[0].cleared);
     EXPECT_EQ(r.level->enemyGroups[0].cleared->message, "IT IS DEAD. GO ON");
     EXPECT_EQ(r.level->checkpoints[1].message, "HOME AT LAST");
+    EXPECT_EQ(r.level->enemyGroups[0].enemies[0].kind, "ghoul") << "unless the file says otherwise";
+    const LoadResult keeper =
+        ParseLevel(Replace(kFight, "{\"name\": \"E\",", "{\"name\": \"E\", \"kind\": \"keeper\","), "yard.json");
+    ASSERT_TRUE(keeper.level) << ::testing::PrintToString(Texts(keeper));
+    EXPECT_EQ(keeper.level->enemyGroups[0].enemies[0].kind, "keeper");
 
     // Left out, the group's last death brings nothing; an empty text clears the message.
     const LoadResult bare = ParseLevel(
@@ -146,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"TheFinalMessageIsTooLong", "HOME AT LAST", kTooLong,
                                  "checkpoints[1].message: is 241 characters long; a message is at most 240"},
                       BrokenCase{"TheFinalMessageIsNotAText", "\"HOME AT LAST\"", "[\"HOME\"]",
-                                 "checkpoints[1].message: must be a text"}),
+                                 "checkpoints[1].message: must be a text"},
+                      BrokenCase{"AnEnemyOfNoKnownKind", "{\"name\": \"E\",", "{\"name\": \"E\", \"kind\": \"dragon\",",
+                                 "enemyGroups[0].enemies[0].kind: must be \"ghoul\", \"brute\" or \"keeper\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelFileTest, ACheckpointOffTheChainAndACircleAreRefused) {
