@@ -74,8 +74,8 @@ MeshData Tree() {
     m.Tube(bend, {-0.1f, 7, 0}, 0.15f, 0.03f, 6);
     const struct {
         float height, yaw, rise, length, radius;
-    } branches[] = {{2.6f, 30, 35, 1.9f, 0.09f},  {3.3f, 150, 40, 1.7f, 0.08f}, {4.0f, 260, 30, 1.8f, 0.07f},
-                    {4.6f, 80, 50, 1.4f, 0.06f},  {5.3f, 200, 45, 1.3f, 0.05f}, {6.0f, 320, 55, 1.0f, 0.04f}};
+    } branches[] = {{2.6f, 30, 35, 1.9f, 0.09f}, {3.3f, 150, 40, 1.7f, 0.08f}, {4.0f, 260, 30, 1.8f, 0.07f},
+                    {4.6f, 80, 50, 1.4f, 0.06f}, {5.3f, 200, 45, 1.3f, 0.05f}, {6.0f, 320, 55, 1.0f, 0.04f}};
     for (const auto& b : branches) {
         const float k = b.height / bend.y;
         const Vec3 at = b.height < bend.y ? bend * k : bend;
@@ -180,8 +180,8 @@ MeshData Pew() {
     m.Box({0, 0.82f, 0.2f}, {3.56f, 0.6f, 0.05f}, Quat::Euler(-8, 0, 0));
     m.Box({0, 0.12f, -0.16f}, {3.5f, 0.05f, 0.06f});
     // The ends, carved: an outline across the pew (u runs toward -z), turned to stand across x.
-    const std::vector<Vec2> end{{0.22f, 0}, {-0.25f, 0}, {-0.25f, 1.08f}, {-0.12f, 1.15f}, {0.0f, 1.02f},
-                                {0.22f, 0.55f}};
+    const std::vector<Vec2> end{{0.22f, 0},      {-0.25f, 0},   {-0.25f, 1.08f},
+                                {-0.12f, 1.15f}, {0.0f, 1.02f}, {0.22f, 0.55f}};
     for (const float x : {-1.8f, 1.8f}) m.Slab(end, 0.06f, {x, 0, 0}, Quat::Euler(0, 90, 0));
     return m.Fitted();
 }
@@ -207,9 +207,7 @@ MeshData Table() {
 
 void AddBarrel(MeshBuilder& m, Vec3 base) {
     m.Lathe({{0.26f, 0}, {0.3f, 0.15f}, {0.33f, 0.45f}, {0.3f, 0.75f}, {0.26f, 0.9f}}, base, 12);
-    const struct {
-        float y, radius;
-    } hoops[] = {{0.1f, 0.302f}, {0.42f, 0.338f}, {0.76f, 0.306f}};
+    const struct { float y, radius; } hoops[] = {{0.1f, 0.302f}, {0.42f, 0.338f}, {0.76f, 0.306f}};
     for (const auto& h : hoops) m.Tube(base + Vec3{0, h.y, 0}, base + Vec3{0, h.y + 0.06f, 0}, h.radius, h.radius, 12);
 }
 
@@ -259,12 +257,25 @@ MeshData LightColumn() {
 }  // namespace
 
 void AddDressingMeshes(MeshLibrary& library) {
-    const std::pair<const char*, MeshData (*)()> makers[] = {
-        {"gravestone", Gravestone}, {"cross", Cross},     {"tomb", Tomb},     {"tree", Tree},
-        {"trunk", Trunk},           {"crown", Crown},     {"log", Log},       {"hedge", Hedge},
-        {"fence", Fence},           {"railing", Railing}, {"bed", Bed},       {"pew", Pew},
-        {"bench", Bench},           {"table", Table},     {"barrel", Barrel}, {"barrels", Barrels},
-        {"pillar", Pillar},         {"well", Well},       {"light_column", LightColumn}};
+    const std::pair<const char*, MeshData (*)()> makers[] = {{"gravestone", Gravestone},
+                                                             {"cross", Cross},
+                                                             {"tomb", Tomb},
+                                                             {"tree", Tree},
+                                                             {"trunk", Trunk},
+                                                             {"crown", Crown},
+                                                             {"log", Log},
+                                                             {"hedge", Hedge},
+                                                             {"fence", Fence},
+                                                             {"railing", Railing},
+                                                             {"bed", Bed},
+                                                             {"pew", Pew},
+                                                             {"bench", Bench},
+                                                             {"table", Table},
+                                                             {"barrel", Barrel},
+                                                             {"barrels", Barrels},
+                                                             {"pillar", Pillar},
+                                                             {"well", Well},
+                                                             {"light_column", LightColumn}};
     for (const auto& [name, make] : makers) library.Add(name, make);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/Animation.h"
 #include "engine/Animator.h"
@@ -336,7 +335,7 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
             const float outer = engine::Clamp(light->spotAngle, 1, 179), inner = std::min(light->innerSpotAngle, outer);
             l.outerCos = std::cos(outer * 0.5f * engine::kDegToRad);
             l.innerCos = std::cos(std::max(0.0f, inner) * 0.5f * engine::kDegToRad);
-            l.shadows = light->shadows && light->kind == engine::Light::Kind::Spot && !std::getenv("HDBG_NOSH");
+            l.shadows = light->shadows && light->kind == engine::Light::Kind::Spot;
             lights.push_back(l);
         }
         // A muzzle flash lights its surroundings for as long as it shows.

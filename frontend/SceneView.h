@@ -48,8 +48,8 @@ struct WorldItem {
     engine::Vec3 size{1, 1, 1};  // world size, for capsules (their caps must stay round)
     engine::Color color;
     float emission = 0;
-    float rim = 0;   // the faint rim of colour that keeps a monster readable against the fog
-    float tint = 1;  // per-object brightness variation
+    float rim = 0;      // the faint rim of colour that keeps a monster readable against the fog
+    float tint = 1;     // per-object brightness variation
     bool glow = false;  // light in the air (engine::Renderer::glow): added, never hiding
 };
 

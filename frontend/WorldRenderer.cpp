@@ -218,8 +218,8 @@ const char* kDepthFragment = R"(
 void main() {}
 )";
 
-// A scaled frame's picture stretched over the window: one triangle over the whole viewport, read
-// smoothly. (The driver's own blit costs the software renderer several times as much.)
+// A scaled frame's picture stretched over the window: one triangle over the whole viewport. (The
+// driver's own blit costs the software renderer as much or more.)
 const char* kStretchVertex = R"(
 out vec2 vUv;
 void main() {
@@ -232,7 +232,7 @@ const char* kStretchFragment = R"(
 in vec2 vUv;
 uniform sampler2D uPicture;
 out vec4 fragColor;
-void main() { fragColor = textureLod(uPicture, vUv, 0.0); }
+void main() { fragColor = texture(uPicture, vUv); }
 )";
 
 // How bright the night is drawn before the tone curve.
@@ -674,8 +674,10 @@ bool WorldRenderer::SmallTarget(int width, int height) {
     }
     glBindTexture(GL_TEXTURE_2D, smallColor_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Read by the nearest texel: the software renderer's filtered reads cost the stretch twice as
+    // much, and in the dark a pixel's edges hardly show.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindRenderbuffer(GL_RENDERBUFFER, smallDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, smallFramebuffer_);
@@ -698,7 +700,7 @@ void WorldRenderer::Draw(const SceneView& view, Viewport to, float scale) {
         return;
     }
     DrawWorld(view, {0, 0, width, height}, smallFramebuffer_);
-    // Stretched over the window's picture, smoothly.
+    // Stretched over the window's picture.
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
     glViewport(to.x, to.y, to.width, to.height);
     glEnable(GL_SCISSOR_TEST);
@@ -773,9 +775,9 @@ void WorldRenderer::DrawWorld(const SceneView& view, Viewport to, GLuint target)
             key.lights.count = lights.ForShape(CentreOf(model), 0.5f * size.Length(), key.lights.index);
             // The same set in the same order, whatever order the strengths gave: the spot (there is
             // at most one) first, then the lamps by their place in the frame.
-            const bool spot = key.lights.count > 0 &&
-                              lights.local()[static_cast<std::size_t>(key.lights.index[0])].kind ==
-                                  engine::Light::Kind::Spot;
+            const bool spot =
+                key.lights.count > 0 &&
+                lights.local()[static_cast<std::size_t>(key.lights.index[0])].kind == engine::Light::Kind::Spot;
             std::sort(key.lights.index + (spot ? 1 : 0), key.lights.index + key.lights.count);
             key.lights.first = !spot ? 0 : key.lights.index[0] == shadowLight ? 2 : 1;
             shapeLights_ += key.lights.count;

@@ -484,16 +484,18 @@ TEST(SceneViewOfTheFirstLevel, TheOpeningHasTheHeadlightsAndTheLevelItsOwnAirMoo
     EXPECT_FLOAT_EQ(view.ambient.b, 0.04f);
     EXPECT_EQ(count(Kind::Directional), 1);
     EXPECT_EQ(count(Kind::Point), 4);
-    EXPECT_EQ(std::count_if(view.lights.begin(), view.lights.end(),
-                            [](const frontend::LightItem& l) { return l.kind == Kind::Point && l.color.g > 2 * l.color.r; }),
-              1)
+    EXPECT_EQ(
+        std::count_if(view.lights.begin(), view.lights.end(),
+                      [](const frontend::LightItem& l) { return l.kind == Kind::Point && l.color.g > 2 * l.color.r; }),
+        1)
         << "the checkpoint's";
     ASSERT_EQ(count(Kind::Spot), 1);
     const auto torch = std::find_if(view.lights.begin(), view.lights.end(),
                                     [](const frontend::LightItem& l) { return l.kind == Kind::Spot; });
     EXPECT_TRUE(torch->shadows);
-    EXPECT_EQ(std::count_if(view.lights.begin(), view.lights.end(), [](const frontend::LightItem& l) { return l.shadows; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(view.lights.begin(), view.lights.end(), [](const frontend::LightItem& l) { return l.shadows; }),
+        1);
 }
 
 TEST(Layout, TheReferenceScreenIsLetterboxedNeverStretched) {
