@@ -309,12 +309,13 @@ bool Window::Pass(Loop& loop) {
     input_.FollowGame(engine_.input().cursorLocked, view_, input);
     // In the browser every pass is an animation frame, and shows one; a timed run shows each.
     if (settings_.realTime || shotDue || kBrowser || timed) {
-        drawScale_ = scaling ? renderScale_.scale() : 1;
+        // A picture the game takes is drawn at full size: nobody waits for it.
+        drawScale_ = scaling && !shotDue ? renderScale_.scale() : 1;
         Draw();
         // Finished before it is shown: what the frame cost is known (a vsync's wait is not). The
         // browser paces its own frames; waiting on WebGL there only stalls the page.
         if ((scaling || timed) && !kBrowser) glFinish();
-        if (scaling) renderScale_.Frame(std::chrono::duration<double>(Clock::now() - passStart).count());
+        if (scaling && !shotDue) renderScale_.Frame(std::chrono::duration<double>(Clock::now() - passStart).count());
         while (loop.nextShot < settings_.screenshots.size() &&
                engine_.time().unscaledTime + kTimeSlack >= settings_.screenshots[loop.nextShot].time) {
             std::string error;
