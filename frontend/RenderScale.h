@@ -13,7 +13,7 @@ namespace frontend {
 // while it comes back up a step at a time, only as far as it expects to stay under.
 class RenderScale {
 public:
-    static constexpr float kLowest = 0.5f;
+    static constexpr float kLowest = 0.4f;
     static constexpr float kStep = 0.05f;
 
     explicit RenderScale(double budgetSeconds = 1.0 / 60) : budget_(budgetSeconds) {}
