@@ -40,6 +40,8 @@ constexpr Color kFinalMarkerColor{0.45f, 1, 0.55f, 1};
 constexpr float kMarkerGlow = 0.5f;
 constexpr float kFinalMarkerGlow = 0.65f;
 constexpr float kMarkerHeight = 7;
+// The column stands this far over the ground, so the ring of its foot is never lost in the ground.
+constexpr float kMarkerLift = 0.03f;
 constexpr Color kMarkerLampColor{0.25f, 1, 0.4f, 1};
 constexpr float kMarkerLampHeight = 0.9f;
 constexpr float kMarkerLampRange = 4.5f;
@@ -111,7 +113,7 @@ void MarkCheckpoint(engine::Engine& engine, engine::GameObject& checkpoint, Vec3
     const Vec3 feet = checkpoint.transform.position() - Vec3{0, size.y / 2, 0};
     engine::GameObject& column = engine.CreateObject(kMarkerName, &checkpoint);
     const float height = std::max(kMarkerHeight, size.y);
-    column.transform.SetPosition(feet + Vec3{0, height / 2, 0});
+    column.transform.SetPosition(feet + Vec3{0, kMarkerLift + height / 2, 0});
     auto& look = Plain(column, engine::Renderer::Shape::Mesh, {size.x, height, size.z},
                        final ? kFinalMarkerColor : kMarkerColor, final ? kFinalMarkerGlow : kMarkerGlow);
     look.mesh = kMarkerMesh;
