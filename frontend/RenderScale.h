@@ -23,10 +23,10 @@ public:
     void Frame(double seconds);
 
 private:
-    // What the frames may cost: a little short of the budget, for the frames that cost more than
-    // the average.
-    static constexpr double kAim = 0.8;
-    static constexpr double kTooClose = 0.92;
+    // What the frames may cost on average: well short of the budget, for the frames that cost more
+    // than the average (on llvmpipe the slowest twentieth run about half as long again).
+    static constexpr double kAim = 0.65;
+    static constexpr double kTooClose = 0.8;
     // Frames looked at before a change, and the weight of the latest in the running average.
     static constexpr int kSettle = 20;
     static constexpr double kWeight = 0.1;
