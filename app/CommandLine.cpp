@@ -46,6 +46,7 @@ constexpr OptionInfo kOptions[] = {
     {"level", Value::Needed},
     {"autoplay-replay", Value::None},
     {"monkey", Value::Needed},
+    {"frame-report", Value::None},
     {"fast", Value::None},
     {"version", Value::None},
     {"log", Value::Needed},
@@ -65,6 +66,7 @@ constexpr std::string_view kOneRound = "they are different built-in rounds; give
 constexpr std::string_view kSandboxRound = "the sandbox has one built-in round, --autoplay";
 constexpr std::string_view kMonkeyAlone =
     "random input on top of a built-in round breaks the round; the monkey plays on its own";
+constexpr std::string_view kReportAlone = "the frame report walks its own path; nothing else plays";
 constexpr Clash kClashes[] = {
     {"autoplay", "autoplay-panels", kOneRound},
     {"autoplay", "autoplay-defeat", kOneRound},
@@ -84,7 +86,15 @@ constexpr Clash kClashes[] = {
     {"monkey", "autoplay-defeat", kMonkeyAlone},
     {"monkey", "autoplay-replay", kMonkeyAlone},
     {"headless", "screenshot", "a screenshot is taken of the window (drawn off screen where there is no display)"},
+    {"headless", "frame-report", "the report times the window's frames"},
+    {"frame-report", "autoplay", kReportAlone},
+    {"frame-report", "autoplay-panels", kReportAlone},
+    {"frame-report", "autoplay-defeat", kReportAlone},
+    {"frame-report", "autoplay-replay", kReportAlone},
+    {"frame-report", "monkey", kReportAlone},
+    {"frame-report", "script", kReportAlone},
     {"headless", "fast", "a headless run is as fast as it can be already; --fast is for the window"},
+    {"frame-report", "fast", "the report draws every frame as soon as it can already"},
 };
 
 // The scenes each built-in round can be started in with --scene. The bot plays the levels and
@@ -207,6 +217,8 @@ bool CommandLine::Apply(std::string_view name, const std::string* value) {
         options_.contentDir = *value;
     } else if (name == "sandbox") {
         options_.sandbox = true;
+    } else if (name == "frame-report") {
+        options_.frameReport = true;
     } else if (name == "data-dir") {
         options_.dataDir = *value;
         dataDirGiven_ = true;
@@ -286,6 +298,11 @@ bool CommandLine::CheckCombination() {
     if (Given("fixed-level") && fixedScene != kFixedLevelsScene && fixedScene != "Loading")
         return Fail("--fixed-level chooses the level " + Quoted(kFixedLevelsScene) + " plays: give --scene " +
                     Quoted(kFixedLevelsScene) + " or --scene \"Loading\" with it");
+    // The report walks a level's path (or the sandbox's loop): it has to start in one.
+    if (options_.frameReport && !options_.sandbox && options_.startScene != kSelectableLevelsScene &&
+        options_.startScene != kFixedLevelsScene)
+        return Fail("--frame-report walks a level: give --scene " + Quoted(kSelectableLevelsScene) +
+                    " with --level, --scene " + Quoted(kFixedLevelsScene) + ", or --sandbox");
     if (options_.startScene.empty()) return true;
     for (const RoundStart& start : kRoundStarts) {
         if (!Given(start.round) ||
@@ -301,7 +318,7 @@ bool CommandLine::CheckCombination() {
 
 bool CommandLine::playsItself() const {
     return options_.autoplay || options_.autoplayPanels || options_.autoplayDefeat || options_.autoplayReplay ||
-           options_.monkeySeed.has_value();
+           options_.frameReport || options_.monkeySeed.has_value();
 }
 
 bool CommandLine::drawsSeed() const {
@@ -376,6 +393,9 @@ std::string CommandLine::Usage() {
            "                      (may be given many times; works without a display too)\n"
            "  --monkey SEED       seeded random play: presses, holds and drags on what is on screen,\n"
            "                      keys, the background, ad taps (--record FILE keeps it as a script)\n"
+           "  --frame-report      walk the level's path in the window (with --scene \"MainGame 1\" --level N,\n"
+           "                      --scene MainGame, or --sandbox), every frame drawn as fast as it can be,\n"
+           "                      and print the frame times: mean, p50, p95, p99, the share within 16.7 ms\n"
            "  --fast              in the window, the game as fast as it can go instead of in real time\n"
            "                      (in a browser one picture per animation frame; on the desktop only\n"
            "                      the screenshots are drawn)\n"

@@ -36,6 +36,7 @@ namespace app {
 //     --record FILE       write the run's input as an input script
 //     --screenshot T FILE save the window as a PNG at game time T (many allowed; no display needed)
 //     --monkey SEED       seeded random input on what is on screen (app/Monkey.h)
+//     --frame-report      walk a level's path in the window and print its frame times (FrameReport.h)
 //     --fast              in the window, the game as fast as it goes instead of in real time
 //     --help              print the usage and stop
 //     --version           print the version and stop
@@ -66,7 +67,7 @@ public:
     const RunnerOptions& options() const { return options_; }
     RunnerOptions& options() { return options_; }
     bool dataDirGiven() const { return dataDirGiven_; }
-    // A built-in round or the monkey: the game plays itself. Such a run is a demonstration, and
+    // A built-in round, the frame report or the monkey: the game plays itself. Such a run is a demonstration, and
     // without --data-dir it gets a fresh temporary data folder, never the player's own.
     bool playsItself() const;
     // A person playing in the window: not headless, no --seed, no script, no built-in round or

@@ -1,15 +1,20 @@
 #include "app/Runner.h"
 
+#include <sched.h>
 #include <chrono>
 #include <cmath>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <utility>
 
 #include "app/Autoplay.h"
 #include "app/Files.h"
+#include "app/FrameReport.h"
 #include "app/GameFiles.h"
 #include "app/LevelBot.h"
 #include "app/LiveInput.h"
@@ -22,6 +27,7 @@
 #include "progression/ProgressKeys.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelData.h"
+#include "scenes/MainGame.h"
 #include "scenes/PlayerSandbox.h"
 
 namespace app {
@@ -53,6 +59,20 @@ std::string Number(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
+}
+
+// The cores this process may run on (what `taskset` gave it); llvmpipe's threads run there too.
+int CpusToRunOn() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    return CPU_COUNT(&set);
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // How the store begins the line that says why a save failed.
@@ -252,7 +272,13 @@ bool Runner::Begin(int& code) {
                 err_ << "horror: " << w.Text() << "\n";
                 engine.log().Warning("Level file: " + w.Text());
             }
+        if (options_.frameReport) flight_ = MakeFlight(*levels, *fixed);
         scenes::RegisterGameScenes(engine, std::move(levels), {std::move(fixed), options_.fixedLevel});
+    }
+    if (options_.frameReport && options_.sandbox) {
+        FrameFlight::Settings loop;
+        loop.loop = true;
+        flight_ = std::make_unique<FrameFlight>(FrameFlight::SandboxLoop(), loop);
     }
     if (engine.SceneCount() == 0) {
         err_ << "horror: there is no scene to play\n";
@@ -278,7 +304,19 @@ bool Runner::Begin(int& code) {
 #endif
         std::string reason;
         frontend::WindowSettings look = options_.window;
-        look.offscreenWithoutDisplay = !look.screenshots.empty();
+        look.offscreenWithoutDisplay = !look.screenshots.empty() || options_.frameReport;
+        if (flight_)
+            look.onFrameTimed = [this, &engine](double frameSeconds, float scale) {
+                if (!flight_->timing(engine) || flight_->done()) return;
+                // The process's CPU time, all of the renderer's threads together: steadier than the
+                // wall time where other work shares the machine.
+                const double cpu = ProcessCpuSeconds();
+                if (frameTimes_.count() == 0) cpuAtFirstFrame_ = cpu;
+                cpuAtLastFrame_ = cpu;
+                frameTimes_.Add(frameSeconds);
+                scaleSum_ += scale;
+                if (scale >= 0.999f) ++fullSizeFrames_;
+            };
         window_ = frontend::Window::Open(engine, look, reason);
         if (!window_ && !look.screenshots.empty()) {
             err_ << "horror: cannot take screenshots: " << reason << "\n";
@@ -286,7 +324,14 @@ bool Runner::Begin(int& code) {
             code = kExitFailed;
             return false;
         }
+        if (!window_ && options_.frameReport) {
+            err_ << "horror: no frame report: " << reason << "\n";
+            engine.log().SetListener({});
+            code = kExitFailed;
+            return false;
+        }
         if (!window_) err_ << "horror: " << reason << "; running headless\n";
+        if (window_ && options_.frameReport) reportHeading_ = ReportHeading(*window_);
         if (window_ && options_.untilClosed) {
             double last = 0;
             for (const frontend::Screenshot& shot : look.screenshots) last = std::max(last, shot.time);
@@ -332,6 +377,7 @@ int Runner::End(std::size_t unplayed) {
     engine::Engine& engine = *engine_;
     const double seconds = seconds_;
     window_.reset();
+    if (flight_) Report();
 
     int code = kExitOk;
     // The platform's flush at an orderly shutdown: whatever the game wrote without saving, on
@@ -423,9 +469,14 @@ void Runner::Frame(const std::vector<ScriptEvent>& live) {
             play.player.FeedNow(engine, event);
             Fed(event);
         }
+    if (flight_) flight_->Before(engine);
     engine.Tick(step);
     stampTime_ = engine.time().unscaledTime;
     stampFrame_ = engine.time().frameCount;
+    if (flight_) {
+        flight_->After(engine);
+        if (flight_->done()) engine.app().Quit();
+    }
     if (play.player.quitFed() || (play.bot && play.bot->done())) engine.app().Quit();
     // Frame by frame: a reader on a pipe sees the run as it goes, and a run killed outright
     // loses at most its last frame of trace.
@@ -484,6 +535,60 @@ std::string Runner::SaveFailure() const {
             if (reason != std::string::npos) return it->text.substr(reason);
         }
     return {};
+}
+
+std::unique_ptr<FrameFlight> Runner::MakeFlight(const scenes::level::LevelSet& levels,
+                                                const scenes::level::FixedLevelSet& fixed) const {
+    std::vector<engine::Vec3> points;
+    if (options_.startScene == scenes::fixedlevels::kSceneName) {
+        if (const scenes::level::FixedLevelData* d = fixed.Level(options_.fixedLevel)) {
+            points.push_back(d->place.spawn);
+            for (const scenes::level::FixedCheckpoint& c : d->checkpoints) points.push_back(c.position);
+        }
+    } else {
+        const int index = options_.level ? *options_.level - 1 : 0;
+        if (const auto& d = levels.levels[static_cast<std::size_t>(index)]) {
+            points.push_back(d->spawn);
+            for (const scenes::level::Checkpoint* c : d->Chain()) points.push_back(c->position);
+        }
+    }
+    return std::make_unique<FrameFlight>(std::move(points));
+}
+
+std::string Runner::ReportHeading(const frontend::Window& window) const {
+    std::string place = options_.sandbox ? "the player sandbox"
+                        : options_.startScene == scenes::fixedlevels::kSceneName
+                            ? "fixed level " + std::to_string(options_.fixedLevel) + " of \"MainGame\""
+                            : "level " + std::to_string(options_.level.value_or(1)) + " of \"MainGame 1\"";
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    return place + ", " + std::to_string(options_.window.width) + " x " + std::to_string(options_.window.height) +
+           ", " + window.glRenderer() + " (" + std::to_string(CpusToRunOn()) + " cores to run on" +
+           (threads ? std::string(", LP_NUM_THREADS ") + threads : std::string()) + ")";
+}
+
+void Runner::Report() {
+    const FrameTimes::Summary summary = frameTimes_.Summarize();
+    char walk[96];
+    std::snprintf(walk, sizeof walk, "; %.0f m of its %.0f m path walked", static_cast<double>(flight_->flown()),
+                  static_cast<double>(flight_->length()));
+    out_ << "horror: frame report: " << reportHeading_ << (options_.sandbox ? "" : walk) << "\n";
+    out_ << "horror: frame report: " << FrameTimes::Describe(summary);
+    if (summary.frames > 1) {
+        char cpu[96];
+        std::snprintf(cpu, sizeof cpu, "; %.1f ms of CPU a frame",
+                      (cpuAtLastFrame_ - cpuAtFirstFrame_) * 1e3 / static_cast<double>(summary.frames - 1));
+        out_ << cpu;
+    }
+    out_ << "\n";
+    if (summary.frames > 0) {
+        char scale[160];
+        std::snprintf(scale, sizeof scale,
+                      "horror: frame report: the world drawn at %.0f %% of the window's width and height on average, "
+                      "at full size in %.1f %% of the frames\n",
+                      100 * scaleSum_ / static_cast<double>(summary.frames),
+                      100.0 * static_cast<double>(fullSizeFrames_) / static_cast<double>(summary.frames));
+        out_ << scale;
+    }
 }
 
 std::string Runner::StartScene() const {

@@ -12,13 +12,20 @@
 #include <string_view>
 #include <vector>
 
+#include "app/FrameReport.h"
 #include "app/InputScript.h"
 #include "engine/Engine.h"
 #include "frontend/Window.h"
 
+namespace scenes::level {
+struct LevelSet;
+struct FixedLevelSet;
+}  // namespace scenes::level
+
 namespace app {
 
 class Trace;
+class FrameFlight;
 
 struct RunnerOptions {
     // Without this flag the run opens the desktop window where there is a display (and says so
@@ -79,6 +86,9 @@ struct RunnerOptions {
     // The pause round of the fixed levels: into "MainGame" through "Loading", the pause screen's
     // replay (through "Loading" again) and its main menu.
     bool autoplayReplay = false;
+    // Walks the level's path in the window (FrameFlight), every frame drawn as it comes, and prints
+    // the frame times when the path is walked or the time is up.
+    bool frameReport = false;
     // Seeded random input on top of the rest (see Monkey); none when unset.
     std::optional<std::uint64_t> monkeySeed;
     // Seconds since 1970 at the start of the run; the wall clock when not given. Fixing it
@@ -154,6 +164,11 @@ private:
     std::string SaveFailure() const;
     // The scene the run opens by name; empty for the first of the build order.
     std::string StartScene() const;
+    // The frame report's walk through the level the run opens, and what it prints.
+    std::unique_ptr<FrameFlight> MakeFlight(const scenes::level::LevelSet& levels,
+                                            const scenes::level::FixedLevelSet& fixed) const;
+    std::string ReportHeading(const frontend::Window& window) const;
+    void Report();
 
     RunnerOptions options_;
     std::ostream& out_;
@@ -175,6 +190,12 @@ private:
     double stampTime_ = 0;
     long long stampFrame_ = 0;
     int windowFailures_ = 0;
+    std::unique_ptr<FrameFlight> flight_;
+    FrameTimes frameTimes_;
+    double cpuAtFirstFrame_ = 0, cpuAtLastFrame_ = 0;
+    double scaleSum_ = 0;
+    std::size_t fullSizeFrames_ = 0;
+    std::string reportHeading_;
 };
 
 }  // namespace app

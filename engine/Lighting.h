@@ -20,6 +20,9 @@ public:
     float spotAngle = 32;
     // A slow random waver of the intensity, 0 for none (a torch, a candle).
     float flicker = 0;
+    // Spot: what it lights casts shadows (a depth map of its own; the front end gives one light a
+    // frame that, the nearest).
+    bool shadows = false;
 };
 
 // The air of a scene: what fills the shadows, the night sky and the fog. One per scene; the
@@ -31,6 +34,10 @@ public:
     Color fogColor{0.015f, 0.02f, 0.04f, 1};
     // Exponential-squared fog density per world unit.
     float fogDensity = 0.06f;
+    // Mist on the ground: this much more fog a metre of sight at ground level (y 0), thinning to
+    // none at `groundFogHeight` above it, so low things fade sooner than high ones.
+    float groundFog = 0.03f;
+    float groundFogHeight = 2.5f;
 };
 
 }  // namespace engine

@@ -27,6 +27,10 @@ public:
     // Light of its own (a lit window, a marker), 0 for none: drawn at this share of its colour
     // whatever the lighting.
     float emission = 0;
+    // Light in the air rather than a surface (a checkpoint's column): added to what lies behind it
+    // at `emission`, never hiding it, fading up its height and away near the eye, and seen through
+    // the fog from farther than a surface.
+    bool glow = false;
 };
 
 }  // namespace engine

@@ -74,9 +74,17 @@ int FrameLights::ForShape(Vec3 centre, float radius, int out[kMaxPerShape]) cons
         picks[count++] = {static_cast<int>(i), Brightness(l) * Falloff(nearest, l.range)};
     }
     std::stable_sort(picks, picks + count, [](const Pick& a, const Pick& b) { return a.strength > b.strength; });
-    count = std::min(count, static_cast<int>(kMaxPerShape));
-    for (int i = 0; i < count; ++i) out[i] = picks[i].index;
-    return count;
+    int written = 0;
+    bool spot = false;
+    for (int i = 0; i < count && !spot; ++i)
+        if (local_[static_cast<std::size_t>(picks[i].index)].kind == engine::Light::Kind::Spot) {
+            out[written++] = picks[i].index;
+            spot = true;
+        }
+    for (int i = 0; i < count && written < kMaxPerShape; ++i)
+        if (local_[static_cast<std::size_t>(picks[i].index)].kind != engine::Light::Kind::Spot)
+            out[written++] = picks[i].index;
+    return written;
 }
 
 }  // namespace frontend

@@ -32,7 +32,9 @@ public:
 
     // The lights of local() that reach a shape bounded by the sphere at `centre` with `radius`:
     // within range, and inside a spot's outer cone. Writes up to kMaxPerShape indices into
-    // local(), the strongest at the shape first, and returns how many.
+    // local() and returns how many: the strongest spot that reaches it first (a shape takes one
+    // spot; the shader works the others' cones out for nothing, the beams rarely cross), then the
+    // point lights, the strongest at the shape first.
     int ForShape(engine::Vec3 centre, float radius, int out[kMaxPerShape]) const;
 
     // The moon lent to a scene without one: the cold, dim tint of a clear night.

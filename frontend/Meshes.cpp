@@ -262,6 +262,12 @@ MeshLibrary& MeshLibrary::Shared() {
 MeshLibrary::MeshLibrary() {
     AddFigureMeshes(*this);
     AddDressingMeshes(*this);
+    // A checkpoint's column of light: a closed cylinder the renderer draws as a glow.
+    Add("marker_column", [] {
+        MeshBuilder m;
+        m.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, 0.5f, 20);
+        return m.Fitted();
+    });
 }
 
 const MeshData* MeshLibrary::Find(std::string_view name) {

@@ -216,6 +216,7 @@ void SceneView::AddWorld(const engine::GameObject& object, const engine::Rendere
     item.mesh = look.mesh;
     item.color = look.color;
     item.emission = look.emission;
+    item.glow = look.glow;
     item.tint = 0.92f + 0.16f * Hash01(Key(object));
     const Vec3 scale = WorldScale(object);
     Vec3 size{look.size.x * scale.x, look.size.y * scale.y, look.size.z * scale.z};
@@ -281,7 +282,7 @@ void SceneView::AddWorld(const engine::GameObject& object, const engine::Rendere
         item.emission = std::max(item.emission, 0.3f * (1 - k));
     }
 
-    std::vector<WorldItem>& into = item.color.a < 0.999f ? transparent : opaque;
+    std::vector<WorldItem>& into = item.color.a < 0.999f || item.glow ? transparent : opaque;
     if (look.shape == engine::Renderer::Shape::Mesh)
         if (const MeshData* mesh = MeshLibrary::Shared().Find(look.mesh)) {
             AddDressing(item, *mesh, position, rotation, size, into);
@@ -334,6 +335,8 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
     ambient = {0.03f, 0.03f, 0.035f, 1};
     fogColor = {0.015f, 0.02f, 0.04f, 1};
     fogDensity = 0.06f;
+    groundFog = 0.03f;
+    groundFogHeight = 2.5f;
     for (auto& [key, m] : memory_) m.seen = false;
     for (auto& [key, t] : texts_) t.seen = false;
     const double now = engine.time().unscaledTime;
@@ -355,6 +358,8 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
             ambient = a->ambient;
             fogColor = a->fogColor;
             fogDensity = std::max(0.0f, a->fogDensity);
+            groundFog = std::max(0.0f, a->groundFog);
+            groundFogHeight = std::max(0.1f, a->groundFogHeight);
         }
         for (const auto& c : o.components()) {
             const auto* light = dynamic_cast<const engine::Light*>(c.get());
@@ -370,6 +375,7 @@ void SceneView::Build(const engine::Engine& engine, const std::vector<engine::Ob
             const float outer = engine::Clamp(light->spotAngle, 1, 179), inner = std::min(light->innerSpotAngle, outer);
             l.outerCos = std::cos(outer * 0.5f * engine::kDegToRad);
             l.innerCos = std::cos(std::max(0.0f, inner) * 0.5f * engine::kDegToRad);
+            l.shadows = light->shadows && light->kind == engine::Light::Kind::Spot;
             lights.push_back(l);
         }
         // A muzzle flash lights its surroundings for as long as it shows.

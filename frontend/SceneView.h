@@ -49,8 +49,9 @@ struct WorldItem {
     engine::Vec3 size{1, 1, 1};  // world size, for capsules (their caps must stay round)
     engine::Color color;
     float emission = 0;
-    float rim = 0;   // the faint rim of colour that keeps a monster readable against the fog
-    float tint = 1;  // per-object brightness variation
+    float rim = 0;      // the faint rim of colour that keeps a monster readable against the fog
+    float tint = 1;     // per-object brightness variation
+    bool glow = false;  // light in the air (engine::Renderer::glow): added, never hiding
 };
 
 struct LightItem {
@@ -61,6 +62,7 @@ struct LightItem {
     float intensity = 1;  // flicker applied
     float range = 10;
     float innerCos = 1, outerCos = 1;
+    bool shadows = false;
 };
 
 // The joystick's knob, drawn over its ring: its sprite, its size as a share of the ring's, and how
@@ -120,6 +122,7 @@ public:
     engine::Color ambient{0.03f, 0.03f, 0.035f, 1};
     engine::Color fogColor{0.015f, 0.02f, 0.04f, 1};
     float fogDensity = 0.06f;
+    float groundFog = 0.03f, groundFogHeight = 2.5f;
     std::vector<WorldItem> opaque;
     std::vector<WorldItem> transparent;
     std::vector<LightItem> lights;

@@ -108,8 +108,8 @@ bool Window::Init(std::string& reason) {
     const char* driver = SDL_GetCurrentVideoDriver();
     videoDriver_ = driver ? driver : "";
     visible_ = OnADisplay(videoDriver_);
-    // Off screen nobody watches: the game runs as fast as it draws.
-    if (!visible_) settings_.realTime = false;
+    // Off screen nobody watches: the game runs as fast as it draws; so does a timed run.
+    if (!visible_ || settings_.onFrameTimed) settings_.realTime = false;
     if (!visible_ && !settings_.offscreenWithoutDisplay) {
         reason = "no display to open a window on";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -217,7 +217,7 @@ void Window::Draw() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    g.world.Draw(view_, picture);
+    g.world.Draw(view_, picture, drawScale_);
     // The interface is drawn as its colours are given, over the finished world.
     g.ui.Draw(view_, picture, engine_.time().unscaledTime);
     // The player's brightness, over everything, as a display would adjust it.
@@ -267,6 +267,11 @@ bool Window::SavePng(const std::string& path, std::string& error) const {
 int Window::lastDrawCalls() const { return gpu_->world.drawCalls() + gpu_->ui.drawCalls(); }
 const std::string& Window::audioDriver() const { return gpu_->audio.driver(); }
 
+std::string Window::glRenderer() const {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
 int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ostream& err) {
     Loop loop;
     loop.running = running;
@@ -279,7 +284,10 @@ int Window::Run(const std::function<bool()>& running, const Tick& tick, std::ost
 
 bool Window::Pass(Loop& loop) {
     if (!loop.running() || loop.closed) return false;
+    const auto passStart = Clock::now();
     std::vector<InputEvent>& input = loop.input;
+    const bool timed = static_cast<bool>(settings_.onFrameTimed);
+    const bool scaling = settings_.dynamicResolution && (settings_.realTime || timed);
     if (settings_.beforeEvents) settings_.beforeEvents(engine_);
     // The page's layout can change without an event of SDL's (the screen's density, a phone
     // turned): its canvas is checked every pass.
@@ -319,7 +327,6 @@ bool Window::Pass(Loop& loop) {
     }
     // A fast run in the browser fills its share of the animation frame with game frames.
     const bool fillFrame = kBrowser && !settings_.realTime;
-    const auto passStart = Clock::now();
     auto more = [&](int done) {
         if (done < ticks) return true;
         return fillFrame && std::chrono::duration<double>(Clock::now() - passStart).count() < kBrowserTickBudget;
@@ -341,9 +348,15 @@ bool Window::Pass(Loop& loop) {
         if (shotDue) break;
     }
     input_.FollowGame(engine_.input().cursorLocked, view_, input);
-    // In the browser every pass is an animation frame, and shows one.
-    if (settings_.realTime || shotDue || kBrowser) {
+    // In the browser every pass is an animation frame, and shows one; a timed run shows each.
+    if (settings_.realTime || shotDue || kBrowser || timed) {
+        // A picture the game takes is drawn at full size: nobody waits for it.
+        drawScale_ = scaling && !shotDue ? renderScale_.scale() : 1;
         Draw();
+        // Finished before it is shown: what the frame cost is known (a vsync's wait is not). The
+        // browser paces its own frames; waiting on WebGL there only stalls the page.
+        if ((scaling || timed) && !kBrowser) glFinish();
+        if (scaling && !shotDue) renderScale_.Frame(std::chrono::duration<double>(Clock::now() - passStart).count());
         while (loop.nextShot < settings_.screenshots.size() &&
                engine_.time().unscaledTime + kTimeSlack >= settings_.screenshots[loop.nextShot].time) {
             std::string error;
@@ -354,6 +367,10 @@ bool Window::Pass(Loop& loop) {
             ++loop.nextShot;
         }
         Present();
+        if (timed) {
+            glFinish();
+            settings_.onFrameTimed(std::chrono::duration<double>(Clock::now() - passStart).count(), drawScale_);
+        }
     }
     if (settings_.realTime) gpu_->audio.Pump(mixer_, kSoundAhead);
     if (settings_.realTime && ticks == 0 && !kBrowser) SDL_Delay(1);

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "frontend/InputMapper.h"
 #include "frontend/Mixer.h"
+#include "frontend/RenderScale.h"
 #include "frontend/SceneView.h"
 
 namespace frontend {
@@ -37,6 +38,16 @@ struct WindowSettings {
     // read (tests push desktop events there).
     std::function<void(const SceneView&)> onDrawn;
     std::function<void(const engine::Engine&)> beforeEvents;
+    // When set, every frame is drawn and shown as soon as it is ready (no vsync, not paced by the
+    // clock), and each is timed: the wall seconds from the start of its step to the picture being
+    // finished on screen (the game's step, reading the view, drawing, swapping), with the share of
+    // the window's size its world was drawn at. For the frame report; nothing of the game's own
+    // depends on it.
+    std::function<void(double seconds, float scale)> onFrameTimed;
+    // While frames are paced by the clock (or timed), the world is drawn smaller when they would
+    // not keep within 1/60 s (RenderScale); pictures taken as fast as the game can run are always
+    // drawn at full size.
+    bool dynamicResolution = true;
 };
 
 // The desktop front end: an SDL2 window with an OpenGL 3.3 core context that shows the engine's
@@ -79,6 +90,8 @@ public:
     int framesDrawn() const { return framesDrawn_; }
     int lastDrawCalls() const;
     const std::string& audioDriver() const;
+    // What OpenGL draws with ("llvmpipe (LLVM 15.0.6, 256 bits)" on a machine without a GPU).
+    std::string glRenderer() const;
 
 private:
     struct Loop;
@@ -113,6 +126,9 @@ private:
     bool visible_ = false;
     std::string videoDriver_;
     int framesDrawn_ = 0;
+    RenderScale renderScale_;
+    // The size the next frame's world is drawn at: RenderScale's while frames are paced or timed.
+    float drawScale_ = 1;
     std::unique_ptr<Loop> browserLoop_;
 };
 

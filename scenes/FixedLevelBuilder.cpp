@@ -30,10 +30,6 @@ using engine::Color;
 using engine::Vec3;
 namespace fl = scenes::fixedlevels;
 
-constexpr Color kCheckpointColor{0.15f, 0.95f, 0.3f, 0.35f};
-constexpr Color kFinalCheckpointColor{0.35f, 1, 0.5f, 0.45f};
-constexpr float kCheckpointGlow = 0.8f;
-
 constexpr Vec3 kMonsterBox{0.9f, 2.2f, 0.9f};
 constexpr Color kMonsterColor{0.06f, 0.05f, 0.06f, 1};
 constexpr float kMonsterRim = 0.1f;
@@ -89,8 +85,7 @@ void BuildCheckpoints(engine::Engine& engine, const FixedLevelData& d, const Fix
         const bool final = i + 1 == d.checkpoints.size();
         engine::GameObject& cp = Volume(engine, c.name, c.position, c.size, container);
         cp.tag = final ? Checkpoints::kFinalTag : "Checkpoint";
-        Plain(cp, engine::Renderer::Shape::Box, c.size, final ? kFinalCheckpointColor : kCheckpointColor,
-              kCheckpointGlow);
+        MarkCheckpoint(engine, cp, c.size, final);
         cp.AddComponent<Checkpoints>();
         cp.AddComponent<platform::MinimapItem>();
         if (c.startsAttackTimer) {

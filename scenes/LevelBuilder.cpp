@@ -32,10 +32,20 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
-// The green column that marks the checkpoint to walk to.
-constexpr Color kCheckpointColor{0.15f, 0.95f, 0.3f, 0.35f};
-constexpr float kCheckpointGlow = 0.8f;
-constexpr Color kFinalCheckpointColor{0.35f, 1, 0.5f, 0.45f};
+// The green column of light that marks the checkpoint to walk to: taller than its volume, so it
+// shows over hedges and walls, with a green lamp at its foot that pools on the ground around it.
+constexpr const char* kMarkerMesh = "marker_column";
+constexpr Color kMarkerColor{0.2f, 1, 0.35f, 1};
+constexpr Color kFinalMarkerColor{0.45f, 1, 0.55f, 1};
+constexpr float kMarkerGlow = 0.5f;
+constexpr float kFinalMarkerGlow = 0.65f;
+constexpr float kMarkerHeight = 7;
+// The column stands this far over the ground, so the ring of its foot is never lost in the ground.
+constexpr float kMarkerLift = 0.03f;
+constexpr Color kMarkerLampColor{0.25f, 1, 0.4f, 1};
+constexpr float kMarkerLampHeight = 0.9f;
+constexpr float kMarkerLampRange = 4.5f;
+constexpr float kMarkerLampIntensity = 0.45f;
 
 constexpr Color kMonsterColor{0.08f, 0.07f, 0.08f, 1};
 constexpr float kMonsterRim = 0.08f;
@@ -97,6 +107,23 @@ engine::Renderer& Creature(engine::GameObject& o, const std::string& mesh, Vec3 
     engine::Renderer& r = Plain(o, engine::Renderer::Shape::Mesh, size, color, glow);
     r.mesh = mesh;
     return r;
+}
+
+void MarkCheckpoint(engine::Engine& engine, engine::GameObject& checkpoint, Vec3 size, bool final) {
+    const Vec3 feet = checkpoint.transform.position() - Vec3{0, size.y / 2, 0};
+    engine::GameObject& column = engine.CreateObject(kMarkerName, &checkpoint);
+    const float height = std::max(kMarkerHeight, size.y);
+    column.transform.SetPosition(feet + Vec3{0, kMarkerLift + height / 2, 0});
+    auto& look = Plain(column, engine::Renderer::Shape::Mesh, {size.x, height, size.z},
+                       final ? kFinalMarkerColor : kMarkerColor, final ? kFinalMarkerGlow : kMarkerGlow);
+    look.mesh = kMarkerMesh;
+    look.glow = true;
+    engine::GameObject& lamp = engine.CreateObject(kMarkerLampName, &checkpoint);
+    lamp.transform.SetPosition(feet + Vec3{0, kMarkerLampHeight, 0});
+    auto& light = lamp.AddComponent<engine::Light>();
+    light.color = kMarkerLampColor;
+    light.range = kMarkerLampRange;
+    light.intensity = kMarkerLampIntensity;
 }
 
 // A trigger box standing on the ground at `feet`, out of the way of rays.
@@ -316,8 +343,7 @@ engine::GameObject& BuildLevel(engine::Engine& engine, const LevelData& d, int i
     for (const Checkpoint& c : d.checkpoints) {
         engine::GameObject& cp = Volume(engine, c.name, c.position, c.size, checkpoints);
         cp.tag = c.final ? "FinalCheckpoint" : "Checkpoint";
-        Plain(cp, engine::Renderer::Shape::Box, c.size, c.final ? kFinalCheckpointColor : kCheckpointColor,
-              kCheckpointGlow);
+        MarkCheckpoint(engine, cp, c.size, c.final);
         made.push_back(&cp);
     }
     for (std::size_t i = 0; i < d.checkpoints.size(); ++i) {

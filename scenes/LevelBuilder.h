@@ -22,6 +22,9 @@ inline constexpr const char* kGirlRunnerName = "RunningGirl";
 inline constexpr const char* kCarName = "Car";
 inline constexpr const char* kCutsceneName = "Cutscene";
 inline constexpr const char* kCutsceneCameraName = "CutsceneCamera";
+// A checkpoint's marks, its children: the column of light and the lamp at its foot.
+inline constexpr const char* kMarkerName = "MarkerColumn";
+inline constexpr const char* kMarkerLampName = "MarkerLamp";
 
 // What the level's checkpoints and moments are wired to, made by the scene before its levels.
 struct SceneLinks {
@@ -70,6 +73,10 @@ inline constexpr const char* kCarFigure = "car";
 // shots and sight).
 engine::GameObject& Volume(engine::Engine& engine, std::string name, engine::Vec3 feet, engine::Vec3 size,
                            engine::GameObject& parent);
+// The marks of the checkpoint `checkpoint` (a volume of `size` standing on the ground, as Volume
+// makes it): a glowing green column standing in it ("MarkerColumn", a glow that hides nothing) and a
+// green lamp at its foot ("MarkerLamp"); the final checkpoint's a paler green, a little brighter.
+void MarkCheckpoint(engine::Engine& engine, engine::GameObject& checkpoint, engine::Vec3 size, bool final);
 // A looping sound that starts when its object wakes.
 engine::AudioSource& Loop(engine::GameObject& o, const std::string& clip, float seconds, float volume);
 // Makes `source` heard from where its object stands: at full volume within `minDistance`,

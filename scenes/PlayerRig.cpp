@@ -65,11 +65,14 @@ constexpr Color kTorchLensColor{1.0f, 0.95f, 0.85f, 1};
 constexpr float kTorchLensGlow = 1.5f;
 // The torch's beam: the main light of a night level, warm white, a little unsteady.
 constexpr Color kTorchBeamColor{1.0f, 0.92f, 0.78f, 1};
-constexpr float kTorchBeamIntensity = 4;
+constexpr float kTorchBeamIntensity = 6;
 constexpr float kTorchBeamRange = 25;
 constexpr float kTorchBeamInner = 20;
 constexpr float kTorchBeamOuter = 32;
 constexpr float kTorchBeamFlicker = 0.05f;
+// The beam leaves the torch in the hand, below and to the right of the eye, and is turned to meet
+// the crosshair's line this far ahead: the middle of the screen is where it is brightest.
+constexpr float kTorchAimDistance = 8;
 constexpr const char* kGunMesh = "item_gun";
 constexpr Vec3 kGunSize{0.03f, 0.168f, 0.211f};
 constexpr float kGunScale = 1.25f;
@@ -250,8 +253,10 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
     engine::GameObject& lens = engine.CreateObject("TorchLens", &torchLook);
     lens.transform.localPosition = kTorchLensOffset;
     MeshLook(lens, kTorchLensMesh, kTorchLensSize, kTorchLensColor).emission = kTorchLensGlow;
-    // The beam lives on the torch, so it shines exactly while the torch is in hand.
-    auto& beam = torch.AddComponent<engine::Light>();
+    // The beam lives under the torch, so it shines exactly while the torch is in hand.
+    engine::GameObject& beamObject = engine.CreateObject(rig::kTorchBeamName, &torch);
+    beamObject.transform.localRotation = engine::Quat::LookRotation(Vec3{0, 0, kTorchAimDistance} - kItemOffset);
+    auto& beam = beamObject.AddComponent<engine::Light>();
     beam.kind = engine::Light::Kind::Spot;
     beam.color = kTorchBeamColor;
     beam.intensity = kTorchBeamIntensity;
@@ -259,6 +264,7 @@ PlayerRig BuildPlayerRig(engine::Engine& engine, Vec3 feet, engine::GameObject* 
     beam.innerSpotAngle = kTorchBeamInner;
     beam.spotAngle = kTorchBeamOuter;
     beam.flicker = kTorchBeamFlicker;
+    beam.shadows = true;
 
     engine::GameObject& gunObject = engine.CreateObject(rig::kGunName, &hands);
     gunObject.transform.localPosition = kItemOffset;

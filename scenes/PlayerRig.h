@@ -20,6 +20,8 @@ inline constexpr const char* kCameraPivotName = "CameraPivot";
 inline constexpr const char* kCameraName = "PlayerCamera";
 inline constexpr const char* kHandsName = "Hands";
 inline constexpr const char* kTorchName = "Torch";
+// The torch's light, under it: aimed at the crosshair's line.
+inline constexpr const char* kTorchBeamName = "TorchBeam";
 inline constexpr const char* kGunName = "Gun";
 inline constexpr const char* kAxeName = "Axe";
 inline constexpr const char* kShootingPointName = "ShootingPoint";

@@ -135,7 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--check-level", "l.json", "--content", "c"}, "not with --content"},
         BadArgs{{"--seconds", "5", "--seconds", "10"}, "--seconds is given twice; give it once"},
         BadArgs{{"--scene", "Splash", "--scene=MainMenu"}, "--scene is given twice"},
-        BadArgs{{"--autoplay", "--autoplay"}, "--autoplay is given twice"}));
+        BadArgs{{"--autoplay", "--autoplay"}, "--autoplay is given twice"},
+        BadArgs{{"--frame-report", "--headless", "--sandbox"},
+                "--frame-report and --headless cannot go together: the report times the window's frames"},
+        BadArgs{{"--scene", "MainGame", "--frame-report", "--autoplay"},
+                "--frame-report and --autoplay cannot go together: the frame report walks its own path"},
+        BadArgs{{"--frame-report", "--sandbox", "--script", "s.txt"}, "--frame-report and --script cannot go"},
+        BadArgs{{"--monkey", "2", "--frame-report", "--sandbox"}, "--monkey and --frame-report cannot go"},
+        BadArgs{{"--frame-report"}, "--frame-report walks a level: give --scene \"MainGame 1\" with --level"},
+        BadArgs{{"--frame-report", "--scene", "MainMenu"}, "--frame-report walks a level"}));
 
 TEST(CommandLine, TakesTheCombinationsThatMeanSomethingAndKnowsWhichPlayThemselves) {
     const std::vector<std::pair<Args, bool>> cases = {
@@ -152,6 +160,10 @@ TEST(CommandLine, TakesTheCombinationsThatMeanSomethingAndKnowsWhichPlayThemselv
         {{"--set", "ads.fill_rate=1", "--set", "web.x=1", "--screenshot", "1", "a.png", "--screenshot", "2", "b.png"},
          false},
         {{"--check-level", "l.json"}, false},
+        // Its own walk, in a folder of its own: it plays itself.
+        {{"--frame-report", "--scene", "MainGame 1", "--level", "5"}, true},
+        {{"--frame-report", "--scene", "MainGame", "--fixed-level", "3", "--seconds", "20"}, true},
+        {{"--sandbox", "--frame-report"}, true},
     };
     for (const auto& [args, playsItself] : cases) {
         const CommandLine line = CommandLine::Parse(args);

@@ -478,12 +478,24 @@ TEST(SceneViewOfTheFirstLevel, TheOpeningHasTheHeadlightsAndTheLevelItsOwnAirMoo
     for (int i = 0; i < 60; ++i) engine.Tick(1.0 / 60);
     view.Build(engine);
     // The level's air from its file (level1.json: fog 0.045, ambient 0.03 0.03 0.04), its moon,
-    // its three lamps, and the torch in hand.
+    // its three lamps and the green lamp at the foot of the checkpoint that is up, and the torch in
+    // hand, which alone casts shadows.
     EXPECT_FLOAT_EQ(view.fogDensity, 0.045f);
     EXPECT_FLOAT_EQ(view.ambient.b, 0.04f);
     EXPECT_EQ(count(Kind::Directional), 1);
-    EXPECT_EQ(count(Kind::Point), 3);
-    EXPECT_EQ(count(Kind::Spot), 1);
+    EXPECT_EQ(count(Kind::Point), 4);
+    EXPECT_EQ(
+        std::count_if(view.lights.begin(), view.lights.end(),
+                      [](const frontend::LightItem& l) { return l.kind == Kind::Point && l.color.g > 2 * l.color.r; }),
+        1)
+        << "the checkpoint's";
+    ASSERT_EQ(count(Kind::Spot), 1);
+    const auto torch = std::find_if(view.lights.begin(), view.lights.end(),
+                                    [](const frontend::LightItem& l) { return l.kind == Kind::Spot; });
+    EXPECT_TRUE(torch->shadows);
+    EXPECT_EQ(
+        std::count_if(view.lights.begin(), view.lights.end(), [](const frontend::LightItem& l) { return l.shadows; }),
+        1);
 }
 
 TEST(Layout, TheReferenceScreenIsLetterboxedNeverStretched) {

@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "engine/CharacterController.h"
+#include "engine/Collider.h"
+#include "engine/Lighting.h"
+#include "engine/Renderer.h"
 #include "level/Jumpscare.h"
 #include "level/MainGameManager.h"
 #include "scenes/LevelBuilder.h"
@@ -61,6 +64,23 @@ TEST_P(EveryLevelTest, StartsOnItsGroundWithItsFirstCheckpointUp) {
     const engine::GameObject* up = game.engine.FindWithTag("Checkpoint");
     if (up == nullptr) up = game.engine.FindWithTag("FinalCheckpoint");
     ASSERT_NE(up, nullptr);
+    // Marked by a column of light over the ground and a green lamp at its foot; the column is a
+    // glow with no body, so it hides nothing and stops nothing.
+    const engine::GameObject* column = up->FindChild(scenes::level::kMarkerName);
+    ASSERT_NE(column, nullptr);
+    const auto* look = column->GetComponent<engine::Renderer>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(look->glow);
+    EXPECT_EQ(column->GetComponent<engine::Collider>(), nullptr);
+    const float foot = column->transform.position().y - look->size.y / 2;
+    const float ground = up->transform.position().y - up->GetComponent<engine::BoxCollider>()->size.y / 2;
+    EXPECT_GT(foot, ground);
+    EXPECT_LT(foot, ground + 0.1f);
+    const engine::GameObject* lamp = up->FindChild(scenes::level::kMarkerLampName);
+    ASSERT_NE(lamp, nullptr);
+    const auto* light = lamp->GetComponent<engine::Light>();
+    ASSERT_NE(light, nullptr);
+    EXPECT_GT(light->color.g, 2 * light->color.r);
     EXPECT_TRUE(Jumpscare::instance) << "every level has its jumpscare";
     EXPECT_EQ(game.Errors(), 0u);
     EXPECT_EQ(game.Warnings(), 0u);
