@@ -63,10 +63,14 @@ std::string Number(const char* format, double value) {
 
 // The cores this process may run on (what `taskset` gave it); llvmpipe's threads run there too.
 int CpusToRunOn() {
+#ifdef __EMSCRIPTEN__
+    return 1;  // the page's one thread
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
     return CPU_COUNT(&set);
+#endif
 }
 
 double ProcessCpuSeconds() {
