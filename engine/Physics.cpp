@@ -514,6 +514,37 @@ void RayWalk::Test(const btBroadphaseProxy* proxy) {
 
 namespace {
 
+// What our own tests can settle about two shapes' contact without Bullet's shape test: shapes
+// that overlap touch, and two rounded shapes whose cores are clearly further apart than their
+// radii and the margin do not. Everything else goes to Bullet. Only sure answers are taken, so
+// the contacts are Bullet's; its GJK and EPA are what a level's contact step spent most on, and
+// a walker's capsule always rests in its floor and stands in some trigger volume.
+enum class Settled { kTouching, kApart, kAsk };
+
+geometry::Rounded Unsigned(geometry::Rounded r) {
+    r.radius = std::abs(r.radius);
+    return r;
+}
+
+Settled Settle(const Collider::WorldShape& x, const Collider::WorldShape& y) {
+    const auto* rx = std::get_if<geometry::Rounded>(&x);
+    const auto* ry = std::get_if<geometry::Rounded>(&y);
+    if (rx != nullptr && ry != nullptr) {
+        const geometry::Rounded a = Unsigned(*rx), b = Unsigned(*ry);
+        Vec3 onA, onB;
+        geometry::ClosestBetweenSegments(a.a, a.b, b.a, b.b, onA, onB);
+        const float gap = (onA - onB).Length() - a.radius - b.radius;
+        if (gap < 0) return Settled::kTouching;
+        return gap > Physics::kContactMargin + 1e-3f ? Settled::kApart : Settled::kAsk;
+    }
+    if (rx != nullptr)
+        return geometry::Overlaps(Unsigned(*rx), std::get<geometry::Box>(y)) ? Settled::kTouching : Settled::kAsk;
+    if (ry != nullptr)
+        return geometry::Overlaps(Unsigned(*ry), std::get<geometry::Box>(x)) ? Settled::kTouching : Settled::kAsk;
+    return geometry::Overlaps(std::get<geometry::Box>(x), std::get<geometry::Box>(y)) ? Settled::kTouching
+                                                                                      : Settled::kAsk;
+}
+
 // Every collider a moving body comes within the contact margin of, as Bullet's shape tests
 // measure it.
 struct Touching final : btCollisionWorld::ContactResultCallback {
@@ -539,7 +570,15 @@ struct Touching final : btCollisionWorld::ContactResultCallback {
         // Bullet's shape test.
         btVector3 otherLo, otherHi;
         object->getCollisionShape()->getAabb(object->getWorldTransform(), otherLo, otherHi);
-        return TestAabbAgainstAabb2(lo, hi, otherLo, otherHi);
+        if (!TestAabbAgainstAabb2(lo, hi, otherLo, otherHi)) return false;
+        switch (Settle(a.cached, b->cached)) {
+            case Settled::kTouching:
+                pairs.push_back(Ordered(a.collider->handle(), b->collider->handle()));
+                return false;
+            case Settled::kApart: return false;
+            case Settled::kAsk: break;
+        }
+        return true;
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
                              const btCollisionObjectWrapper* second, int, int) override {
