@@ -526,21 +526,44 @@ geometry::Rounded Unsigned(geometry::Rounded r) {
     return r;
 }
 
+// Far enough from the margin that no rounding on either side can tell it otherwise.
+constexpr float kSure = 1e-3f;
+
+float Gap(const geometry::Rounded& a, const geometry::Rounded& b) {
+    Vec3 onA, onB;
+    geometry::ClosestBetweenSegments(a.a, a.b, b.a, b.b, onA, onB);
+    return (onA - onB).Length() - a.radius - b.radius;
+}
+
+// True when one of the box's own axes keeps the rounded shape more than `clear` away from it.
+bool ApartAlongTheBoxAxes(const geometry::Rounded& r, const geometry::Box& box, float clear) {
+    const float reach = r.radius + clear;
+    const Vec3 a = r.a - box.center, b = r.b - box.center;
+    const float half[3] = {box.half.x, box.half.y, box.half.z};
+    const Vec3 axes[3] = {box.rotation * Vec3{1, 0, 0}, box.rotation * Vec3{0, 1, 0}, box.rotation * Vec3{0, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        const float pa = Vec3::Dot(a, axes[i]), pb = Vec3::Dot(b, axes[i]);
+        const float h = std::abs(half[i]);
+        if (std::min(pa, pb) - reach > h || std::max(pa, pb) + reach < -h) return true;
+    }
+    return false;
+}
+
+Settled Settle(const geometry::Rounded& r, const geometry::Box& box) {
+    if (geometry::Overlaps(r, box)) return Settled::kTouching;
+    return ApartAlongTheBoxAxes(r, box, Physics::kContactMargin + kSure) ? Settled::kApart : Settled::kAsk;
+}
+
 Settled Settle(const Collider::WorldShape& x, const Collider::WorldShape& y) {
     const auto* rx = std::get_if<geometry::Rounded>(&x);
     const auto* ry = std::get_if<geometry::Rounded>(&y);
     if (rx != nullptr && ry != nullptr) {
-        const geometry::Rounded a = Unsigned(*rx), b = Unsigned(*ry);
-        Vec3 onA, onB;
-        geometry::ClosestBetweenSegments(a.a, a.b, b.a, b.b, onA, onB);
-        const float gap = (onA - onB).Length() - a.radius - b.radius;
+        const float gap = Gap(Unsigned(*rx), Unsigned(*ry));
         if (gap < 0) return Settled::kTouching;
-        return gap > Physics::kContactMargin + 1e-3f ? Settled::kApart : Settled::kAsk;
+        return gap > Physics::kContactMargin + kSure ? Settled::kApart : Settled::kAsk;
     }
-    if (rx != nullptr)
-        return geometry::Overlaps(Unsigned(*rx), std::get<geometry::Box>(y)) ? Settled::kTouching : Settled::kAsk;
-    if (ry != nullptr)
-        return geometry::Overlaps(Unsigned(*ry), std::get<geometry::Box>(x)) ? Settled::kTouching : Settled::kAsk;
+    if (rx != nullptr) return Settle(Unsigned(*rx), std::get<geometry::Box>(y));
+    if (ry != nullptr) return Settle(Unsigned(*ry), std::get<geometry::Box>(x));
     return geometry::Overlaps(std::get<geometry::Box>(x), std::get<geometry::Box>(y)) ? Settled::kTouching
                                                                                       : Settled::kAsk;
 }

@@ -281,3 +281,70 @@ TEST_F(PhysicsWorldTest, TheNearestHitAmongManyIsTheOneEveryBoxTriedInTurnFinds)
     }
     EXPECT_GT(hits, 30);
 }
+
+// Contacts are settled by our own tests where they are sure (overlapping, or clearly apart) and by
+// Bullet's near the margin: every kind of pair must tell touching from apart the same way on both
+// sides of the margin, whichever answers.
+TEST_F(PhysicsWorldTest, EveryKindOfPairTouchesWithinTheMarginAndNotBeyond) {
+    struct Hits : Component {
+        int count = 0;
+        void OnTriggerEnter(const Contact&) override { ++count; }
+        void OnCollisionEnter(const Contact&) override { ++count; }
+    };
+    enum class Other { kTurnedBox, kSphere, kCapsule };
+    struct Case {
+        Other other;
+        bool capsule;  // the mover a capsule, else a sphere
+        float gap;     // between the surfaces, along x
+        bool touches;
+    };
+    const std::vector<Case> cases = {
+        {Other::kTurnedBox, true, -0.3f, true},    {Other::kTurnedBox, true, 0.004f, true},
+        {Other::kTurnedBox, true, 0.016f, false},  {Other::kTurnedBox, true, 0.5f, false},
+        {Other::kTurnedBox, false, -0.3f, true},   {Other::kTurnedBox, false, 0.008f, true},
+        {Other::kTurnedBox, false, 0.012f, false}, {Other::kSphere, true, -0.6f, true},
+        {Other::kSphere, true, 0.009f, true},      {Other::kSphere, true, 0.011f, false},
+        {Other::kSphere, false, 0.02f, false},     {Other::kCapsule, false, -0.2f, true},
+        {Other::kCapsule, false, 0.006f, true},    {Other::kCapsule, true, 0.014f, false},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        GameObject& still = engine.CreateObject("still");
+        // Every other collider's face toward the mover stands at x = 0.
+        switch (c.other) {
+            case Other::kTurnedBox: {
+                // Turned about x only, so its face toward the mover stays flat.
+                still.transform.localRotation = Quat::Euler({30, 0, 0});
+                still.transform.localPosition = {-1, 0, 0};
+                still.AddComponent<BoxCollider>().size = {2, 2, 2};
+                break;
+            }
+            case Other::kSphere:
+                still.transform.localPosition = {-0.7f, 0, 0};
+                still.AddComponent<SphereCollider>().radius = 0.7f;
+                break;
+            case Other::kCapsule: {
+                still.transform.localPosition = {-0.3f, 0, 0};
+                auto& capsule = still.AddComponent<CapsuleCollider>();
+                capsule.radius = 0.3f;
+                capsule.height = 3;
+                still.AddComponent<Rigidbody>();  // two moving bodies: the pair is still looked at
+                break;
+            }
+        }
+        GameObject& mover = engine.CreateObject("mover");
+        auto& hits = mover.AddComponent<Hits>();
+        if (c.capsule) {
+            auto& controller = mover.AddComponent<CharacterController>();
+            controller.radius = 0.4f;
+            controller.height = 2;
+        } else {
+            mover.AddComponent<Rigidbody>();
+            mover.AddComponent<SphereCollider>().radius = 0.4f;
+        }
+        mover.transform.localPosition = {0.4f + c.gap, 0, 0};
+        Step(engine);
+        EXPECT_EQ(hits.count > 0, c.touches)
+            << "other " << static_cast<int>(c.other) << " capsule " << c.capsule << " gap " << c.gap;
+    }
+}
