@@ -29,10 +29,11 @@ struct RaycastHit {
 // The colliders in play, ray casts against them, and the contact step of the frame.
 //
 // Collision detection is Bullet's collision world: its broad phase (a tree of bounding boxes)
-// finds what a ray, a move or a body can reach, and its shape tests tell contacts and how far a
-// controller must step out of what it walked into. Ray hits are worked out exactly by our own
-// shape tests on what the broad phase hands over: Bullet's ray test on a rounded shape stops a
-// few millimetres short, and the gun and the head-room check want the true distance.
+// finds what a ray, a move or a body can reach, and its shape tests tell contacts (those our own
+// tests cannot settle for sure) and how far a controller must step out of what it walked into.
+// Ray hits are worked out exactly by our own shape tests on what the broad phase hands over:
+// Bullet's ray test on a rounded shape stops a few millimetres short, and the gun and the
+// head-room check want the true distance.
 //
 // Every write to a transform or to a collider's measures is told to the physics, which reads
 // again only the colliders written to (or below an object that moved): scenery that stands still
