@@ -108,6 +108,83 @@ void BM_RaycastInHallPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastInHallPlain)->Unit(benchmark::kMicrosecond);
 
+// A closest-hit ray in a square of `boxes` cubes, 1 m each and 3 m apart, among the gun's kinds of
+// ray: along the middle row and the middle column from outside the square (the first cube of the
+// line is hit, every other one lies on the ray further on), down onto the middle cube from high
+// above, and across the diagonal. Beside it the twin: every cube tested in a plain loop.
+std::vector<engine::Vec3> SquareOfCubes(int boxes) {
+    const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(boxes))));
+    std::vector<engine::Vec3> centres;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) centres.push_back({static_cast<float>(i) * 3, 0.5f, static_cast<float>(j) * 3});
+    return centres;
+}
+std::vector<Ray> RaysIntoSquare(int boxes) {
+    const float side = std::round(std::sqrt(static_cast<float>(boxes)));
+    const float middle = std::floor(side / 2) * 3;
+    const float far = side * 3 + 10;
+    return {{{-10, 0.5f, middle}, {1, 0, 0}},
+            {{middle, 0.5f, -10}, {0, 0, 1}},
+            {{middle, 50, middle}, {0, -1, 0}},
+            {{-10, 0.5f, -10}, {far + 10, 0, far + 10}}};
+}
+
+void BM_ClosestHitAmongBoxes(benchmark::State& state) {
+    const int boxes = static_cast<int>(state.range(0));
+    engine::Engine engine;
+    for (const engine::Vec3& centre : SquareOfCubes(boxes)) {
+        engine::GameObject& o = engine.CreateObject("Cube");
+        o.transform.localPosition = centre;
+        o.AddComponent<engine::BoxCollider>();
+    }
+    engine.Tick(kStep);
+    const std::vector<Ray> rays = RaysIntoSquare(boxes);
+    engine::RaycastHit hit;
+    std::int64_t hits = 0;
+    std::size_t next = 0;
+    bench::AllocationScope allocations;
+    for (auto _ : state) {
+        const Ray& r = rays[next++ % rays.size()];
+        hits += engine.physics().Raycast(r.origin, r.direction, hit, kRange * 10, engine::Physics::kAllLayers);
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["allocs_per_ray"] =
+        static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
+    if (hits != state.iterations()) state.SkipWithError("a ray missed the square");
+}
+BENCHMARK(BM_ClosestHitAmongBoxes)->ArgName("boxes")->Arg(9)->Arg(1'024)->Arg(10'000)->Unit(benchmark::kNanosecond);
+
+void BM_ClosestHitAmongBoxesPlain(benchmark::State& state) {
+    const int boxes = static_cast<int>(state.range(0));
+    std::vector<engine::geometry::Box> cubes;
+    for (const engine::Vec3& centre : SquareOfCubes(boxes)) cubes.push_back({centre, {}, {0.5f, 0.5f, 0.5f}});
+    const std::vector<Ray> rays = RaysIntoSquare(boxes);
+    std::int64_t hits = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const Ray& r = rays[next++ % rays.size()];
+        const engine::Vec3 dir = r.direction.Normalized();
+        float best = kRange * 10;
+        bool found = false;
+        for (const auto& cube : cubes) {
+            auto h = engine::geometry::Raycast(r.origin, dir, cube);
+            if (h && h->distance <= best) {
+                best = h->distance;
+                found = true;
+            }
+        }
+        hits += found;
+        benchmark::DoNotOptimize(best);
+    }
+    if (hits != state.iterations()) state.SkipWithError("a ray missed the square");
+}
+BENCHMARK(BM_ClosestHitAmongBoxesPlain)
+    ->ArgName("boxes")
+    ->Arg(9)
+    ->Arg(1'024)
+    ->Arg(10'000)
+    ->Unit(benchmark::kNanosecond);
+
 // A walker going up and down a lane at running speed, pressed to the floor and brushing a row
 // of pillars: one iteration is one Move.
 void BM_ControllerMoveInHall(benchmark::State& state) {

@@ -8,8 +8,8 @@ namespace engine {
 // isGrounded() tells whether the last move ended standing on something.
 class CharacterController : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2;
+    Tracked<float, Collider> radius{*this, 0.5f};
+    Tracked<float, Collider> height{*this, 2};
     // Surfaces steeper than this (degrees from flat) are walls, not ground.
     float slopeLimit = 45;
 
@@ -21,7 +21,6 @@ public:
     Vec3 velocity() const { return velocity_; }
 
     WorldShape Shape() const override;
-    std::array<float, 3> Measures() const override { return {radius, height, 0}; }
 
 private:
     bool grounded_ = false;

@@ -11,9 +11,8 @@ namespace engine {
 void Collider::OnEnable() { engine().physics().Add(this); }
 void Collider::OnDisable() { engine().physics().Remove(this); }
 
-std::array<float, 3> Collider::Measures() const {
-    const float unknown = std::numeric_limits<float>::quiet_NaN();
-    return {unknown, unknown, unknown};
+void Collider::Changed() {
+    if (physicsSlot_ >= 0) engine().physics().ColliderChanged(*this);
 }
 
 Vec3 Collider::LossyScale() const {
@@ -29,7 +28,7 @@ Collider::WorldShape BoxCollider::Shape() const {
     Vec3 s = LossyScale();
     return geometry::Box{transform().TransformPoint(center),
                          transform().rotation(),
-                         {size.x * s.x * 0.5f, size.y * s.y * 0.5f, size.z * s.z * 0.5f}};
+                         {size->x * s.x * 0.5f, size->y * s.y * 0.5f, size->z * s.z * 0.5f}};
 }
 
 Collider::WorldShape SphereCollider::Shape() const {

@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Geometry.h"
 #include "engine/Math.h"
+#include "engine/Tracked.h"
 
 namespace engine {
 
@@ -18,14 +19,12 @@ public:
     Vec3 LossyScale() const;
 
     bool isTrigger = false;
-    Vec3 center;  // in the object's local space
+    // In the object's local space. This and every measure Shape() reads (size, radius, height)
+    // tell the physics when written, as the transform does.
+    Tracked<Vec3, Collider> center{*this};
 
     using WorldShape = std::variant<geometry::Rounded, geometry::Box>;
     virtual WorldShape Shape() const = 0;
-    // The collider's own measures as Shape() reads them (size, or radius and height), so the
-    // physics can tell a collider that did not change without working its shape out again. NaN
-    // (the default, for a collider that does not say) reads as changed every time.
-    virtual std::array<float, 3> Measures() const;
 
 protected:
     void OnEnable() override;
@@ -33,30 +32,30 @@ protected:
 
 private:
     friend class Physics;
+    template <class, class>
+    friend class Tracked;
+    void Changed();
     int physicsSlot_ = -1;  // the physics' record of this collider while it takes part
 };
 
 class BoxCollider : public Collider {
 public:
-    Vec3 size{1, 1, 1};
+    Tracked<Vec3, Collider> size{*this, {1, 1, 1}};
     WorldShape Shape() const override;
-    std::array<float, 3> Measures() const override { return {size.x, size.y, size.z}; }
 };
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    Tracked<float, Collider> radius{*this, 0.5f};
     WorldShape Shape() const override;
-    std::array<float, 3> Measures() const override { return {radius, 0, 0}; }
 };
 
 // A capsule standing along the object's up axis.
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2;
+    Tracked<float, Collider> radius{*this, 0.5f};
+    Tracked<float, Collider> height{*this, 2};
     WorldShape Shape() const override;
-    std::array<float, 3> Measures() const override { return {radius, height, 0}; }
 };
 
 // The world shape of a capsule standing along the object's up axis.

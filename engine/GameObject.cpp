@@ -15,7 +15,8 @@ Vec3 Transform::position() const {
     Vec3 p = localPosition;
     for (const GameObject* o = owner_.parent(); o != nullptr; o = o->parent()) {
         const Transform& t = o->transform;
-        p = t.localRotation * Vec3{p.x * t.localScale.x, p.y * t.localScale.y, p.z * t.localScale.z} + t.localPosition;
+        p = t.localRotation.get() * Vec3{p.x * t.localScale->x, p.y * t.localScale->y, p.z * t.localScale->z} +
+            t.localPosition.get();
     }
     return p;
 }
@@ -27,7 +28,7 @@ Quat Transform::rotation() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 scaled{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
+    Vec3 scaled{local.x * localScale->x, local.y * localScale->y, local.z * localScale->z};
     Vec3 inParent = localRotation * scaled + localPosition;
     GameObject* p = owner_.parent();
     return p ? p->transform.TransformPoint(inParent) : inParent;
@@ -36,9 +37,9 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     GameObject* p = owner_.parent();
     Vec3 inParent = p ? p->transform.InverseTransformPoint(world) : world;
-    Vec3 v = localRotation.Inverse() * (inParent - localPosition);
+    Vec3 v = localRotation->Inverse() * (inParent - localPosition.get());
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {safeDiv(v.x, localScale.x), safeDiv(v.y, localScale.y), safeDiv(v.z, localScale.z)};
+    return {safeDiv(v.x, localScale->x), safeDiv(v.y, localScale->y), safeDiv(v.z, localScale->z)};
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -66,7 +67,11 @@ void ObjectLabel::Changed() {
     if (owner_ != nullptr && owner_->indexed_) owner_->engine_.Index(*owner_, static_cast<int>(kind_));
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { engine_.physics().Forget(*this); }
+
+void Transform::Changed() {
+    if (owner_.movedIndex_ < 0) owner_.engine().physics().Moved(owner_);
+}
 
 bool GameObject::IsGone(const Component& c) { return c.destroyed_; }
 
@@ -128,6 +133,9 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (worldPositionStays) {
         transform.SetPosition(worldPos);
         transform.SetRotation(worldRot);
+    } else {
+        // The local pose stays, so the world pose of everything below changes.
+        transform.Changed();
     }
     engine_.PropagateActive(*this, parent_ == nullptr || parent_->activeInHierarchy_);
     // A Rigidbody above may have come or gone.

@@ -12,6 +12,7 @@
 #include "engine/Math.h"
 #include "engine/ObjectLabel.h"
 #include "engine/Ref.h"
+#include "engine/Tracked.h"
 
 namespace engine {
 
@@ -23,15 +24,16 @@ class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale{1, 1, 1};
+    // Every write is told to the physics, which reads again only the colliders that moved.
+    Tracked<Vec3, Transform> localPosition{*this};
+    Tracked<Quat, Transform> localRotation{*this};
+    Tracked<Vec3, Transform> localScale{*this, {1, 1, 1}};
 
     Vec3 position() const;
     Quat rotation() const;
     void SetPosition(Vec3 world);
     void SetRotation(Quat world);
-    Vec3 localEulerAngles() const { return localRotation.EulerAngles(); }
+    Vec3 localEulerAngles() const { return localRotation->EulerAngles(); }
     void SetLocalEulerAngles(Vec3 degrees) { localRotation = Quat::Euler(degrees); }
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
@@ -46,6 +48,11 @@ public:
     GameObject* parent() const;
 
 private:
+    template <class, class>
+    friend class Tracked;
+    friend class GameObject;
+    void Changed();
+
     GameObject& owner_;
 };
 
@@ -126,6 +133,7 @@ private:
     friend class Engine;
     friend class Transform;
     friend class ObjectLabel;
+    friend class Physics;
     // Where the object sits in the engine's index of one of its labels: a list per distinct
     // text, in creation order.
     struct IndexLink {
@@ -148,6 +156,8 @@ private:
     std::uint64_t order_ = 0;  // creation order, across the run
     IndexLink links_[2];       // by ObjectLabel::Kind
     GameObject* parent_ = nullptr;
+    int movedIndex_ = -1;  // in the physics' list of objects moved since it last looked, or -1
+    int bodiesHere_ = 0;   // colliders of this object that take part in the physics
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -126,52 +126,6 @@ btDefaultCollisionConstructionInfo SmallPools() {
     return info;
 }
 
-// What a collider's world shape is made of: its own measures and centre, and the local transform
-// of its object and of each object above it. Compared field by field it tells a collider that has
-// not moved in a few loads, where working the shape out again walks the chain with a rotation at
-// every step.
-class ShapeInputs {
-public:
-    // True when anything differs from the last Record (or nothing was recorded yet).
-    bool Changed(const Collider& c) const {
-        if (!known_ || c.center != center_ || c.Measures() != measures_) return true;
-        int i = 0;
-        for (const GameObject* o = &c.gameObject(); o != nullptr; o = o->parent(), ++i) {
-            if (i == kDepth) return true;  // deeper than we keep: always worked out again
-            const Link& l = links_[static_cast<std::size_t>(i)];
-            const Transform& t = o->transform;
-            if (l.object != o || t.localPosition != l.position || t.localRotation != l.rotation ||
-                t.localScale != l.scale)
-                return true;
-        }
-        return i != depth_;
-    }
-    void Record(const Collider& c) {
-        center_ = c.center;
-        measures_ = c.Measures();
-        depth_ = 0;
-        for (const GameObject* o = &c.gameObject(); o != nullptr && depth_ < kDepth; o = o->parent(), ++depth_) {
-            const Transform& t = o->transform;
-            links_[static_cast<std::size_t>(depth_)] = {o, t.localPosition, t.localRotation, t.localScale};
-        }
-        known_ = true;
-    }
-
-private:
-    static constexpr int kDepth = 6;
-    struct Link {
-        const GameObject* object = nullptr;
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
-    };
-    std::array<Link, kDepth> links_;
-    int depth_ = 0;
-    bool known_ = false;
-    Vec3 center_;
-    std::array<float, 3> measures_{};
-};
-
 }  // namespace
 
 struct Physics::Body {
@@ -179,10 +133,10 @@ struct Physics::Body {
     btCollisionObject object;
     ShapeSlot shape;
     Collider::WorldShape cached;  // as Bullet has it
-    ShapeInputs inputs;           // what `cached` was made of
     std::uint64_t order = 0;      // when it joined, across the run: ties go to the earlier
     bool moving = false;
-    bool fresh = true;  // joined since the last contact step
+    bool fresh = true;     // joined since the last contact step
+    bool changed = false;  // written to (or moved with an object) since it was last read
     bool inWorld = false;
     bool warned = false;
 };
@@ -210,7 +164,10 @@ struct Physics::World {
     std::vector<int> freeBodies;
     std::vector<Body*> movers;
     std::vector<Body*> fresh;
+    std::vector<Body*> changed;
     std::vector<Body*> scratch;
+    std::vector<const btDbvtNode*> rayStack;
+    std::vector<GameObject*> walk;  // TakeMoves' stack  // the ray walk's, kept for its room
     std::uint64_t nextOrder = 1;
     // The controller's capsule, where PushOut tests it: outside the world.
     btCollisionObject probe;
@@ -256,13 +213,14 @@ void Physics::Add(Collider* c) {
     b.order = w.nextOrder++;
     b.moving = IsMovingBody(*c);
     b.fresh = true;
+    b.changed = false;
     b.warned = false;
     b.object.setUserPointer(&b);
     b.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     c->physicsSlot_ = slot;
     if (b.moving) w.movers.push_back(&b);
     w.fresh.push_back(&b);
-    b.inputs.Record(*c);
+    ++c->gameObject().bodiesHere_;
     b.cached = c->Shape();
     Place(b);
 }
@@ -274,7 +232,10 @@ void Physics::Remove(Collider* c) {
     World& w = *world_;
     if (b->inWorld) w.world.removeCollisionObject(&b->object);
     b->inWorld = false;
-    for (auto* list : {&w.movers, &w.fresh}) list->erase(std::remove(list->begin(), list->end(), b), list->end());
+    for (auto* list : {&w.movers, &w.fresh, &w.changed})
+        list->erase(std::remove(list->begin(), list->end(), b), list->end());
+    b->changed = false;
+    --c->gameObject().bodiesHere_;
     b->collider = nullptr;
     w.freeBodies.push_back(c->physicsSlot_);
     c->physicsSlot_ = -1;
@@ -308,8 +269,7 @@ void Physics::Place(Body& b) const {
 }
 
 void Physics::Sync(Body& b) const {
-    if (!b.inputs.Changed(*b.collider)) return;
-    b.inputs.Record(*b.collider);
+    b.changed = false;
     Collider::WorldShape now = b.collider->Shape();
     if (b.inWorld && Same(now, b.cached)) return;
     b.cached = now;
@@ -329,20 +289,85 @@ void Physics::Classify() const {
     std::sort(w.movers.begin(), w.movers.end(), [](const Body* x, const Body* y) { return x->order < y->order; });
 }
 
+void Physics::Moved(GameObject& o) {
+    o.movedIndex_ = static_cast<int>(moved_.size());
+    moved_.push_back(&o);
+}
+
+void Physics::Forget(GameObject& o) {
+    if (o.movedIndex_ >= 0) moved_[static_cast<std::size_t>(o.movedIndex_)] = nullptr;
+    o.movedIndex_ = -1;
+}
+
+void Physics::ColliderChanged(const Collider& c) {
+    if (Body* b = BodyOf(c)) MarkChanged(*b);
+}
+
+void Physics::MarkChanged(Body& b) const {
+    if (b.changed) return;
+    b.changed = true;
+    world_->changed.push_back(&b);
+}
+
+void Physics::TakeMoves() const {
+    if (moved_.empty()) return;
+    if (!world_) {
+        for (GameObject* o : moved_)
+            if (o != nullptr) o->movedIndex_ = -1;
+        moved_.clear();
+        return;
+    }
+    std::vector<GameObject*>& stack = world_->walk;
+    stack.clear();
+    for (GameObject* o : moved_)
+        if (o != nullptr) {
+            o->movedIndex_ = -1;
+            stack.push_back(o);
+        }
+    moved_.clear();
+    // What moves with an object is everything below it.
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->bodiesHere_ > 0)
+            for (const auto& component : o->components())
+                if (const auto* c = dynamic_cast<const Collider*>(component.get()))
+                    if (Body* b = BodyOf(*c)) MarkChanged(*b);
+        for (GameObject* child : o->children()) stack.push_back(child);
+    }
+}
+
 void Physics::SyncForQuery() const {
     if (!world_) return;
     if (hierarchyChanged_) Classify();
-    for (Body* b : world_->movers) Sync(*b);
-    for (Body* b : world_->fresh) Sync(*b);
+    TakeMoves();
+    auto& changed = world_->changed;
+    if (changed.empty()) return;
+    // Moving bodies in the order they joined, then new colliders in the same order, as a query
+    // has always read them; scenery waits for the contact step.
+    std::sort(changed.begin(), changed.end(), [](const Body* x, const Body* y) {
+        return std::pair(!x->moving, x->order) < std::pair(!y->moving, y->order);
+    });
+    std::size_t kept = 0;
+    for (Body* b : changed) {
+        if (b->moving || b->fresh)
+            Sync(*b);
+        else
+            changed[kept++] = b;
+    }
+    changed.resize(kept);
 }
 
 void Physics::SyncAll() {
     if (hierarchyChanged_) Classify();
-    for (auto& b : world_->bodies)
-        if (b && b->collider != nullptr) {
-            Sync(*b);
-            b->fresh = false;
-        }
+    TakeMoves();
+    auto& changed = world_->changed;
+    // In the order of the physics' slots, as the contact step has always read them.
+    std::sort(changed.begin(), changed.end(),
+              [](const Body* x, const Body* y) { return x->collider->physicsSlot_ < y->collider->physicsSlot_; });
+    for (Body* b : changed) Sync(*b);
+    changed.clear();
+    for (Body* b : world_->fresh) b->fresh = false;
     world_->fresh.clear();
 }
 
@@ -350,27 +375,87 @@ void Physics::SyncAll() {
 
 namespace {
 
-// What the broad phase's walk along the ray hands over: each candidate gets our exact ray test,
-// and the walk is cut short past the nearest hit so far.
-struct RayCandidates final : btBroadphaseRayCallback {
-    RayCandidates(Vec3 o, Vec3 d, float reach, float maxDistance, std::uint32_t mask, bool triggers)
-        : origin(o), dir(d), maxDistance(maxDistance), layerMask(mask), hitTriggers(triggers) {
+// A ray walked through the broad phase's trees nearest box first, cut short at the nearest hit so
+// far: a box that the ray enters beyond it cannot hold a nearer hit, so it and all under it are
+// passed over. Each collider that is left gets our exact ray test.
+class RayWalk {
+public:
+    RayWalk(Vec3 o, Vec3 d, float reach, float maxDistance, std::uint32_t mask, bool triggers,
+            std::vector<const btDbvtNode*>& stack)
+        : origin_(ToBt(o)),
+          o_(o),
+          dir_(d),
+          limit_(reach),
+          maxDistance_(maxDistance),
+          layerMask_(mask),
+          hitTriggers_(triggers),
+          stack_(stack) {
         const btVector3 bd = ToBt(d);
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = bd[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / bd[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = reach;
+        for (int i = 0; i < 3; ++i) inverse_[i] = bd[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / bd[i];
     }
-    bool process(const btBroadphaseProxy* proxy) override;
 
-    Vec3 origin, dir;
-    float maxDistance;
-    std::uint32_t layerMask;
-    bool hitTriggers;
+    void Walk(const btDbvtNode* root) {
+        if (root == nullptr) return;
+        stack_.clear();
+        stack_.push_back(root);
+        while (!stack_.empty()) {
+            const btDbvtNode* node = stack_.back();
+            stack_.pop_back();
+            // The limit may have shrunk since the node was pushed.
+            btScalar entry = 0;
+            if (!Enters(node->volume, limit_, &entry)) continue;
+            if (node->isleaf()) {
+                Test(static_cast<const btBroadphaseProxy*>(node->data));
+                continue;
+            }
+            btScalar near0 = 0, near1 = 0;
+            const bool in0 = Enters(node->childs[0]->volume, limit_, &near0);
+            const bool in1 = Enters(node->childs[1]->volume, limit_, &near1);
+            // The nearer child goes on top, so it is walked first and can shorten the limit for the
+            // other.
+            if (in0 && in1) {
+                const bool firstNearer = near0 <= near1;
+                stack_.push_back(node->childs[firstNearer ? 1 : 0]);
+                stack_.push_back(node->childs[firstNearer ? 0 : 1]);
+            } else if (in0) {
+                stack_.push_back(node->childs[0]);
+            } else if (in1) {
+                stack_.push_back(node->childs[1]);
+            }
+        }
+    }
+
     bool found = false;
     geometry::RayHit best;
     Physics::Body* bestBody = nullptr;
+
+private:
+    // Whether the ray meets the box before `limit`, and where it enters it. A hair of slack, so
+    // rounding never passes over a box the exact test would hit.
+    bool Enters(const btDbvtVolume& box, btScalar limit, btScalar* entry = nullptr) const {
+        btScalar lo = 0, hi = limit * btScalar(1.000001) + btScalar(1e-6);
+        for (int i = 0; i < 3; ++i) {
+            btScalar t0 = (box.Mins()[i] - origin_[i]) * inverse_[i];
+            btScalar t1 = (box.Maxs()[i] - origin_[i]) * inverse_[i];
+            if (t0 > t1) std::swap(t0, t1);
+            lo = std::max(lo, t0);
+            hi = std::min(hi, t1);
+            if (lo > hi) return false;
+        }
+        if (entry != nullptr) *entry = lo;
+        return true;
+    }
+
+    void Test(const btBroadphaseProxy* proxy);
+
+    btVector3 origin_;
+    Vec3 o_, dir_;
+    btVector3 inverse_;
+    btScalar limit_;
+    float maxDistance_;
+    std::uint32_t layerMask_;
+    bool hitTriggers_;
+    std::vector<const btDbvtNode*>& stack_;
 };
 
 }  // namespace
@@ -382,7 +467,7 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDis
     SyncForQuery();
     const Vec3 dir = direction / len;
     // The walk goes no further than the far side of everything in the world: a ray "to
-    // infinity" is as long as the level is wide, which keeps Bullet's arithmetic sound.
+    // infinity" is as long as the level is wide, which keeps the arithmetic sound.
     btVector3 lo, hi;
     world_->broadphase.getBroadphaseAabb(lo, hi);
     const btVector3 o = ToBt(origin);
@@ -390,8 +475,9 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDis
     far.setMax((hi - o).absolute());
     const auto span = static_cast<float>(far.length());
     const float reach = std::max(std::min(maxDistance, span + 1), 1e-3f);
-    RayCandidates walk(origin, dir, reach, maxDistance, layerMask, queriesHitTriggers);
-    world_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), walk);
+    RayWalk walk(origin, dir, reach, maxDistance, layerMask, queriesHitTriggers, world_->rayStack);
+    // The broad phase keeps two trees: colliders that moved lately and those that did not.
+    for (const btDbvt& tree : world_->broadphase.m_sets) walk.Walk(tree.m_root);
     if (!walk.found) return false;
     Collider* c = walk.bestBody->collider;
     hit.collider = c;
@@ -406,22 +492,20 @@ namespace {
 
 Physics::Body* BodyOfObject(const btCollisionObject* o) { return static_cast<Physics::Body*>(o->getUserPointer()); }
 
-bool RayCandidates::process(const btBroadphaseProxy* proxy) {
+void RayWalk::Test(const btBroadphaseProxy* proxy) {
     Physics::Body* b = BodyOfObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     const Collider& c = *b->collider;
-    if (c.isTrigger && !hitTriggers) return true;
+    if (c.isTrigger && !hitTriggers_) return;
     const int layer = c.gameObject().layer;
-    if (layer < 0 || layer > 31 || (layerMask & (1u << layer)) == 0) return true;
-    const auto h = std::visit([&](const auto& s) { return geometry::Raycast(origin, dir, s); }, b->cached);
-    if (!h || h->distance > maxDistance) return true;
-    if (found && (h->distance > best.distance || (h->distance == best.distance && b->order > bestBody->order)))
-        return true;
+    if (layer < 0 || layer > 31 || (layerMask_ & (1u << layer)) == 0) return;
+    const auto h = std::visit([&](const auto& s) { return geometry::Raycast(o_, dir_, s); }, b->cached);
+    if (!h || h->distance > maxDistance_) return;
+    if (found && (h->distance > best.distance || (h->distance == best.distance && b->order > bestBody->order))) return;
     found = true;
     best = *h;
     bestBody = b;
     // Nothing beyond the nearest hit can win; a hair more keeps a tie in the running.
-    m_lambda_max = std::min(m_lambda_max, btScalar(h->distance * 1.0001f + 1e-4f));
-    return true;
+    limit_ = std::min(limit_, btScalar(h->distance * 1.0001f + 1e-4f));
 }
 
 }  // namespace
@@ -429,6 +513,60 @@ bool RayCandidates::process(const btBroadphaseProxy* proxy) {
 // ---- Contacts ----
 
 namespace {
+
+// What our own tests can settle about two shapes' contact without Bullet's shape test: shapes
+// that overlap touch, and two rounded shapes whose cores are clearly further apart than their
+// radii and the margin do not. Everything else goes to Bullet. Only sure answers are taken, so
+// the contacts are Bullet's; its GJK and EPA are what a level's contact step spent most on, and
+// a walker's capsule always rests in its floor and stands in some trigger volume.
+enum class Settled { kTouching, kApart, kAsk };
+
+geometry::Rounded Unsigned(geometry::Rounded r) {
+    r.radius = std::abs(r.radius);
+    return r;
+}
+
+// Far enough from the margin that no rounding on either side can tell it otherwise.
+constexpr float kSure = 1e-3f;
+
+float Gap(const geometry::Rounded& a, const geometry::Rounded& b) {
+    Vec3 onA, onB;
+    geometry::ClosestBetweenSegments(a.a, a.b, b.a, b.b, onA, onB);
+    return (onA - onB).Length() - a.radius - b.radius;
+}
+
+// True when one of the box's own axes keeps the rounded shape more than `clear` away from it.
+bool ApartAlongTheBoxAxes(const geometry::Rounded& r, const geometry::Box& box, float clear) {
+    const float reach = r.radius + clear;
+    const Vec3 a = r.a - box.center, b = r.b - box.center;
+    const float half[3] = {box.half.x, box.half.y, box.half.z};
+    const Vec3 axes[3] = {box.rotation * Vec3{1, 0, 0}, box.rotation * Vec3{0, 1, 0}, box.rotation * Vec3{0, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        const float pa = Vec3::Dot(a, axes[i]), pb = Vec3::Dot(b, axes[i]);
+        const float h = std::abs(half[i]);
+        if (std::min(pa, pb) - reach > h || std::max(pa, pb) + reach < -h) return true;
+    }
+    return false;
+}
+
+Settled Settle(const geometry::Rounded& r, const geometry::Box& box) {
+    if (geometry::Overlaps(r, box)) return Settled::kTouching;
+    return ApartAlongTheBoxAxes(r, box, Physics::kContactMargin + kSure) ? Settled::kApart : Settled::kAsk;
+}
+
+Settled Settle(const Collider::WorldShape& x, const Collider::WorldShape& y) {
+    const auto* rx = std::get_if<geometry::Rounded>(&x);
+    const auto* ry = std::get_if<geometry::Rounded>(&y);
+    if (rx != nullptr && ry != nullptr) {
+        const float gap = Gap(Unsigned(*rx), Unsigned(*ry));
+        if (gap < 0) return Settled::kTouching;
+        return gap > Physics::kContactMargin + kSure ? Settled::kApart : Settled::kAsk;
+    }
+    if (rx != nullptr) return Settle(Unsigned(*rx), std::get<geometry::Box>(y));
+    if (ry != nullptr) return Settle(Unsigned(*ry), std::get<geometry::Box>(x));
+    return geometry::Overlaps(std::get<geometry::Box>(x), std::get<geometry::Box>(y)) ? Settled::kTouching
+                                                                                      : Settled::kAsk;
+}
 
 // Every collider a moving body comes within the contact margin of, as Bullet's shape tests
 // measure it.
@@ -455,7 +593,15 @@ struct Touching final : btCollisionWorld::ContactResultCallback {
         // Bullet's shape test.
         btVector3 otherLo, otherHi;
         object->getCollisionShape()->getAabb(object->getWorldTransform(), otherLo, otherHi);
-        return TestAabbAgainstAabb2(lo, hi, otherLo, otherHi);
+        if (!TestAabbAgainstAabb2(lo, hi, otherLo, otherHi)) return false;
+        switch (Settle(a.cached, b->cached)) {
+            case Settled::kTouching:
+                pairs.push_back(Ordered(a.collider->handle(), b->collider->handle()));
+                return false;
+            case Settled::kApart: return false;
+            case Settled::kAsk: break;
+        }
+        return true;
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
                              const btCollisionObjectWrapper* second, int, int) override {
@@ -483,6 +629,8 @@ void Physics::FindContacts() {
             Touching touching(*a, now_);
             world_->world.contactTest(&a->object, touching);
         }
+    } else {
+        TakeMoves();  // nothing to read, but the list of moves is let go
     }
     std::sort(now_.begin(), now_.end(), Less);
     now_.erase(std::unique(now_.begin(), now_.end()), now_.end());

@@ -29,17 +29,19 @@ struct RaycastHit {
 // The colliders in play, ray casts against them, and the contact step of the frame.
 //
 // Collision detection is Bullet's collision world: its broad phase (a tree of bounding boxes)
-// finds what a ray, a move or a body can reach, and its shape tests tell contacts and how far a
-// controller must step out of what it walked into. Ray hits are worked out exactly by our own
-// shape tests on what the broad phase hands over: Bullet's ray test on a rounded shape stops a
-// few millimetres short, and the gun and the head-room check want the true distance.
+// finds what a ray, a move or a body can reach, and its shape tests tell contacts (those our own
+// tests cannot settle for sure) and how far a controller must step out of what it walked into.
+// Ray hits are worked out exactly by our own shape tests on what the broad phase hands over:
+// Bullet's ray test on a rounded shape stops a few millimetres short, and the gun and the
+// head-room check want the true distance.
 //
-// Game code moves colliders by setting transforms, without telling anyone, so the world follows
-// them: moving bodies (character controllers and anything under a Rigidbody), and colliders
-// switched on since the last contact step, are read again before every query; every other
-// collider is scenery, read again once a frame at the contact step. Scenery moved by game code
-// is therefore seen by queries from the next frame on; put it under a Rigidbody when a query in
-// the same frame must see it where it went.
+// Every write to a transform or to a collider's measures is told to the physics, which reads
+// again only the colliders written to (or below an object that moved): scenery that stands still
+// costs nothing after its first frame. Moving bodies (character controllers and anything under a
+// Rigidbody), and colliders switched on since the last contact step, are read again before the
+// next query once they moved; every other collider is scenery, read again at the contact step
+// when it moved. Scenery moved by game code is therefore seen by queries from the next frame on;
+// put it under a Rigidbody when a query in the same frame must see it where it went.
 class Physics {
 public:
     static constexpr std::uint32_t kAllLayers = 0xffffffffu;
@@ -76,10 +78,17 @@ public:
 private:
     friend class CharacterController;
     friend class GameObject;
+    friend class Transform;
+    friend class Collider;
 
     // Told when a Rigidbody is added or an object changes parent: which colliders are moving
     // bodies is worked out again before the next query.
     void HierarchyChanged() { hierarchyChanged_ = true; }
+    // Told at an object's first transform write since the physics last looked, and when it goes.
+    void Moved(GameObject& o);
+    void Forget(GameObject& o);
+    // Told when a taking-part collider's own measures or centre are written.
+    void ColliderChanged(const Collider& c);
 
     // For CharacterController::Move: the solid colliders (triggers left out) whose bounds come
     // within `reach` of the capsule, other than `self` and the colliders of self's object and its
@@ -95,7 +104,11 @@ private:
     void Place(Body& body) const;
     // Reads the collider's shape again and tells Bullet if it changed.
     void Sync(Body& body) const;
-    // Before a query: moving bodies and new colliders. At the contact step: everything.
+    void MarkChanged(Body& body) const;
+    // The colliders on and below every object moved since the last look are marked changed.
+    void TakeMoves() const;
+    // Before a query: the changed moving bodies and new colliders. At the contact step: every
+    // changed collider.
     void SyncForQuery() const;
     void SyncAll();
     void Classify() const;
@@ -104,6 +117,7 @@ private:
     std::unique_ptr<World> world_;  // made with the first collider
     std::vector<Collider*> colliders_;
     mutable bool hierarchyChanged_ = false;
+    mutable std::vector<GameObject*> moved_;           // null where an object went before it was looked at
     std::vector<std::pair<Handle, Handle>> touching_;  // pairs overlapping last frame
     std::vector<std::pair<Handle, Handle>> now_;
     std::vector<Collider*> near_;

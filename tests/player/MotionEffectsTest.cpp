@@ -231,7 +231,7 @@ TEST(CameraShake, ThePairIsSharedSoTwoShakersRunItDownTwiceAsFast) {
     room.Step(15);
     EXPECT_NEAR(room.Pair().shakeAmount, 0, 1e-5);
     EXPECT_GT(room.Offset(), 0);
-    EXPECT_GT(other.transform.localPosition.Length(), 0);
+    EXPECT_GT(other.transform.localPosition->Length(), 0);
 }
 
 TEST(CameraShake, ANewRunStartsFromTheGamesStartValues) {
