@@ -6,16 +6,6 @@ namespace frontend {
 
 namespace {
 
-// A triangle that covers the viewport, made from the vertex number: no buffers to keep.
-const char* kVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = corner;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uPicture;
@@ -37,7 +27,7 @@ Brightness::~Brightness() {
 }
 
 bool Brightness::Init(std::string& error) {
-    if (!program_.Build(kVertex, kFragment, error)) return false;
+    if (!program_.Build(kFullScreenTriangleVertex, kFragment, error)) return false;
     glUseProgram(program_.id());
     glUniform1i(program_.Uniform("uPicture"), 0);
     glGenVertexArrays(1, &vao_);

@@ -4,6 +4,15 @@
 
 namespace frontend {
 
+const char* const kFullScreenTriangleVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 namespace {
 
 #ifdef __EMSCRIPTEN__

@@ -24,6 +24,10 @@ struct Viewport {
 // without the desktop version line is returned as it is.
 std::string ToGlslEs(std::string_view source);
 
+// A vertex shader for a pass over the whole viewport: one triangle made from the vertex number (no
+// buffers to keep), its `vUv` running 0 to 1 across the viewport. Draw it with three vertices.
+extern const char* const kFullScreenTriangleVertex;
+
 // A linked shader program. Compile and link errors are returned in `error` (the driver's log),
 // never thrown: a front end that cannot draw says why and the run goes on without a window.
 class GlProgram {

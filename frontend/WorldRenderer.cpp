@@ -218,16 +218,8 @@ const char* kDepthFragment = R"(
 void main() {}
 )";
 
-// A scaled frame's picture stretched over the window: one triangle over the whole viewport. (The
+// A scaled frame's picture stretched over the window by one triangle over the whole viewport. (The
 // driver's own blit costs the software renderer as much or more.)
-const char* kStretchVertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = corner;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
 const char* kStretchFragment = R"(
 in vec2 vUv;
 uniform sampler2D uPicture;
@@ -478,8 +470,7 @@ bool WorldRenderer::Init(std::string& error) {
     if (!glowProgram_.Build(version + kGlowVertex, version + kGlowFragment, error)) return false;
     if (!depthProgram_.Build((version + kDepthVertex).c_str(), (version + kDepthFragment).c_str(), error)) return false;
     depthViewProjection_ = depthProgram_.Uniform("uViewProjection");
-    if (!stretchProgram_.Build((version + kStretchVertex).c_str(), (version + kStretchFragment).c_str(), error))
-        return false;
+    if (!stretchProgram_.Build(kFullScreenTriangleVertex, (version + kStretchFragment).c_str(), error)) return false;
     glUseProgram(stretchProgram_.id());
     glUniform1i(stretchProgram_.Uniform("uPicture"), 0);
     glGenVertexArrays(1, &stretchArray_);
